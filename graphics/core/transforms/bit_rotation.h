@@ -1,0 +1,28 @@
+// Quarter turns of one column of a page bitmap, on the plain bitmap layout
+// (top-down rows `stride` bytes apart). Rows at or beyond `lines` are never
+// read; they count as blank (0 bits in 1-bit columns, white 255 in grey ones).
+#pragma once
+
+#include "plat/types.h"
+
+namespace q7::transforms {
+
+// Byte column `byte_column` of 8 x `groups` rows turned counter-clockwise:
+// out row j (groups bytes, at out + j * groups) is pixel column
+// 8 * byte_column + 7 - j read top-down, the top row in bit 0x80.
+void Rotate1BitColumn90(const BYTE* bits, ULONG lines, ULONG byte_column, ULONG stride,
+                        ULONG groups, PBYTE out);
+
+// The same column turned clockwise: out row j is pixel column
+// 8 * byte_column + j read bottom-up from row 8 * groups - 1.
+void Rotate1BitColumn270(const BYTE* bits, ULONG lines, ULONG byte_column, ULONG stride,
+                         ULONG groups, PBYTE out);
+
+// Grey pixel column at byte `offset` of row 0, `count` rows, top-down (90)
+// or bottom-up (270).
+void GatherGreyColumn90(const BYTE* bits, ULONG lines, ULONG offset, ULONG stride, ULONG count,
+                        PBYTE out);
+void GatherGreyColumn270(const BYTE* bits, ULONG lines, ULONG offset, ULONG stride, ULONG count,
+                         PBYTE out);
+
+}  // namespace q7::transforms

@@ -1,0 +1,135 @@
+// Quarter turns of 1-bit columns and grey column gathers, checked pixel by
+// pixel against where each source pixel must land, over random bitmaps whose
+// height is and is not a multiple of 8 (rows past the bitmap count as blank
+// and must not be read: the bitmaps here are allocated to their exact size).
+#include "graphics/core/transforms/bit_rotation.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using q7::transforms::GatherGreyColumn270;
+using q7::transforms::GatherGreyColumn90;
+using q7::transforms::Rotate1BitColumn270;
+using q7::transforms::Rotate1BitColumn90;
+
+struct Bitmap {
+  ULONG stride = 0;
+  ULONG lines = 0;
+  std::vector<uint8_t> bytes;
+  bool Pixel(ULONG x, ULONG y) const {
+    if (y >= lines) return false;
+    return (bytes[static_cast<size_t>(y) * stride + x / 8] & (0x80 >> (x % 8))) != 0;
+  }
+};
+
+bool Bit(const std::vector<uint8_t>& row, ULONG b) { return (row[b / 8] & (0x80 >> (b % 8))) != 0; }
+
+Bitmap RandomBitmap(std::mt19937& rng, ULONG stride, ULONG lines, unsigned density) {
+  Bitmap bm{stride, lines, std::vector<uint8_t>(static_cast<size_t>(stride) * lines)};
+  for (auto& b : bm.bytes) {
+    // Whole blank bytes are common on labels and take the shortcut.
+    b = rng() % 100 < density ? static_cast<uint8_t>(rng()) : 0;
+  }
+  return bm;
+}
+
+std::vector<uint8_t> OutRow(const std::vector<uint8_t>& out, ULONG groups, int j) {
+  return {out.begin() + j * groups, out.begin() + (j + 1) * groups};
+}
+
+TEST(Rotate1Bit, EveryPixelLandsWhereTheTurnPutsIt) {
+  std::mt19937 rng(3);
+  for (ULONG lines : {1u, 7u, 8u, 9u, 16u, 37u, 64u}) {
+    for (unsigned density : {10u, 60u, 100u}) {
+      const ULONG stride = 12;
+      const Bitmap bm = RandomBitmap(rng, stride, lines, density);
+      const ULONG groups = (lines + 7) / 8;
+      for (ULONG column = 0; column < stride; ++column) {
+        std::vector<uint8_t> out90(8 * groups, 0xEE), out270(8 * groups, 0xEE);
+        Rotate1BitColumn90(bm.bytes.data(), lines, column, stride, groups, out90.data());
+        Rotate1BitColumn270(bm.bytes.data(), lines, column, stride, groups, out270.data());
+        for (int j = 0; j < 8; ++j) {
+          const auto r90 = OutRow(out90, groups, j);
+          const auto r270 = OutRow(out270, groups, j);
+          for (ULONG b = 0; b < 8 * groups; ++b) {
+            ASSERT_EQ(Bit(r90, b), bm.Pixel(8 * column + 7 - j, b))
+                << "90 lines " << lines << " column " << column << " row " << j << " bit " << b;
+            ASSERT_EQ(Bit(r270, b), bm.Pixel(8 * column + j, 8 * groups - 1 - b))
+                << "270 lines " << lines << " column " << column << " row " << j << " bit " << b;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Rotate1Bit, TopLeftPixel) {
+  // Only the top-left pixel of group 0 is set.
+  Bitmap bm{4, 16, std::vector<uint8_t>(64, 0)};
+  bm.bytes[0] = 0x80;
+  std::vector<uint8_t> out(16);
+  Rotate1BitColumn90(bm.bytes.data(), 16, 0, 4, 2, out.data());
+  EXPECT_EQ(out, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0}));
+  Rotate1BitColumn270(bm.bytes.data(), 16, 0, 4, 2, out.data());
+  EXPECT_EQ(out, (std::vector<uint8_t>{0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(Rotate1Bit, WalkingColumnsTurnsTheWholeBitmap) {
+  // A 16 x 11 bitmap turned counter-clockwise (columns right to left) and
+  // clockwise (left to right) is compared with its turned pixel grid.
+  std::mt19937 rng(5);
+  const ULONG w = 16, h = 11, stride = 4, groups = (h + 7) / 8;
+  const Bitmap bm = RandomBitmap(rng, stride, h, 100);
+  std::vector<std::vector<uint8_t>> ccw, cw;
+  std::vector<uint8_t> out(8 * groups);
+  for (ULONG c = w / 8; c-- > 0;) {
+    Rotate1BitColumn90(bm.bytes.data(), h, c, stride, groups, out.data());
+    for (int j = 0; j < 8; ++j) ccw.push_back(OutRow(out, groups, j));
+  }
+  for (ULONG c = 0; c < w / 8; ++c) {
+    Rotate1BitColumn270(bm.bytes.data(), h, c, stride, groups, out.data());
+    for (int j = 0; j < 8; ++j) cw.push_back(OutRow(out, groups, j));
+  }
+  ASSERT_EQ(ccw.size(), w);
+  ASSERT_EQ(cw.size(), w);
+  const ULONG pad = 8 * groups - h;  // the clockwise rows start with the rows past the bitmap
+  for (ULONG y = 0; y < w; ++y) {
+    for (ULONG x = 0; x < h; ++x) {
+      // Counter-clockwise: turned (x, y) is source (w - 1 - y, x).
+      ASSERT_EQ(Bit(ccw[y], x), bm.Pixel(w - 1 - y, x)) << y << "," << x;
+      // Clockwise: turned (x, y) is source (y, h - 1 - x), shifted right by the padding.
+      ASSERT_EQ(Bit(cw[y], x + pad), bm.Pixel(y, h - 1 - x)) << y << "," << x;
+    }
+    for (ULONG x = h; x < 8 * groups; ++x) ASSERT_FALSE(Bit(ccw[y], x));
+    for (ULONG x = 0; x < pad; ++x) ASSERT_FALSE(Bit(cw[y], x));
+  }
+}
+
+TEST(GatherGrey, ColumnsTopDownAndBottomUp) {
+  const ULONG stride = 5, lines = 6;
+  std::vector<uint8_t> bits(stride * lines);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 7);
+  std::vector<uint8_t> down(lines), up(lines);
+  for (ULONG x = 0; x < stride; ++x) {
+    GatherGreyColumn90(bits.data(), lines, x, stride, lines, down.data());
+    GatherGreyColumn270(bits.data(), lines, x, stride, lines, up.data());
+    for (ULONG k = 0; k < lines; ++k) {
+      EXPECT_EQ(down[k], bits[k * stride + x]);
+      EXPECT_EQ(up[k], bits[(lines - 1 - k) * stride + x]);
+    }
+  }
+  // Rows past the bitmap are white and are not read.
+  std::vector<uint8_t> longer(lines + 2);
+  GatherGreyColumn90(bits.data(), lines, 1, stride, lines + 2, longer.data());
+  EXPECT_EQ(longer[lines], 255);
+  EXPECT_EQ(longer[lines + 1], 255);
+  GatherGreyColumn270(bits.data(), lines, 1, stride, lines + 2, longer.data());
+  EXPECT_EQ(longer[0], 255);
+  EXPECT_EQ(longer[2], bits[(lines - 1) * stride + 1]);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Row compression for the printer's TIFF raster: PackBits of one row, and the
+// trailing-zero strip that every raster row goes through before it.
+#pragma once
+
+#include "plat/types.h"
+
+// Length of the row without its trailing zero bytes (blank dots); 0 for a
+// null row or a zero length.
+ULONG RtgStripTrail(const BYTE* row, ULONG length);
+
+// PackBits of `length` bytes of `src` into `dst`; returns the bytes written,
+// 0 for a null pointer or a zero length. `dst` must hold PackBitsBound(length).
+// Two equal bytes always close a literal, and the last byte of a literal is
+// never moved into the run that follows, so 01 02 02 02 gives 01 01 02 FF 02.
+ULONG RtgTiffComp(PBYTE dst, const BYTE* src, ULONG length);
+
+// The most RtgTiffComp writes for a row of `length` bytes: literals of two
+// bytes in a row (00 01 01 02 02 ...) cost three bytes for every two.
+constexpr ULONG PackBitsBound(ULONG length) {
+  return static_cast<ULONG>((static_cast<ULONGLONG>(length) * 3) / 2 + 1);
+}

@@ -1,0 +1,179 @@
+// PackBits and trailing-zero strip: the worked vectors byte for byte, then
+// random and label-like rows decoded by an independent decoder, with the
+// packet shapes this encoder promises (checked on the decoded packets).
+#include "graphics/core/transforms/packbits.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "graphics/core/transforms/testing/packbits_decoder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Compress(const Bytes& row) {
+  Bytes out(PackBitsBound(static_cast<ULONG>(row.size())) + 16, 0xCC);
+  const ULONG n = RtgTiffComp(out.data(), row.data(), static_cast<ULONG>(row.size()));
+  // Nothing may be written beyond the reported length.
+  for (size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xCC) << "stray byte at " << i;
+  out.resize(n);
+  return out;
+}
+
+Bytes Repeat(uint8_t b, size_t n) { return Bytes(n, b); }
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+Bytes Counting(size_t n) {
+  Bytes row(n);
+  for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(i);
+  return row;
+}
+
+struct Vector {
+  const char* name;
+  Bytes in;
+  Bytes out;
+};
+
+class PackBitsVectors : public ::testing::TestWithParam<Vector> {};
+
+TEST_P(PackBitsVectors, EncodesByteForByte) {
+  EXPECT_EQ(Compress(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worked, PackBitsVectors,
+    ::testing::Values(
+        Vector{"OneByte", {0x5A}, {0x00, 0x5A}},
+        Vector{"TwoEqual", {0x07, 0x07}, {0xFF, 0x07}},
+        Vector{"Run130", Repeat(0x33, 130), {0x81, 0x33, 0xFF, 0x33}},
+        Vector{"LiteralKeepsLastByte", {0x01, 0x02, 0x02, 0x02}, {0x01, 0x01, 0x02, 0xFF, 0x02}},
+        Vector{"ThreeThenRun",
+               {0x01, 0x02, 0x03, 0x03, 0x03, 0x03},
+               {0x02, 0x01, 0x02, 0x03, 0xFE, 0x03}},
+        Vector{"Literal130", Counting(130),
+               Concat({{0x7F}, Counting(128), {0x01, 0x80, 0x81}})},
+        Vector{"DoubledValues",
+               {0x00, 0x01, 0x01, 0x02, 0x02, 0x03, 0x03},
+               {0x01, 0x00, 0x01, 0x01, 0x01, 0x02, 0x01, 0x02, 0x03, 0x00, 0x03}},
+        Vector{"Run128Exactly", Repeat(0x00, 128), {0x81, 0x00}},
+        Vector{"Run129LeavesOne", Repeat(0x00, 129), {0x81, 0x00, 0x00, 0x00}},
+        Vector{"TwoDistinct", {0x10, 0x20}, {0x01, 0x10, 0x20}},
+        Vector{"RunThenSingle", {0x09, 0x09, 0x09, 0x04}, {0xFE, 0x09, 0x00, 0x04}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackBits, NullOrEmptyWritesNothing) {
+  uint8_t dst[4] = {0xCC, 0xCC, 0xCC, 0xCC};
+  const uint8_t src[2] = {1, 2};
+  EXPECT_EQ(RtgTiffComp(dst, src, 0), 0u);
+  EXPECT_EQ(RtgTiffComp(nullptr, src, 2), 0u);
+  EXPECT_EQ(RtgTiffComp(dst, nullptr, 2), 0u);
+  for (uint8_t b : dst) EXPECT_EQ(b, 0xCC);
+}
+
+// The packet shapes of this encoder, checked on what the decoder saw: no 0x80,
+// packets of at most 128 bytes, runs of at least 2 that stop only at a
+// different byte or the packet limit, literals without two equal neighbours
+// that stop only where the next byte repeats their last one (or at the limit),
+// and a one-byte literal only as the last packet.
+void ExpectPacketShapes(const Bytes& row, const q7::testing::PackBitsResult& r) {
+  ASSERT_FALSE(r.saw_noop);
+  for (size_t k = 0; k < r.packets.size(); ++k) {
+    const auto& p = r.packets[k];
+    const size_t end = p.offset + p.length;
+    ASSERT_LE(p.length, 128u);
+    const bool at_limit = p.length == 128 || end == row.size();
+    if (p.run) {
+      ASSERT_GE(p.length, 2u);
+      if (!at_limit) {
+        ASSERT_NE(row[end], row[end - 1]) << "run stopped early at " << end;
+      }
+    } else {
+      for (size_t i = p.offset + 1; i < end; ++i) ASSERT_NE(row[i], row[i - 1]) << "literal at " << i;
+      if (p.length == 1) {
+        ASSERT_EQ(k + 1, r.packets.size()) << "single literal not last";
+      }
+      if (!at_limit) {
+        ASSERT_EQ(row[end], row[end - 1]) << "literal stopped early at " << end;
+      }
+    }
+  }
+}
+
+void ExpectRoundTrip(const Bytes& row) {
+  const Bytes packed = Compress(row);
+  ASSERT_LE(packed.size(), PackBitsBound(static_cast<ULONG>(row.size())));
+  const auto decoded = q7::testing::DecodePackBits(packed);
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_EQ(decoded->bytes, row);
+  ExpectPacketShapes(row, *decoded);
+}
+
+TEST(PackBits, RandomRowsRoundTrip) {
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const size_t n = 1 + rng() % 700;
+    // Few distinct values make runs and equal neighbours common.
+    const unsigned alphabet = 1 + rng() % (trial % 3 == 0 ? 256 : 4);
+    Bytes row(n);
+    for (auto& b : row) b = static_cast<uint8_t>(rng() % alphabet);
+    SCOPED_TRACE(trial);
+    ExpectRoundTrip(row);
+  }
+}
+
+TEST(PackBits, LabelLikeRowsRoundTrip) {
+  // Blank margins, bar-code bars of whole bytes, stroke edges of partial bytes.
+  std::mt19937 rng(11);
+  for (int trial = 0; trial < 500; ++trial) {
+    Bytes row(140 + rng() % 200, 0);
+    for (size_t at = rng() % 20; at < row.size(); at += 1 + rng() % 30) {
+      const size_t len = 1 + rng() % 12;
+      for (size_t i = at; i < row.size() && i < at + len; ++i) row[i] = rng() % 4 ? 0xFF : rng() & 0xFF;
+    }
+    SCOPED_TRACE(trial);
+    ExpectRoundTrip(row);
+  }
+}
+
+TEST(PackBits, WorstCaseMeetsTheBound) {
+  for (size_t n : {1u, 2u, 3u, 7u, 256u, 1001u}) {
+    Bytes row(n);
+    for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>((i + 1) / 2);
+    EXPECT_EQ(Compress(row).size(), n * 3 / 2 + (n % 2)) << n;
+    ExpectRoundTrip(row);
+  }
+}
+
+struct StripCase {
+  Bytes row;
+  ULONG expect;
+};
+
+TEST(StripTrail, CutsOnlyTrailingZeroBytes) {
+  const StripCase cases[] = {
+      {{0, 0, 0, 0}, 0},
+      {{0, 0, 0, 1}, 4},
+      {{1, 0, 0, 0}, 1},
+      {{0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 10},
+      {Bytes(64, 0), 0},
+      {Concat({Repeat(0xFF, 17), Repeat(0, 40)}), 17},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RtgStripTrail(c.row.data(), static_cast<ULONG>(c.row.size())), c.expect);
+  }
+  const uint8_t one = 1;
+  EXPECT_EQ(RtgStripTrail(&one, 0), 0u);
+  EXPECT_EQ(RtgStripTrail(nullptr, 8), 0u);
+}
+
+}  // namespace
