@@ -53,3 +53,27 @@ Q7_PLATFORM_API DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 Q7_PLATFORM_API BOOL SetEndOfFile(HANDLE file);
 Q7_PLATFORM_API BOOL DeleteFileW(LPCWSTR fileName);
 Q7_PLATFORM_API DWORD GetFileAttributesW(LPCWSTR fileName);
+
+// Directory search. The pattern's last component may hold '*' and '?' (matched
+// without case); its directory is the platform path before it. A search handle
+// is closed with FindClose only.
+struct WIN32_FIND_DATAW {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  WCHAR cFileName[MAX_PATH];
+  WCHAR cAlternateFileName[14];
+};
+using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
+static_assert(sizeof(WIN32_FIND_DATAW) == 592);
+// INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches.
+Q7_PLATFORM_API HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+// FALSE with ERROR_NO_MORE_FILES after the last match.
+Q7_PLATFORM_API BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW data);
+Q7_PLATFORM_API BOOL FindClose(HANDLE search);
+constexpr DWORD ERROR_NO_MORE_FILES = 18;

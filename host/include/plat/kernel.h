@@ -169,6 +169,8 @@ Q7_PLATFORM_API HANDLE OpenFileMappingW(DWORD desiredAccess, BOOL inheritHandle,
 Q7_PLATFORM_API LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                                      SIZE_T bytesToMap);
 Q7_PLATFORM_API BOOL UnmapViewOfFile(LPCVOID baseAddress);
+// Shared memory needs no write-back; checks that the range lies inside a view.
+Q7_PLATFORM_API BOOL FlushViewOfFile(LPCVOID baseAddress, SIZE_T bytesToFlush);
 
 // What a view address belongs to. RegionSize is the bytes of the mapping from
 // that address to the mapping's end (the mapping's exact size, not rounded to pages).
@@ -207,8 +209,16 @@ struct SYSTEMTIME {
 };
 using LPSYSTEMTIME = SYSTEMTIME*;
 static_assert(sizeof(SYSTEMTIME) == 16);
+// 100-ns intervals since 1601-01-01 UTC.
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+using LPFILETIME = FILETIME*;
+using PFILETIME = FILETIME*;
 Q7_PLATFORM_API void GetLocalTime(LPSYSTEMTIME time);  // wall clock, not the host clock
 Q7_PLATFORM_API void GetSystemTime(LPSYSTEMTIME time);  // UTC
+Q7_PLATFORM_API void GetSystemTimeAsFileTime(LPFILETIME time);
 
 // Multimedia timers. Callbacks run on one timer thread that all timers of the
 // process share. timeKillEvent stops a timer that has not fired; a timer that
