@@ -72,6 +72,7 @@ constexpr DWORD ERROR_NOT_OWNER = 288;
 constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 constexpr DWORD ERROR_INVALID_ACCESS = 12;
 constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
+constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;  // an object name longer than 512 units
 
 // ---------------------------------------------------------------------------
 // Handles: one table for kernel objects and files. A wrong, closed or foreign
@@ -254,7 +255,9 @@ Q7_PLATFORM_API MMRESULT timeEndPeriod(UINT period);
 // and with DLL_PROCESS_DETACH before it is unloaded; FALSE at attach fails
 // the load with ERROR_DLL_INIT_FAILED.
 // ---------------------------------------------------------------------------
-using FARPROC = LONG_PTR (*)();
+// void(*)() rather than the platform's INT_PTR(*)(): the one function type that
+// casts to any other without a -Wcast-function-type warning.
+using FARPROC = void (*)();
 using PFNDLLENTRY = BOOL (*)(HMODULE module, DWORD reason, LPVOID reserved);
 constexpr DWORD DLL_PROCESS_DETACH = 0;
 constexpr DWORD DLL_PROCESS_ATTACH = 1;
