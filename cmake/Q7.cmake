@@ -2,6 +2,10 @@
 # and helpers for deliverables (shared libraries loaded by the host) and tests.
 
 add_compile_options(-Wall -Wextra)
+if(Q7_FUZZ)
+  # Coverage for the fuzzers in every library; the engine itself is linked into fuzz/ only.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(Q7_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -33,7 +37,12 @@ function(q7_deliverable target file_name outdir)
     PREFIX "" OUTPUT_NAME ${file_name} SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${outdir}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
+  # clang leaves the sanitizer runtime to the executable, so a sanitized
+  # shared library has undefined runtime symbols by design.
+  if(NOT (Q7_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   target_link_libraries(${target} PRIVATE q7plat)
 endfunction()
 
