@@ -1,0 +1,26 @@
+// Whole-bitmap inversion and grey-to-1-bit conversion on plain inputs; the
+// page-bitmap entry points in page_transforms.h hand their fields to these.
+#pragma once
+
+#include "plat/types.h"
+
+namespace q7::transforms {
+
+// Printer polarity: a 1-bit bitmap (format 0) is complemented a 32-bit word
+// at a time (BytesPerLine / 4 words a row), a grey one (formats 1 to 3) byte
+// by byte; other formats are left alone. Padding bytes are inverted too.
+void InvertBitmap(LONG pixel_format, PBYTE bits, LONG lines, LONG bytes_per_line);
+
+// Conversion flags: printer polarity, pixels form a row (else a column), a
+// column comes top-down (else bottom-up).
+constexpr ULONG kGreyInvert = 0x1;
+constexpr ULONG kGreyRow = 0x2;
+constexpr ULONG kGreyTopDown = 0x4;
+
+// `count` grey pixels to 1-bit through the halftone tiles of `table` (256
+// tiles of 16 rows of 2 bytes, a set bit white), with the tile phase of the
+// pixels' page position; returns (count + 7) / 8, the bytes written.
+ULONG ConvertGreyToMono(const BYTE* table, PBYTE out, const BYTE* src, ULONG count, LONG start_x,
+                        LONG start_y, ULONG flags);
+
+}  // namespace q7::transforms
