@@ -1,0 +1,180 @@
+// Items of the printer's information by selector number: texts, attributes
+// and the stored DEVMODE from PRINTER_INFO_2 / 4 / 5, the driver directories
+// and the installed driver's files. Every answer goes into a caller's buffer
+// that is zeroed first.
+#include <cstring>
+
+#include "model/printer_services.h"
+#include "model/printer_info_copy.h"
+#include "model/side_services.h"
+#include "plat/devmode.h"
+#include "plat/errors.h"
+#include "plat/spooler.h"
+
+namespace {
+
+// The fetched PRINTER_INFO record of one level, released with the object.
+class PrinterLevel {
+ public:
+  PrinterLevel(HANDLE printer, DWORD level) {
+    DWORD needed = 0;
+    if (model_side::GetPrinterLevel(printer, level, nullptr, 0, &needed)) return;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return;
+    auto* block = static_cast<BYTE*>(model_side::AllocBlock(needed, kPrinterInfoTag));
+    if (block == nullptr) return;
+    DWORD again = 0;
+    if (!model_side::GetPrinterLevel(printer, level, block, needed, &again)) {
+      model_side::FreeBlock(block);
+      return;
+    }
+    data_ = block;
+    size_ = needed;
+  }
+  ~PrinterLevel() { model_side::FreeBlock(data_); }
+  PrinterLevel(const PrinterLevel&) = delete;
+  PrinterLevel& operator=(const PrinterLevel&) = delete;
+
+  template <typename Info>
+  const Info* As() const {
+    return size_ >= sizeof(Info) ? reinterpret_cast<const Info*>(data_) : nullptr;
+  }
+  // Bytes of the fetched buffer from `p` to its end; 0 when `p` lies outside it.
+  DWORD BytesFrom(const void* p) const {
+    auto* b = static_cast<const BYTE*>(p);
+    if (data_ == nullptr || b < data_ || b >= data_ + size_) return 0;
+    return DWORD(data_ + size_ - b);
+  }
+
+ private:
+  BYTE* data_ = nullptr;
+  DWORD size_ = 0;
+};
+
+BOOL CopyAttributes(DWORD attributes, PVOID buffer, DWORD size) {
+  if (size < sizeof(DWORD)) return FALSE;
+  std::memcpy(buffer, &attributes, sizeof attributes);
+  return TRUE;
+}
+
+// The stored DEVMODE: at most dmSize + dmDriverExtra bytes, and never more
+// than the spooler really handed back.
+BOOL CopyDevMode(const PrinterLevel& info, const DEVMODEW* devmode, PVOID buffer, DWORD size) {
+  if (devmode == nullptr) return FALSE;
+  DWORD available = info.BytesFrom(devmode);
+  if (available < offsetof(DEVMODEW, dmFields)) return FALSE;
+  DWORD declared = DWORD(devmode->dmSize) + devmode->dmDriverExtra;
+  DWORD count = declared < available ? declared : available;
+  if (count > size) count = size;
+  std::memcpy(buffer, devmode, count);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL RtcCopyInfoText(LPCWSTR text, PVOID buffer, DWORD size) {
+  if (text == nullptr) return FALSE;
+  DWORD n = size / sizeof(WCHAR);
+  if (n == 0) return FALSE;
+  auto* out = static_cast<WCHAR*>(buffer);
+  DWORD i = 0;
+  for (; i + 1 < n && text[i] != 0; ++i) out[i] = text[i];
+  out[i] = 0;
+  return TRUE;
+}
+
+BOOL GetPrinter2W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
+  if (buffer == nullptr || size == 0) return FALSE;
+  std::memset(buffer, 0, size);
+  PrinterLevel info(printer, 2);
+  const auto* p2 = info.As<PRINTER_INFO_2W>();
+  if (p2 == nullptr) return FALSE;
+  switch (selector) {
+    case PrinterInfoDriverName:
+    case PrinterInfoDriverName2:
+      return RtcCopyInfoText(p2->pDriverName, buffer, size);
+    case PrinterInfoPrintProcessor:
+      return RtcCopyInfoText(p2->pPrintProcessor, buffer, size);
+    case PrinterInfoDevMode:
+      return CopyDevMode(info, p2->pDevMode, buffer, size);
+    case PrinterInfoPortName:
+      return RtcCopyInfoText(p2->pPortName, buffer, size);
+    case PrinterInfoAttributes2:
+      return CopyAttributes(p2->Attributes, buffer, size);
+    case PrinterInfoPrinterName:
+      return RtcCopyInfoText(p2->pPrinterName, buffer, size);
+    default:
+      return FALSE;
+  }
+}
+
+BOOL GetPrinter4W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
+  if (buffer == nullptr || size == 0) return FALSE;
+  std::memset(buffer, 0, size);
+  if (selector != PrinterInfoAttributes4) return FALSE;
+  PrinterLevel info(printer, 4);
+  const auto* p4 = info.As<PRINTER_INFO_4W>();
+  return p4 != nullptr ? CopyAttributes(p4->Attributes, buffer, size) : FALSE;
+}
+
+BOOL GetPrinter5W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
+  if (buffer == nullptr || size == 0) return FALSE;
+  std::memset(buffer, 0, size);
+  if (selector != PrinterInfoAttributes5) return FALSE;
+  PrinterLevel info(printer, 5);
+  const auto* p5 = info.As<PRINTER_INFO_5W>();
+  return p5 != nullptr ? CopyAttributes(p5->Attributes, buffer, size) : FALSE;
+}
+
+BOOL RtcGetPrinterInfo(HANDLE printer, LPCWSTR, PVOID buffer, DWORD size, DWORD selector) {
+  if (buffer == nullptr || size == 0) return FALSE;
+  std::memset(buffer, 0, size);
+  switch (selector) {
+    case PrinterInfoDriverName:
+    case PrinterInfoDriverName2:
+    case PrinterInfoPrintProcessor:
+    case PrinterInfoDevMode:
+    case PrinterInfoPortName:
+    case PrinterInfoAttributes2:
+    case PrinterInfoPrinterName:
+      return GetPrinter2W(printer, buffer, size, selector);
+    case PrinterInfoAttributes4:
+      return GetPrinter4W(printer, buffer, size, selector);
+    case PrinterInfoAttributes5:
+      return GetPrinter5W(printer, buffer, size, selector);
+    case PrinterInfoDriverDir1:
+    case PrinterInfoDriverDir2:
+    case PrinterInfoDriverDir100:
+      return GetPrinterDriverBaseDir(printer, buffer, size, selector);
+    case PrinterInfoDriverSubDir:
+      return GetPrinterDriverSubDir(printer, buffer, size, selector, 102);
+    case PrinterInfoHelpFile:
+    case PrinterInfoDataFile:
+      return GetPrinterDriver3W(printer, buffer, size, selector);
+    default:
+      return FALSE;
+  }
+}
+
+BOOL RtcDriverDirFromPath(LPCWSTR driverPath, PVOID buffer, DWORD size, DWORD selector) {
+  if (buffer == nullptr || size == 0) return FALSE;
+  std::memset(buffer, 0, size);
+  if (driverPath == nullptr) return FALSE;
+  // Positions of the last and last-but-one backslash.
+  long last = -1, before = -1;
+  for (long i = 0; driverPath[i] != 0; ++i) {
+    if (driverPath[i] == u'\\') {
+      before = last;
+      last = i;
+    }
+  }
+  // 3: the file's directory, without a trailing backslash; other selectors:
+  // its parent, ending in a backslash.
+  long keep = selector == PrinterInfoDriverSubDir ? (last < 0 ? 0 : last) : (before < 0 ? 0 : before + 1);
+  DWORD n = size / sizeof(WCHAR);
+  if (n == 0) return FALSE;
+  auto* out = static_cast<WCHAR*>(buffer);
+  DWORD i = 0;
+  for (; i + 1 < n && long(i) < keep; ++i) out[i] = driverPath[i];
+  out[i] = 0;
+  return TRUE;
+}
