@@ -89,6 +89,11 @@ void FakePortMonitor::FailReadPort(bool fail) {
   failRead_ = fail;
 }
 
+void FakePortMonitor::FailReadsAfter(size_t okReads) {
+  std::lock_guard lock(mutex_);
+  readsUntilFailure_ = static_cast<long>(okReads);
+}
+
 void FakePortMonitor::FailEnqWrite(bool fail) {
   std::lock_guard lock(mutex_);
   failEnqWrite_ = fail;
@@ -233,7 +238,10 @@ BOOL FakePortMonitor::ReadPort(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD r
   Port* p = f->FindPort(port);
   MonitorCall call{CallKind::ReadPort, p ? p->name : u""};
   call.size = size;
-  if (p == nullptr || f->failRead_) {
+  bool planned = false;
+  if (f->readsUntilFailure_ == 0) planned = true;
+  else if (f->readsUntilFailure_ > 0) --f->readsUntilFailure_;
+  if (p == nullptr || f->failRead_ || planned) {
     f->Record(call);
     if (read != nullptr) *read = 0;
     SetLastError(p ? ERROR_READ_FAULT : ERROR_INVALID_HANDLE);

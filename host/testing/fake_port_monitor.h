@@ -67,6 +67,8 @@ class FakePortMonitor {
   // sleeping `readDelayMs` of the host clock first.
   void SetReadChunk(DWORD chunk, DWORD readDelayMs);
   void FailReadPort(bool fail);
+  // The next `okReads` reads succeed, every one after them fails.
+  void FailReadsAfter(size_t okReads);
   void FailEnqWrite(bool fail);
   void RemoveGetPrinterData();  // the table has no GetPrinterDataFromPort
 
@@ -115,6 +117,7 @@ class FakePortMonitor {
   DWORD readChunk_ = 0;
   DWORD readDelay_ = 0;
   bool failRead_ = false;
+  long readsUntilFailure_ = -1;  // -1: no failure planned
   bool failEnqWrite_ = false;
   std::vector<MonitorCall> calls_;
 };

@@ -1,0 +1,169 @@
+// q7host status PORT: reads the port's status block from its shared memory as
+// an outside status viewer does (under the port's mutex, never for long), and
+// shows the bytes with their meaning from the monitor's status table. With
+// --watch it keeps reading and shows every change of the block.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "kernel/text.h"
+#include "langmon/object_names.h"
+#include "langmon/status_table.h"
+#include "plat/kernel.h"
+
+namespace host::cli {
+namespace {
+
+constexpr DWORD kBlockBytes = 68;
+constexpr DWORD kViewerMappingSize = 136;
+constexpr DWORD kMutexWait = 2000;
+constexpr DWORD kWatchPause = 10;
+
+// The block as its bytes say, decoded from the layout: a little-endian
+// length, 64 status bytes, the spare and a reserved byte.
+struct Block {
+  unsigned length = 0;
+  BYTE status[64] = {};
+  BYTE spare = 0;
+  bool operator==(const Block& o) const {
+    return length == o.length && spare == o.spare && std::memcmp(status, o.status, 64) == 0;
+  }
+};
+
+Block Decode(const BYTE* v) {
+  Block b;
+  b.length = v[0] | (v[1] << 8);
+  std::memcpy(b.status, v + 2, 64);
+  b.spare = v[66];
+  return b;
+}
+
+const char* SeverityName(DWORD s) {
+  switch (s) {
+    case 1: return "error";
+    case 2: return "warning";
+    case 3: return "information";
+    default: return "none";
+  }
+}
+
+std::string Text(const StatusMessageEntry& e) { return e.Text ? Utf16ToUtf8(e.Text) : std::string("(no text)"); }
+
+void Show(const std::string& port, const Block& b) {
+  std::printf("port %s: status block, length %u\n", port.c_str(), b.length);
+  if (b.length == 0) {
+    std::printf("  no status published yet\n");
+    return;
+  }
+  for (int row = 0; row < 4; ++row) {
+    std::printf("  %02d:", row * 16);
+    for (int i = 0; i < 16; ++i) std::printf(" %02x", b.status[row * 16 + i]);
+    std::printf("\n");
+  }
+  BYTE answer[64];
+  std::memcpy(answer, b.status, 64);
+  if (answer[6] == 0x01) {
+    std::printf("  mark: the printer did not answer the last query\n");
+    return;
+  }
+  if (answer[6] & 0x02) {
+    std::printf("  mark: a job is starting\n");
+    answer[6] &= static_cast<BYTE>(~0x02);
+  }
+  const StatusMessageEntry shown = ReduceStatus(answer);
+  std::printf("  shown: %s (port status %d, %s)\n", Text(shown).c_str(), static_cast<int>(shown.Code),
+              SeverityName(shown.Severity));
+  for (size_t byte = 0; byte < 8; ++byte)
+    for (unsigned bit = 0; bit < 8; ++bit)
+      if ((answer[byte] >> bit) & 1) {
+        const StatusMessageEntry& row = StatusRow(byte, bit);
+        std::printf("  byte %zu bit %u: %s (%d, %s)\n", byte, bit, Text(row).c_str(), static_cast<int>(row.Code),
+                    SeverityName(row.Severity));
+      }
+}
+
+// One consistent copy of the block, read under the port's mutex when there is one.
+std::optional<Block> ReadBlock(HANDLE mapping, HANDLE mutex) {
+  const BYTE* view = static_cast<const BYTE*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kBlockBytes));
+  if (view == nullptr) return std::nullopt;
+  bool owned = false;
+  if (mutex != nullptr) {
+    const DWORD r = WaitForSingleObject(mutex, kMutexWait);
+    owned = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
+  }
+  const Block b = Decode(view);
+  if (owned) ReleaseMutex(mutex);
+  UnmapViewOfFile(view);
+  return b;
+}
+
+bool ParseCount(const std::string* text, unsigned long* out) {
+  if (text == nullptr) return true;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text->c_str(), &end, 10);
+  if (text->empty() || *end != 0 || v > 86400000UL) return false;
+  *out = v;
+  return true;
+}
+
+int Status(const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  std::string error;
+  if (!ParseArgs(args, {"--watch", "--changes"}, {}, &parsed, &error)) return Fail(error);
+  if (parsed.positional.size() != 1) return Fail("usage: status PORT [--watch MS] [--changes N]");
+  unsigned long watchMs = 0, changes = 0;
+  if (!ParseCount(parsed.Get("--watch"), &watchMs)) return Fail("--watch takes milliseconds");
+  if (!ParseCount(parsed.Get("--changes"), &changes)) return Fail("--changes takes a count");
+  const bool watch = parsed.Get("--watch") != nullptr;
+
+  const std::string& port = parsed.positional[0];
+  const std::u16string port16 = Utf8ToUtf16(port);
+  const std::u16string mappingName = langmon::StatusMappingName(port16);
+  const std::u16string mutexName = langmon::StatusMutexName(port16);
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, mappingName.c_str());
+  // A watching viewer may come first: it then makes the block the monitor fills.
+  if (mapping == nullptr && watch)
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kViewerMappingSize,
+                                 mappingName.c_str());
+  if (mapping == nullptr) return Fail("no status published for port " + port);
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, mutexName.c_str());
+  if (mutex == nullptr && watch) mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
+
+  int rc = kExitOk;
+  std::optional<Block> last = ReadBlock(mapping, mutex);
+  if (!last) {
+    rc = Fail("the status block of port " + port + " cannot be read");
+  } else {
+    Show(port, *last);
+    if (watch) {
+      std::printf("watching for %lu ms\n", watchMs);
+      std::fflush(stdout);
+      unsigned long seen = 0;
+      const DWORD started = GetTickCount();
+      while ((changes == 0 || seen < changes) && GetTickCount() - started < watchMs) {
+        Sleep(kWatchPause);
+        const std::optional<Block> now = ReadBlock(mapping, mutex);
+        if (!now || *now == *last) continue;
+        ++seen;
+        std::printf("change %lu\n", seen);
+        Show(port, *now);
+        std::fflush(stdout);
+        last = now;
+      }
+      if (changes != 0 && seen < changes)
+        rc = Fail("saw " + std::to_string(seen) + " of " + std::to_string(changes) + " changes");
+    }
+  }
+  if (mutex != nullptr) CloseHandle(mutex);
+  CloseHandle(mapping);
+  return rc;
+}
+
+Registrar g_status({"status", "status PORT [--watch MS] [--changes N]",
+                    "show the printer status a port's language monitor published", Status});
+
+}  // namespace
+}  // namespace host::cli
