@@ -18,5 +18,7 @@ HANDLE DevicePrinter(HDEV device);
 // Room for the engine's own state of the device (the graphics engine's PDEV).
 void SetDeviceEngineData(HDEV device, void* data);
 void* DeviceEngineData(HDEV device);
+// The driver file's platform path, a text owned by the device (EngGetDriverName).
+WCHAR* DeviceDriverPath(HDEV device);
 
 }  // namespace host::engine

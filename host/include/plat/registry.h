@@ -17,6 +17,11 @@ using LSTATUS = LONG;
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000002u)))
 
+// Registry results beyond plat/errors.h.
+constexpr DWORD ERROR_BUSY_STORE = 170;          // ERROR_BUSY: another process holds the store
+constexpr DWORD ERROR_REGISTRY_CORRUPT = 1015;
+constexpr DWORD ERROR_KEY_DELETED = 1018;        // the key of an open handle was deleted
+
 // Value types.
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;

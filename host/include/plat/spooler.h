@@ -8,6 +8,13 @@
 #include "plat/devmode.h"
 #include "plat/types.h"
 
+// ---- Spooler results beyond plat/errors.h ----
+constexpr DWORD ERROR_DISK_FULL = 112;
+constexpr DWORD ERROR_INVALID_DATATYPE = 1804;
+constexpr DWORD ERROR_INVALID_ENVIRONMENT = 1805;
+constexpr DWORD ERROR_INVALID_PRINTER_STATE = 1906;
+constexpr DWORD ERROR_SPL_NO_STARTDOC = 3003;
+
 // ---- Access rights of a printer handle ----
 constexpr DWORD STANDARD_RIGHTS_REQUIRED = 0x000F0000;
 constexpr DWORD STANDARD_RIGHTS_READ = 0x00020000;

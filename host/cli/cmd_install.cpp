@@ -1,0 +1,103 @@
+// q7host install NAME --model MODEL --port PORT: installs a printer of one of
+// the models on a port, and links the model's built drivers into the root.
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/command.h"
+#include "kernel/paths.h"
+#include "kernel/text.h"
+#include "plat/errors.h"
+#include "registry/store.h"
+#include "spooler/port_route.h"
+#include "spooler/printer_store.h"
+
+namespace host::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ModelNames() {
+  std::string names;
+  for (const auto& m : spooler::InstallableModels()) names += (names.empty() ? "" : ", ") + Utf16ToUtf8(m.model);
+  return names;
+}
+
+// The port a printer is installed on. A file path (absolute, or relative to
+// the current folder: "./out.prn") is a local file port, stored as an
+// absolute path so jobs find it from any folder.
+bool ResolvePort(const std::string& given, std::u16string* port, std::string* error) {
+  bool looksLikePath = given.find('/') != std::string::npos || given.rfind(".", 0) == 0;
+  if (!looksLikePath) {
+    *error = "unknown port '" + given + "' (give a file path for a file port, e.g. ./label.prn)";
+    return false;
+  }
+  std::error_code ec;
+  fs::path path = fs::absolute(given, ec).lexically_normal();
+  if (ec || path.filename().empty()) {
+    *error = "port '" + given + "' is not a file path";
+    return false;
+  }
+  if (!fs::is_directory(path.parent_path(), ec)) {
+    *error = "the folder of port '" + given + "' does not exist";
+    return false;
+  }
+  if (fs::is_directory(path, ec)) {
+    *error = "port '" + given + "' is a folder, not a file";
+    return false;
+  }
+  *port = Utf8ToUtf16(path.string());
+  return true;
+}
+
+std::string InstallError(DWORD rc, const std::string& name) {
+  switch (rc) {
+    case ERROR_PRINTER_ALREADY_EXISTS: return "printer '" + name + "' is already installed";
+    case ERROR_INVALID_PRINTER_NAME:
+      return "'" + name + "' is not a valid printer name (1 to 220 characters, no '\\' or ',')";
+    case ERROR_ACCESS_DENIED: return "cannot write the host store in " + RootDirectory();
+    default: return "cannot install printer '" + name + "' (error " + std::to_string(rc) + ")";
+  }
+}
+
+int Install(const std::vector<std::string>& args) {
+  ParsedArgs a;
+  std::string error;
+  if (!ParseArgs(args, {"model", "port"}, {}, &a, &error)) return Fail(error);
+  if (a.positional.size() != 1) return Fail("usage: install NAME --model MODEL --port PORT");
+  const std::string& name = a.positional[0];
+  const std::string* model = a.Get("model");
+  const std::string* portArg = a.Get("port");
+  if (!model) return Fail("install needs --model MODEL (one of " + ModelNames() + ")");
+  if (!portArg) return Fail("install needs --port PORT");
+  const spooler::ModelDriver* driver = spooler::FindModel(Utf8ToUtf16(*model));
+  if (!driver) return Fail("unknown model '" + *model + "' (one of " + ModelNames() + ")");
+  std::u16string port;
+  if (!ResolvePort(*portArg, &port, &error)) return Fail(error);
+
+  // The printer and its drivers' links are one change: if a link cannot be
+  // made, the printer is not installed either.
+  registry::Transaction change;
+  if (!change.Active()) return Fail("cannot write the host store in " + RootDirectory());
+  spooler::PrinterSetup setup;
+  setup.name = Utf8ToUtf16(name);
+  setup.model = std::u16string(driver->model);
+  setup.port = port;
+  if (DWORD rc = spooler::AddPrinter(setup)) return Fail(InstallError(rc, name));
+  if (DWORD rc = spooler::LinkModelDrivers(driver->model))
+    return Fail("cannot link the drivers of " + Utf16ToUtf8(driver->model) + " into " + RootDirectory() +
+                " (error " + std::to_string(rc) + ")");
+  if (DWORD rc = spooler::LinkSystemLibraries())
+    return Fail("cannot link the system libraries into " + RootDirectory() + " (error " + std::to_string(rc) + ")");
+  if (!change.Commit()) return Fail("cannot write the host store in " + RootDirectory());
+  std::printf("installed printer '%s' (%s) on %s\n", name.c_str(), Utf16ToUtf8(driver->model).c_str(),
+              Utf16ToUtf8(port).c_str());
+  return kExitOk;
+}
+
+Registrar g_install({"install", "install NAME --model MODEL --port PORT", "install a printer of a model on a port",
+                     Install});
+
+}  // namespace
+}  // namespace host::cli

@@ -1,0 +1,89 @@
+// The table of q7host's commands and the argument parsing they share.
+#include "cli/command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace host::cli {
+namespace {
+
+std::map<std::string, Command>& Table() {
+  static auto* table = new std::map<std::string, Command>;
+  return *table;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+}  // namespace
+
+void RegisterCommand(Command command) {
+  std::string name = command.name;
+  Table()[name] = std::move(command);
+}
+
+const Command* FindCommand(const std::string& name) {
+  auto it = Table().find(name);
+  return it == Table().end() ? nullptr : &it->second;
+}
+
+std::vector<const Command*> AllCommands() {
+  std::vector<const Command*> out;
+  for (auto& [name, command] : Table()) out.push_back(&command);
+  return out;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "q7host: %s\n", message.c_str());
+  return kExitError;
+}
+
+const std::string* ParsedArgs::Get(const std::string& name) const {
+  const std::string* last = nullptr;
+  for (const auto& [n, v] : options)
+    if (n == name) last = &v;
+  return last;
+}
+
+std::vector<std::string> ParsedArgs::GetAll(const std::string& name) const {
+  std::vector<std::string> out;
+  for (const auto& [n, v] : options)
+    if (n == name) out.push_back(v);
+  return out;
+}
+
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+               const std::vector<std::string>& flagOptions, ParsedArgs* out, std::string* error) {
+  *out = {};
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 3 || a.compare(0, 2, "--") != 0) {
+      if (a == "--" && !optionsEnded) optionsEnded = true;
+      else out->positional.push_back(a);
+      continue;
+    }
+    size_t eq = a.find('=');
+    std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    if (Contains(valueOptions, name)) {
+      if (eq != std::string::npos) {
+        out->options.emplace_back(name, a.substr(eq + 1));
+      } else if (i + 1 < args.size()) {
+        out->options.emplace_back(name, args[++i]);
+      } else {
+        *error = "option --" + name + " needs a value";
+        return false;
+      }
+    } else if (Contains(flagOptions, name) && eq == std::string::npos) {
+      out->options.emplace_back(name, "");
+    } else {
+      *error = "unknown option --" + name;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace host::cli

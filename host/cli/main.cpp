@@ -1,0 +1,54 @@
+// q7host: the user's desk of the host machine. Takes the machine's root
+// folder (--root DIR, else $Q7_ROOT, else ./q7root) and runs one command.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "kernel/paths.h"
+
+namespace {
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out, "usage: q7host [--root DIR] <command> [arguments]\n\ncommands:\n");
+  for (const host::cli::Command* c : host::cli::AllCommands())
+    std::fprintf(out, "  %-52s %s\n", c->usage.c_str(), c->summary.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  size_t i = 0;
+  std::string root;
+  while (i < args.size() && args[i].compare(0, 2, "--") == 0) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      PrintUsage(stdout);
+      return host::cli::kExitOk;
+    }
+    if (a == "--root" && i + 1 < args.size()) {
+      root = args[i + 1];
+      i += 2;
+    } else if (a.compare(0, 7, "--root=") == 0) {
+      root = a.substr(7);
+      ++i;
+    } else {
+      return host::cli::Fail(a == "--root" ? "option --root needs a value" : "unknown option " + a);
+    }
+  }
+  if (i >= args.size()) {
+    PrintUsage(stderr);
+    return host::cli::kExitError;
+  }
+  if (args[i] == "help") {
+    PrintUsage(stdout);
+    return host::cli::kExitOk;
+  }
+  const host::cli::Command* command = host::cli::FindCommand(args[i]);
+  if (!command) return host::cli::Fail("unknown command '" + args[i] + "' (see q7host --help)");
+  if (!root.empty()) host::SetRootDirectory(root);
+  if (!host::EnsureDirectory(host::RootDirectory()))
+    return host::cli::Fail("cannot create the root folder " + host::RootDirectory());
+  return command->run(std::vector<std::string>(args.begin() + long(i) + 1, args.end()));
+}
