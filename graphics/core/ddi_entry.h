@@ -71,6 +71,9 @@ void CfgAdjustGdiInfo(GDIINFO* info, GraphicsPdev* block);
 void CfgAdjustDevInfo(DEVINFO* info, GraphicsPdev* block);
 BOOL CfgCreatePalette(GraphicsPdev* block);
 void CfgCopyCallBackFuncAdd(GraphicsPdev* block);
+// The band walk after a band was sent (DrvNextBand): the next band's origin,
+// another pass, or (-1, -1) when the page is complete. TRUE.
+BOOL NextBandPrePost(GraphicsPdev* block, POINTL* out);
 
 // The smallest DRVENABLEDATA the driver fills: it holds the table pointer.
 constexpr ULONG kMinDrvEnableDataSize = sizeof(DRVENABLEDATA);

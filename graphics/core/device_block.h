@@ -272,6 +272,16 @@ struct PrivateDevice {
   ::DrawAreaRectList DrawAreaRectList;
 };
 
+// The model layer's mutable state of one device. It lives in the device
+// block so that no two devices share anything they write.
+constexpr int kSendCmdBytes = 32;
+struct UserDeviceState {
+  char SendCmd[kSendCmdBytes];  // the command being formatted
+  DWORD PrevValidData;          // adaptive compressor: previous row's length without trailing zeros
+  LONG PrevCompMethod;          // adaptive compressor: method of the last record written
+  DWORD Reserved[6];
+};
+
 // The device block: one per device context, allocated by DrvEnablePDEV.
 struct GraphicsPdev {
   WORD Signature;
@@ -282,6 +292,7 @@ struct GraphicsPdev {
   ::PrivateDevice PrivateDevice;
   WORD UserDeviceWords[2];  // the model layer's own
   WORD DFontDeviceWord;
+  ::UserDeviceState UserDeviceState;
   WORD TailSignature;
 };
 

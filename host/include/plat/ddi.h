@@ -24,7 +24,9 @@ using HBITMAP = HBITMAP__*;  // a bitmap surface; converts to HSURF by cast, as 
 using HPALETTE = HPALETTE__*;
 using HGLYPH = ULONG;
 using HFF = ULONG_PTR;  // font file of the font queries
-using PFN = LONG_PTR (*)();
+// A function of the table, cast to its signature by index (the type matches every
+// function signature in a cast without a warning).
+using PFN = void (*)();
 using MIX = ULONG;
 using ROP4 = ULONG;
 using FIX = LONG;
