@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "registry/test_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs the built q7host in `cwd` with the given arguments.
+Outcome Q7host(const std::string& cwd, const std::vector<std::string>& args) {
+  std::string cmd = "cd " + Quote(cwd) + " && " + Quote(Q7HOST_PATH);
+  for (const auto& a : args) cmd += " " + Quote(a);
+  std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
+  cmd += " >" + Quote(out) + " 2>" + Quote(err);
+  Outcome r;
+  int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = Slurp(out);
+  r.err = Slurp(err);
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = tmp_.path() + "/work";
+    root_ = tmp_.path() + "/root";
+    fs::create_directories(work_);
+  }
+  Outcome Host(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--root", root_});
+    return Q7host(work_, args);
+  }
+  host::testing::TempRoot tmp_;  // only a scratch folder here: q7host runs in its own process
+  std::string work_, root_;
+};
+
+const char* const kModels[] = {"Q-7700-12ZK", "Q-7700-8ZK", "Q-7700-12", "Q-7700-24", "Q-7700-8"};
+
+TEST_F(CommandLine, InstallsAPrinterOfEveryModelAndListsThem) {
+  for (const char* model : kModels) {
+    Outcome r = Host({"install", std::string("P ") + model, "--model", model, "--port", std::string("./") + model + ".prn"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+  Outcome list = Host({"printers"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  for (const char* model : kModels) {
+    std::string line_start = std::string("P ") + model + " ";
+    size_t at = list.out.find(line_start);
+    ASSERT_NE(at, std::string::npos) << list.out;
+    std::string line = list.out.substr(at, list.out.find('\n', at) - at);
+    EXPECT_NE(line.find(std::string(" ") + model + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(work_ + "/" + model + ".prn"), std::string::npos) << "the port is stored as an absolute path";
+  }
+  // The model's drivers are linked into the root's driver folder.
+  EXPECT_TRUE(fs::is_symlink(root_ + "/windows/system32/spool/drivers/w32x86/3/Q-7700-8ZK/Q7XPA8UI.so"));
+}
+
+TEST_F(CommandLine, AnEmptyMachineSaysSo) {
+  Outcome r = Host({"printers"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "no printers installed\n");
+}
+
+TEST_F(CommandLine, BadInputIsOneLineOnStderrExitTwoAndChangesNothing) {
+  ASSERT_EQ(Host({"install", "Existing", "--model", "Q-7700-12", "--port", "./e.prn"}).status, 0);
+  fs::create_directories(work_ + "/a-folder");
+  const std::string before = Host({"printers"}).out;
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"install", "P", "--model", "Q-7700-99", "--port", "./p.prn"}, "unknown model 'Q-7700-99'"},
+      {{"install", "P", "--port", "./p.prn"}, "--model"},
+      {{"install", "P", "--model", "Q-7700-8"}, "--port"},
+      {{"install", "--model", "Q-7700-8", "--port", "./p.prn"}, "usage: install"},
+      {{"install", "P", "Q", "--model", "Q-7700-8", "--port", "./p.prn"}, "usage: install"},
+      {{"install", "P", "--model"}, "needs a value"},
+      {{"install", "P", "--model", "Q-7700-8", "--port", "./p.prn", "--colour", "red"}, "unknown option --colour"},
+      {{"install", "existing", "--model", "Q-7700-8", "--port", "./p.prn"}, "already installed"},
+      {{"install", "A,B", "--model", "Q-7700-8", "--port", "./p.prn"}, "not a valid printer name"},
+      {{"install", "P", "--model", "Q-7700-8", "--port", "./missing/p.prn"}, "does not exist"},
+      {{"install", "P", "--model", "Q-7700-8", "--port", "./a-folder"}, "is a folder"},
+      {{"install", "P", "--model", "Q-7700-8", "--port", "COM1:"}, "unknown port 'COM1:'"},
+      {{"printers", "extra"}, "usage: printers"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    Outcome r = Host(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("q7host: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_EQ(Host({"printers"}).out, before);
+}
+
+TEST_F(CommandLine, AnUnwritableRootIsRefused) {
+  std::ofstream(tmp_.path() + "/plain-file") << "x";
+  Outcome r = Q7host(work_, {"--root", tmp_.path() + "/plain-file/root", "install", "P", "--model", "Q-7700-8", "--port",
+                         "./p.prn"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("root"), std::string::npos) << r.err;
+  r = Q7host(work_, {"--root"});
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(CommandLine, AnInstallWhoseDriversCannotBeLinkedLeavesNoPrinter) {
+  // A file where the model's driver folder belongs: the links cannot be made.
+  std::string drivers = root_ + "/windows/system32/spool/drivers/w32x86/3";
+  fs::create_directories(drivers);
+  std::ofstream(drivers + "/Q-7700-8") << "in the way";
+  Outcome r = Host({"install", "P", "--model", "Q-7700-8", "--port", "./p.prn"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot link the drivers"), std::string::npos) << r.err;
+  EXPECT_EQ(Host({"printers"}).out, "no printers installed\n");
+}
+
+}  // namespace
