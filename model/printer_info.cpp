@@ -57,10 +57,20 @@ BOOL CopyAttributes(DWORD attributes, PVOID buffer, DWORD size) {
 }
 
 // The stored DEVMODE: at most dmSize + dmDriverExtra bytes, and never more
-// than the spooler really handed back.
-BOOL CopyDevMode(const PrinterLevel& info, const DEVMODEW* devmode, PVOID buffer, DWORD size) {
+// than the spooler really handed back. A DEVMODE whose sizes claim more than
+// was stored ends where the record's next item (or the buffer) begins.
+BOOL CopyDevMode(const PrinterLevel& info, const PRINTER_INFO_2W& p2, PVOID buffer, DWORD size) {
+  const DEVMODEW* devmode = p2.pDevMode;
   if (devmode == nullptr) return FALSE;
   DWORD available = info.BytesFrom(devmode);
+  const void* items[] = {p2.pServerName, p2.pPrinterName, p2.pShareName,  p2.pPortName,
+                         p2.pDriverName, p2.pComment,     p2.pLocation,   p2.pSepFile,
+                         p2.pPrintProcessor, p2.pDatatype, p2.pParameters, p2.pSecurityDescriptor};
+  for (const void* item : items) {
+    auto* b = static_cast<const BYTE*>(item);
+    auto* d = reinterpret_cast<const BYTE*>(devmode);
+    if (b > d && DWORD(b - d) < available) available = DWORD(b - d);
+  }
   if (available < offsetof(DEVMODEW, dmFields)) return FALSE;
   DWORD declared = DWORD(devmode->dmSize) + devmode->dmDriverExtra;
   DWORD count = declared < available ? declared : available;
@@ -95,7 +105,7 @@ BOOL GetPrinter2W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
     case PrinterInfoPrintProcessor:
       return RtcCopyInfoText(p2->pPrintProcessor, buffer, size);
     case PrinterInfoDevMode:
-      return CopyDevMode(info, p2->pDevMode, buffer, size);
+      return CopyDevMode(info, *p2, buffer, size);
     case PrinterInfoPortName:
       return RtcCopyInfoText(p2->pPortName, buffer, size);
     case PrinterInfoAttributes2:
