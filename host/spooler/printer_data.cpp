@@ -41,7 +41,7 @@ DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE dat
   if (rc != ERROR_SUCCESS) return rc;
   *needed = valueSize;
   if (type) *type = valueType;
-  if (!data || size < valueSize) return ERROR_MORE_DATA;
+  if (size < valueSize || (!data && valueSize != 0)) return ERROR_MORE_DATA;
   DWORD got = size;
   rc = DWORD(RegQueryValueExW(key.get(), valueName, nullptr, &valueType, data, &got));
   if (rc == ERROR_SUCCESS) *needed = got;

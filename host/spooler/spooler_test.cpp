@@ -334,6 +334,13 @@ TEST_P(SpoolerTest, PrinterDataRoundTripsAndSizesLikeThePlatform) {
   EXPECT_EQ(needed, 416u);
   EXPECT_EQ(type, REG_BINARY);
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), buffer.begin()));
+  char16_t empty[] = u"Empty";
+  {
+    Printer admin(u"Label Printer", PRINTER_ALL_ACCESS);
+    ASSERT_EQ(SetPrinterDataW(admin.h, empty, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(GetPrinterDataW(reader.h, empty, &type, nullptr, 0, &needed), ERROR_SUCCESS) << "nothing to deliver";
+  EXPECT_EQ(needed, 0u);
   char16_t missing[] = u"FarmInformation";
   EXPECT_EQ(GetPrinterDataW(reader.h, missing, &type, buffer.data(), 500, &needed), ERROR_FILE_NOT_FOUND);
 }
