@@ -31,6 +31,11 @@ void WriteBlock(PortObj* port, const PrinterStatusBytes& status) {
   // created: such a mapping is never written.
   void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(StatusMapBlock));
   if (view == nullptr) return;
+  MEMORY_BASIC_INFORMATION region{};
+  if (VirtualQuery(view, &region, sizeof region) == 0 || region.RegionSize < sizeof(StatusMapBlock)) {
+    UnmapViewOfFile(view);
+    return;
+  }
   const StatusMapBlock block = MakeStatusMapBlock(status);
   std::memcpy(view, &block, sizeof block);
   FlushViewOfFile(view, sizeof block);

@@ -112,12 +112,12 @@ bool ParseCount(const std::string* text, unsigned long* out) {
 int Status(const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
-  if (!ParseArgs(args, {"--watch", "--changes"}, {}, &parsed, &error)) return Fail(error);
+  if (!ParseArgs(args, {"watch", "changes"}, {}, &parsed, &error)) return Fail(error);
   if (parsed.positional.size() != 1) return Fail("usage: status PORT [--watch MS] [--changes N]");
   unsigned long watchMs = 0, changes = 0;
-  if (!ParseCount(parsed.Get("--watch"), &watchMs)) return Fail("--watch takes milliseconds");
-  if (!ParseCount(parsed.Get("--changes"), &changes)) return Fail("--changes takes a count");
-  const bool watch = parsed.Get("--watch") != nullptr;
+  if (!ParseCount(parsed.Get("watch"), &watchMs)) return Fail("--watch takes milliseconds");
+  if (!ParseCount(parsed.Get("changes"), &changes)) return Fail("--changes takes a count");
+  const bool watch = parsed.Get("watch") != nullptr;
 
   const std::string& port = parsed.positional[0];
   const std::u16string port16 = Utf8ToUtf16(port);

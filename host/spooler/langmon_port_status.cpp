@@ -29,17 +29,22 @@ DWORD GetLE32(const BYTE* p) {
          static_cast<DWORD>(p[3]) << 24;
 }
 
-HKEY OpenStatusKey(bool create) {
+enum class KeyUse { Read, Change, Create };
+
+HKEY OpenStatusKey(KeyUse use) {
   HKEY key = nullptr;
   const std::u16string path(kPortStatusKey);
-  LSTATUS r = create ? RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_ALL_ACCESS, nullptr, &key, nullptr)
-                     : RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key);
+  LSTATUS r = use == KeyUse::Create
+                  ? RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                  : RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, use == KeyUse::Read ? KEY_READ : KEY_ALL_ACCESS,
+                                  &key);
   return r == ERROR_SUCCESS ? key : nullptr;
 }
 
 DWORD Store(const std::u16string& port, const std::optional<PortStatus>& status) {
-  HKEY key = OpenStatusKey(status.has_value());
+  // Clearing a port that never had a status finds no key, and that is fine.
+  HKEY key = OpenStatusKey(status.has_value() ? KeyUse::Create : KeyUse::Change);
   if (key == nullptr) return status.has_value() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
   LSTATUS r;
   if (status) {
@@ -90,7 +95,7 @@ std::optional<PortStatus> DecodePortStatus(const BYTE* data, size_t size) {
 }
 
 std::optional<PortStatus> GetPortStatus(std::u16string_view portName) {
-  HKEY key = OpenStatusKey(false);
+  HKEY key = OpenStatusKey(KeyUse::Read);
   if (key == nullptr) return std::nullopt;
   auto s = Load(key, std::u16string(portName));
   RegCloseKey(key);
@@ -99,7 +104,7 @@ std::optional<PortStatus> GetPortStatus(std::u16string_view portName) {
 
 std::vector<std::pair<std::u16string, PortStatus>> AllPortStatuses() {
   std::vector<std::pair<std::u16string, PortStatus>> out;
-  HKEY key = OpenStatusKey(false);
+  HKEY key = OpenStatusKey(KeyUse::Read);
   if (key == nullptr) return out;
   for (DWORD i = 0;; ++i) {
     WCHAR name[1024];

@@ -15,22 +15,22 @@
 namespace host::spooler {
 namespace {
 
-struct LoadedMonitor {
+struct LanguageMonitorModule {
   HMODULE module = nullptr;
   LPMONITOREX table = nullptr;
 };
 
 struct OpenPort {
-  LoadedMonitor* monitor = nullptr;
+  LanguageMonitorModule* monitor = nullptr;
   HANDLE handle = nullptr;
   std::mutex jobLock;  // one job at a time on the port
 };
 
 std::mutex g_mutex;
-std::map<std::u16string, std::unique_ptr<LoadedMonitor>> g_monitors;  // by upper-case name
+std::map<std::u16string, std::unique_ptr<LanguageMonitorModule>> g_monitors;  // by upper-case name
 std::map<std::u16string, std::unique_ptr<OpenPort>> g_ports;          // by upper-case monitor "|" port
 
-LoadedMonitor* LoadMonitor(const std::u16string& name) {
+LanguageMonitorModule* LoadMonitor(const std::u16string& name) {
   const std::u16string key = ToUpperAscii(name);
   if (auto it = g_monitors.find(key); it != g_monitors.end()) return it->second.get();
   const std::u16string file = name + u".DLL";
@@ -45,13 +45,13 @@ LoadedMonitor* LoadMonitor(const std::u16string& name) {
     SetLastError(error != ERROR_SUCCESS ? error : ERROR_INVALID_FUNCTION);
     return nullptr;
   }
-  auto loaded = std::make_unique<LoadedMonitor>(LoadedMonitor{module, table});
-  LoadedMonitor* raw = loaded.get();
+  auto loaded = std::make_unique<LanguageMonitorModule>(LanguageMonitorModule{module, table});
+  LanguageMonitorModule* raw = loaded.get();
   g_monitors.emplace(key, std::move(loaded));
   return raw;
 }
 
-OpenPort* OpenThroughMonitor(LoadedMonitor* monitor, const std::u16string& monitorName, MONITOR* portMonitor,
+OpenPort* OpenThroughMonitor(LanguageMonitorModule* monitor, const std::u16string& monitorName, MONITOR* portMonitor,
                              const std::u16string& printerName, const std::u16string& portName) {
   const std::u16string key = ToUpperAscii(monitorName) + u"|" + ToUpperAscii(portName);
   if (auto it = g_ports.find(key); it != g_ports.end()) return it->second.get();
@@ -124,7 +124,7 @@ std::unique_ptr<PortJob> OpenLanguageMonitorJob(const std::u16string& monitorNam
   OpenPort* port = nullptr;
   {
     std::lock_guard lock(g_mutex);
-    LoadedMonitor* monitor = LoadMonitor(monitorName);
+    LanguageMonitorModule* monitor = LoadMonitor(monitorName);
     if (monitor == nullptr) return nullptr;
     port = OpenThroughMonitor(monitor, monitorName, portMonitor, printerName, portName);
     if (port == nullptr) return nullptr;

@@ -188,6 +188,9 @@ TEST_F(JobTest, JobIdZeroOpensNoPrinterAndSetsNoStatus) {
 }
 
 TEST_F(JobTest, TheStartGateGivesUpAtItsBound) {
+  // A slower clock: the registry writes of the first status take real milliseconds.
+  clock_.reset();
+  host::ScopedClockScale scale(100.0);
   WriteIni("[Time]\r\nStartGateLimit=2000\r\n");
   PortObj* p = OpenWithPrinter(u"IP_GATE");
   ASSERT_NE(p, nullptr);
@@ -202,6 +205,8 @@ TEST_F(JobTest, TheStartGateGivesUpAtItsBound) {
 }
 
 TEST_F(JobTest, TheEndPollEndsAtItsBoundAsAfterAnAnswer) {
+  clock_.reset();
+  host::ScopedClockScale scale(100.0);
   WriteIni("[Time]\r\nStatusCheck=500\r\nEndPollLimit=3000\r\n");
   PortObj* p = OpenWithPrinter(u"IP_POLL");
   ASSERT_NE(p, nullptr);

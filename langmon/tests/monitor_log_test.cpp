@@ -121,9 +121,13 @@ TEST_F(LoadedMonitorTest, ALongLogLineIsCutButKeepsItsLineEnd) {
   EXPECT_TRUE(table_->Monitor.pfnClosePort(h));
   bool wellFormed = false;
   const auto lines = LogLines(LogPath(), &wellFormed);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(host::Utf8ToUtf16(lines[0]).size(), 253u);  // 255 units with the line end
-  EXPECT_EQ(lines[1].size(), 128u);                     // the dump still starts a line of its own
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_TRUE(wellFormed);
+  // Headers are cut to 255 units with their line end; the dump still has lines of its own.
+  EXPECT_EQ(host::Utf8ToUtf16(lines[0]).size(), 253u);
+  EXPECT_NE(lines[0].find("[", 0), std::string::npos);
+  EXPECT_EQ(host::Utf8ToUtf16(lines[1]).size(), 253u);
+  EXPECT_EQ(lines[2], std::string(128, '0'));
 }
 
 }  // namespace
