@@ -1,6 +1,7 @@
 // Routes a job to the port that owns it. The local file port is served here:
 // the job is written to a file beside its target and renamed over it when
 // the job ends, so the target holds either the old or the whole new job.
+// Other ports go to the loaded port monitor that lists them.
 #include "spooler/port_route.h"
 
 #include <fcntl.h>
@@ -10,6 +11,9 @@
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "spooler/errno_map.h"
+#include "spooler/langmon_stack.h"
+#include "spooler/monitor_loader.h"
+#include "spooler/monitor_port_job.h"
 
 namespace host::spooler {
 
@@ -103,10 +107,16 @@ std::string FilePortTarget(const std::u16string& portName, const std::u16string&
 
 std::unique_ptr<PortJob> OpenPortJob(const std::u16string& printerName, const std::u16string& portName,
                                      const std::u16string& docName, DWORD jobId, const std::u16string& outputFile) {
-  (void)printerName;
-  (void)docName;
   // A job with an output file goes to that file, whatever the port.
   if (!outputFile.empty() || IsFilePort(portName)) return OpenFileJob(FilePortTarget(portName, outputFile), jobId);
+  // A port of a loaded port monitor: through the printer's language monitor
+  // when its driver names one, else to the port monitor itself.
+  if (const LoadedMonitor* monitor = MonitorForPort(portName)) {
+    std::u16string language = PrinterLanguageMonitor(printerName);
+    if (!language.empty() && PortTakesLanguageMonitor(portName))
+      return OpenLanguageMonitorJob(language, &monitor->table->Monitor, printerName, portName, docName, jobId);
+    return OpenMonitorPortJob(*monitor, printerName, portName, docName, jobId);
+  }
   SetLastError(ERROR_UNKNOWN_PORT);
   return nullptr;
 }

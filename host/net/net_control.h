@@ -1,0 +1,31 @@
+// Test and host controls of the socket layer: the library's start count, a
+// fixed name table instead of the system resolver, a loopback-only guard and
+// injected send failures. Host code and tests only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace host::net {
+
+// WSAStartup calls not yet matched by WSACleanup.
+int StartupCount();
+// Open SOCKET handles.
+size_t SocketCount();
+
+// Name lookups answer from this table only (names compare without case); an
+// empty table gives the system resolver back. Addresses in host byte order.
+void SetHostTable(const std::map<std::string, uint32_t>& names);
+void ClearHostTable();
+
+// When set, connect refuses every address outside 127.0.0.0/8 with
+// WSAENETUNREACH, so a test can never reach another machine.
+void SetLoopbackOnly(bool on);
+
+// The next `count` sends fail with `wsaError` (after `skip` sends succeed).
+void InjectSendFailures(int count, int wsaError, int skip = 0);
+// Sends attempted since the process started (counting injected failures).
+uint64_t SendCallCount();
+
+}  // namespace host::net

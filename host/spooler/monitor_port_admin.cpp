@@ -1,0 +1,138 @@
+// The router's port administration: the admin check, the answer to a
+// monitor's port dialog, and the calls into the monitor that owns a port.
+#include "spooler/monitor_port_admin.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/text.h"
+#include "plat/errors.h"
+#include "plat/kernel.h"
+#include "plat/monitor.h"
+#include "spooler/monitor_loader.h"
+#include "spooler/monitor_port_job.h"
+#include "spooler/monitor_router_ports.h"
+
+namespace host::spooler {
+namespace {
+
+// 0: from the environment, 1: administrator, 2: ordinary user.
+std::atomic<int> g_role{0};
+
+struct DialogAnswer {
+  bool given = false;
+  std::u16string name;
+  std::u16string address;
+};
+thread_local DialogAnswer t_answer;
+
+bool RefuseOrdinaryUser() {
+  if (CallerIsAdministrator()) return false;
+  SetLastError(ERROR_ACCESS_DENIED);
+  return true;
+}
+
+bool PortListed(const std::u16string& portName) {
+  for (const RouterPort& p : AllPorts())
+    if (EqualsNoCase(p.name, portName)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CallerIsAdministrator() {
+  int role = g_role.load();
+  if (role != 0) return role == 1;
+  const char* user = std::getenv("Q7_USER");
+  return user == nullptr || std::strcmp(user, "user") != 0;
+}
+
+void SetCallerIsAdministrator(std::optional<bool> administrator) {
+  g_role = administrator ? (*administrator ? 1 : 2) : 0;
+}
+
+void SetPortDialogAnswer(const std::u16string& portName, const std::u16string& address) {
+  t_answer = {true, portName, address};
+}
+
+void ClearPortDialogAnswer() { t_answer = {}; }
+
+BOOL AddPortWithAddress(const std::u16string& monitorName, const std::u16string& portName,
+                        const std::u16string& address) {
+  if (RefuseOrdinaryUser()) return FALSE;
+  const LoadedMonitor* m = FindMonitor(monitorName);
+  if (m == nullptr || m->calls().pfnAddPort == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  SetPortDialogAnswer(portName, address);
+  std::u16string name = m->name;
+  SetLastError(ERROR_SUCCESS);
+  BOOL ok = m->calls().pfnAddPort(nullptr, nullptr, name.data());
+  DWORD error = GetLastError();
+  ClearPortDialogAnswer();
+  // The monitor answers TRUE also when it added nothing (the user cancelled,
+  // or was told the port exists): the port list says what happened.
+  if (ok && !PortListed(portName)) {
+    SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_CANCELLED);
+    return FALSE;
+  }
+  if (!ok) SetLastError(error);
+  return ok;
+}
+
+BOOL AddPortEx(LPWSTR serverName, DWORD level, LPBYTE buffer, LPWSTR monitorName) {
+  if (RefuseOrdinaryUser()) return FALSE;
+  const LoadedMonitor* m = monitorName ? FindMonitor(std::u16string_view(monitorName, WideLength(monitorName))) : nullptr;
+  if (m == nullptr || m->calls().pfnAddPortEx == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return m->calls().pfnAddPortEx(serverName, level, buffer, monitorName);
+}
+
+BOOL ConfigurePortAddress(const std::u16string& portName, const std::u16string& address) {
+  if (RefuseOrdinaryUser()) return FALSE;
+  const LoadedMonitor* m = MonitorForPort(portName);
+  if (m == nullptr || m->calls().pfnConfigurePort == nullptr) {
+    SetLastError(ERROR_UNKNOWN_PORT);
+    return FALSE;
+  }
+  SetPortDialogAnswer(portName, address);
+  std::u16string port = portName;
+  BOOL ok = m->calls().pfnConfigurePort(nullptr, nullptr, port.data());
+  DWORD error = GetLastError();
+  ClearPortDialogAnswer();
+  SetLastError(error);
+  return ok;
+}
+
+BOOL DeletePort(const std::u16string& portName) {
+  if (RefuseOrdinaryUser()) return FALSE;
+  const LoadedMonitor* m = MonitorForPort(portName);
+  if (m == nullptr || m->calls().pfnDeletePort == nullptr) {
+    SetLastError(ERROR_UNKNOWN_PORT);
+    return FALSE;
+  }
+  CloseHeldPort(portName);
+  std::u16string port = portName;
+  return m->calls().pfnDeletePort(nullptr, nullptr, port.data());
+}
+
+}  // namespace host::spooler
+
+BOOL GetPortDialogAnswer(HWND /*owner*/, LPWSTR portName, DWORD portNameUnits, LPWSTR address, DWORD addressUnits) {
+  auto& answer = host::spooler::t_answer;
+  if (!answer.given) return FALSE;
+  auto copy = [](const std::u16string& text, LPWSTR out, DWORD units) {
+    if (out == nullptr || units == 0) return;
+    size_t n = text.size() < units - 1 ? text.size() : units - 1;
+    std::memcpy(out, text.data(), n * sizeof(WCHAR));
+    out[n] = 0;
+  };
+  copy(answer.name, portName, portNameUnits);
+  copy(answer.address, address, addressUnits);
+  answer = {};
+  return TRUE;
+}
