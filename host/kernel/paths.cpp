@@ -16,22 +16,29 @@ std::string g_root;  // empty: not yet chosen
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
 
-bool StartsWithNoCase(std::u16string_view s, std::u16string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t a = Lower(s[i] == u'/' ? u'\\' : s[i]);
-    char16_t b = Lower(prefix[i]);
-    if (a != b) return false;
-  }
-  return s.size() == prefix.size() || s[prefix.size()] == u'\\' || s[prefix.size()] == u'/';
-}
-
+// The path below a drive or the Windows folder, as '/'-separated components.
+// "." and ".." are resolved here, never above the drive's root (as the platform
+// does), so a platform path cannot reach outside the host root.
 std::string Rest(std::u16string_view s, size_t from) {
-  std::string out;
-  if (from < s.size()) out = Utf16ToUtf8(s.substr(from));
-  for (char& c : out)
+  std::string in;
+  if (from < s.size()) in = Utf16ToUtf8(s.substr(from));
+  for (char& c : in)
     if (c == '\\') c = '/';
-  while (!out.empty() && out.front() == '/') out.erase(out.begin());
+  std::string out;
+  size_t i = 0;
+  while (i <= in.size()) {
+    size_t j = in.find('/', i);
+    if (j == std::string::npos) j = in.size();
+    std::string_view part(in.data() + i, j - i);
+    if (part == "..") {
+      size_t cut = out.rfind('/');
+      out.erase(cut == std::string::npos ? 0 : cut);
+    } else if (!part.empty() && part != ".") {
+      if (!out.empty()) out += '/';
+      out += part;
+    }
+    i = j + 1;
+  }
   return out;
 }
 
@@ -75,13 +82,13 @@ std::string SystemDirectory() {
 }
 
 std::string ToHostPath(std::u16string_view p) {
-  if (StartsWithNoCase(p, kPlatformWindowsDir)) {
-    std::string rest = Rest(p, kPlatformWindowsDir.size());
-    return RootDirectory() + "/windows" + (rest.empty() ? "" : "/" + rest);
-  }
   if (p.size() >= 2 && p[1] == u':') {
-    std::string drive(1, char(Lower(p[0])));
     std::string rest = Rest(p, 2);
+    std::string lowered = rest.substr(0, 8);
+    for (char& c : lowered) c = char(Lower(char16_t(c)));
+    if ((Lower(p[0]) == u'c') && lowered.substr(0, 7) == "windows" && (rest.size() == 7 || rest[7] == '/'))
+      return RootDirectory() + "/windows" + rest.substr(7);
+    std::string drive(1, char(Lower(p[0])));
     return RootDirectory() + "/" + drive + (rest.empty() ? "" : "/" + rest);
   }
   std::string out = Utf16ToUtf8(p);

@@ -1,0 +1,198 @@
+// Code-page conversions. The machine's ANSI code page is 932, as on the
+// Japanese system the package was made for; conversions other than UTF-8 and
+// Latin-1 go through the C library's iconv tables, one character at a time,
+// so a byte or character the code page lacks becomes a replacement and the
+// rest of the text still converts.
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "kernel/text.h"
+#include "plat/kernel.h"
+
+namespace {
+
+constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
+constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+constexpr UINT kAnsiCodePage = 932;
+
+// The iconv name of a code page, "" for the ones converted here directly, nullptr when unknown.
+const char* IconvName(UINT cp) {
+  switch (cp) {
+    case 932: return "CP932";
+    case 1252: return "CP1252";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    case 20127:
+    case 28591:
+    case CP_UTF8: return "";
+    default: return nullptr;
+  }
+}
+
+UINT Resolve(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == 3 /* CP_THREAD_ACP */ ? kAnsiCodePage : cp; }
+
+struct Converters {
+  std::mutex lock;
+  std::map<std::pair<std::string, bool>, iconv_t> open;  // (code page, to-wide)
+};
+Converters& TheConverters() {
+  static Converters* c = new Converters;
+  return *c;
+}
+
+// Runs one conversion step; false when the input is not valid in the source.
+bool Convert(const char* cpName, bool toWide, const char* in, size_t inBytes, std::string* out) {
+  Converters& c = TheConverters();
+  std::lock_guard g(c.lock);
+  auto key = std::make_pair(std::string(cpName), toWide);
+  auto it = c.open.find(key);
+  if (it == c.open.end()) {
+    iconv_t cd = toWide ? iconv_open("UTF-16LE", cpName) : iconv_open(cpName, "UTF-16LE");
+    it = c.open.emplace(key, cd).first;
+  }
+  if (it->second == iconv_t(-1)) return false;
+  iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+  char buf[16];
+  char* src = const_cast<char*>(in);
+  char* dst = buf;
+  size_t inLeft = inBytes, outLeft = sizeof buf;
+  size_t r = iconv(it->second, &src, &inLeft, &dst, &outLeft);
+  if (r == size_t(-1) || inLeft != 0) return false;
+  if (!toWide) {
+    char* flushDst = dst;
+    iconv(it->second, nullptr, nullptr, &flushDst, &outLeft);
+    dst = flushDst;
+  }
+  out->assign(buf, size_t(dst - buf));
+  return true;
+}
+
+// Bytes to UTF-16; `bad` is set when some input had no character.
+std::u16string Decode(UINT cp, const char* s, size_t n, bool* bad) {
+  std::u16string out;
+  if (cp == CP_UTF8) {
+    out = host::Utf8ToUtf16(std::string_view(s, n));
+    *bad = out.find(u'\xFFFD') != std::u16string::npos && host::Utf16ToUtf8(out) != std::string(s, n);
+    return out;
+  }
+  if (cp == 28591 || cp == 20127) {
+    for (size_t i = 0; i < n; ++i) {
+      auto b = static_cast<unsigned char>(s[i]);
+      if (cp == 20127 && b > 0x7F) *bad = true;
+      out += cp == 20127 && b > 0x7F ? u'?' : char16_t(b);
+    }
+    return out;
+  }
+  const char* name = IconvName(cp);
+  for (size_t i = 0; i < n;) {
+    std::string wide;
+    size_t used = 0;
+    for (size_t len = 1; len <= 4 && i + len <= n; ++len)
+      if (Convert(name, true, s + i, len, &wide)) {
+        used = len;
+        break;
+      }
+    if (used == 0) {
+      *bad = true;
+      out += u'\xFFFD';
+      ++i;
+      continue;
+    }
+    for (size_t k = 0; k + 1 < wide.size(); k += 2)
+      out += char16_t(static_cast<unsigned char>(wide[k]) | static_cast<unsigned char>(wide[k + 1]) << 8);
+    i += used;
+  }
+  return out;
+}
+
+// UTF-16 to bytes; characters the code page lacks become `fallback`.
+std::string Encode(UINT cp, const char16_t* s, size_t n, const std::string& fallback, bool* usedDefault) {
+  if (cp == CP_UTF8) return host::Utf16ToUtf8(std::u16string_view(s, n));
+  std::string out;
+  const char* name = IconvName(cp);
+  for (size_t i = 0; i < n; ++i) {
+    size_t units = (s[i] >= 0xD800 && s[i] < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) ? 2 : 1;
+    if (cp == 28591 || cp == 20127) {
+      if (units == 1 && s[i] <= (cp == 20127 ? 0x7F : 0xFF)) {
+        out += char(s[i]);
+      } else {
+        out += fallback;
+        *usedDefault = true;
+      }
+      i += units - 1;
+      continue;
+    }
+    char in[4];
+    for (size_t k = 0; k < units; ++k) {
+      in[2 * k] = char(s[i + k] & 0xFF);
+      in[2 * k + 1] = char(s[i + k] >> 8);
+    }
+    std::string bytes;
+    if (Convert(name, false, in, units * 2, &bytes)) {
+      out += bytes;
+    } else {
+      out += fallback;
+      *usedDefault = true;
+    }
+    i += units - 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+UINT GetACP() { return kAnsiCodePage; }
+
+INT MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, INT multiByteCount, LPWSTR wide,
+                        INT wideCount) {
+  UINT cp = Resolve(codePage);
+  if (!multiByte || multiByteCount == 0 || multiByteCount < -1 || wideCount < 0 || (wideCount && !wide)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (!IconvName(cp)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = multiByteCount == -1 ? std::strlen(multiByte) + 1 : size_t(multiByteCount);
+  bool bad = false;
+  std::u16string out = Decode(cp, multiByte, n, &bad);
+  if (bad && (flags & MB_ERR_INVALID_CHARS)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  if (wideCount == 0) return INT(out.size());
+  if (out.size() > size_t(wideCount)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::copy(out.begin(), out.end(), wide);
+  return INT(out.size());
+}
+
+INT WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, INT wideCount, LPSTR multiByte, INT multiByteCount,
+                        LPCSTR defaultChar, BOOL* usedDefaultChar) {
+  UINT cp = Resolve(codePage);
+  if (!wide || wideCount == 0 || wideCount < -1 || multiByteCount < 0 || (multiByteCount && !multiByte) ||
+      !IconvName(cp)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = wideCount == -1 ? host::WideLength(wide) + 1 : size_t(wideCount);
+  bool used = false;
+  std::string out = Encode(cp, wide, n, defaultChar && *defaultChar ? std::string(defaultChar, 1) : "?", &used);
+  if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
+  if (multiByteCount == 0) return INT(out.size());
+  if (out.size() > size_t(multiByteCount)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::copy(out.begin(), out.end(), multiByte);
+  return INT(out.size());
+}
