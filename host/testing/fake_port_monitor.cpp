@@ -21,6 +21,13 @@ bool IsSerialOrParallel(const std::u16string& name) {
          (name.find(u"LPT") != std::u16string::npos || name.find(u"COM") != std::u16string::npos);
 }
 
+MonitorCall NewCall(CallKind kind, std::u16string port) {
+  MonitorCall call;
+  call.kind = kind;
+  call.port = std::move(port);
+  return call;
+}
+
 }  // namespace
 
 StatusAnswer StatusWith(std::initializer_list<std::pair<size_t, BYTE>> bytes) {
@@ -37,7 +44,7 @@ FakePortMonitor::FakePortMonitor() {
   table_.pfnEndDocPort = &EndDocPort;
   table_.pfnClosePort = &ClosePort;
   table_.pfnGetPrinterDataFromPort = &GetPrinterDataFromPort;
-  script_.push_back(StatusStep{StatusAnswer{}, 0, false});
+  script_.push_back(FakeStatusStep{StatusAnswer{}, 0, false});
   g_active = this;
 }
 
@@ -48,15 +55,15 @@ FakePortMonitor::~FakePortMonitor() {
 
 MONITOR* FakePortMonitor::Table() { return &table_; }
 
-void FakePortMonitor::SetStatusScript(std::vector<StatusStep> steps) {
+void FakePortMonitor::SetStatusScript(std::vector<FakeStatusStep> steps) {
   std::lock_guard lock(mutex_);
   script_ = std::move(steps);
-  if (script_.empty()) script_.push_back(StatusStep{StatusAnswer{}, 0, false});
+  if (script_.empty()) script_.push_back(FakeStatusStep{StatusAnswer{}, 0, false});
   step_ = 0;
   servedInStep_ = 0;
 }
 
-void FakePortMonitor::SetSteadyStatus(const StatusAnswer& answer) { SetStatusScript({StatusStep{answer, 0, false}}); }
+void FakePortMonitor::SetSteadyStatus(const StatusAnswer& answer) { SetStatusScript({FakeStatusStep{answer, 0, false}}); }
 
 void FakePortMonitor::SetFirmwareReply(std::vector<BYTE> reply) {
   std::lock_guard lock(mutex_);
@@ -147,7 +154,7 @@ bool FakePortMonitor::NextAnswer(StatusAnswer* answer) {
     ++step_;
     servedInStep_ = 0;
   }
-  StatusStep& s = script_[step_];
+  FakeStatusStep& s = script_[step_];
   if (servedInStep_ == 0) stepStarted_ = now;
   const bool silent = s.silent;
   *answer = s.answer;
@@ -168,7 +175,7 @@ BOOL FakePortMonitor::OpenPort(LPWSTR name, PHANDLE handle) {
     return FALSE;
   }
   std::lock_guard lock(f->mutex_);
-  MonitorCall call{CallKind::OpenPort, name};
+  MonitorCall call = NewCall(CallKind::OpenPort, name);
   if (f->openError_ != 0) {
     f->Record(call);
     SetLastError(f->openError_);
@@ -186,7 +193,7 @@ BOOL FakePortMonitor::StartDocPort(HANDLE port, LPWSTR printer, DWORD jobId, DWO
   FakePortMonitor* f = g_active;
   std::lock_guard lock(f->mutex_);
   Port* p = f->FindPort(port);
-  MonitorCall call{CallKind::StartDocPort, p ? p->name : u""};
+  MonitorCall call = NewCall(CallKind::StartDocPort, p ? p->name : u"");
   call.printer = printer ? printer : u"";
   call.jobId = jobId;
   call.result = (p != nullptr && !f->failStart_) ? TRUE : FALSE;
@@ -199,7 +206,7 @@ BOOL FakePortMonitor::WritePort(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD 
   FakePortMonitor* f = g_active;
   std::lock_guard lock(f->mutex_);
   Port* p = f->FindPort(port);
-  MonitorCall call{CallKind::WritePort, p ? p->name : u""};
+  MonitorCall call = NewCall(CallKind::WritePort, p ? p->name : u"");
   call.size = size;
   const DWORD taken = (f->writeCap_ != 0 && size > f->writeCap_) ? f->writeCap_ : size;
   if (buffer != nullptr) call.data.assign(buffer, buffer + taken);
@@ -236,7 +243,7 @@ BOOL FakePortMonitor::ReadPort(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD r
   if (delay != 0) Sleep(delay);
   std::lock_guard lock(f->mutex_);
   Port* p = f->FindPort(port);
-  MonitorCall call{CallKind::ReadPort, p ? p->name : u""};
+  MonitorCall call = NewCall(CallKind::ReadPort, p ? p->name : u"");
   call.size = size;
   bool planned = false;
   if (f->readsUntilFailure_ == 0) planned = true;
@@ -264,7 +271,7 @@ BOOL FakePortMonitor::EndDocPort(HANDLE port) {
   FakePortMonitor* f = g_active;
   std::lock_guard lock(f->mutex_);
   Port* p = f->FindPort(port);
-  MonitorCall call{CallKind::EndDocPort, p ? p->name : u""};
+  MonitorCall call = NewCall(CallKind::EndDocPort, p ? p->name : u"");
   call.result = p != nullptr ? TRUE : FALSE;
   f->Record(call);
   return call.result;
@@ -274,7 +281,7 @@ BOOL FakePortMonitor::ClosePort(HANDLE port) {
   FakePortMonitor* f = g_active;
   std::lock_guard lock(f->mutex_);
   Port* p = f->FindPort(port);
-  MonitorCall call{CallKind::ClosePort, p ? p->name : u""};
+  MonitorCall call = NewCall(CallKind::ClosePort, p ? p->name : u"");
   if (p != nullptr) p->open = false;
   call.result = p != nullptr ? TRUE : FALSE;
   f->Record(call);
@@ -286,7 +293,7 @@ BOOL FakePortMonitor::GetPrinterDataFromPort(HANDLE port, DWORD control, LPWSTR,
   FakePortMonitor* f = g_active;
   std::lock_guard lock(f->mutex_);
   Port* p = f->FindPort(port);
-  MonitorCall call{CallKind::GetPrinterData, p ? p->name : u""};
+  MonitorCall call = NewCall(CallKind::GetPrinterData, p ? p->name : u"");
   call.control = control;
   call.size = outSize;
   if (in != nullptr) call.data.assign(reinterpret_cast<BYTE*>(in), reinterpret_cast<BYTE*>(in) + inSize);

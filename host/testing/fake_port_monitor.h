@@ -23,7 +23,7 @@ StatusAnswer StatusWith(std::initializer_list<std::pair<size_t, BYTE>> bytes);
 // One step of the printer's status script: the answer given `queries` times
 // (0: for ever), or for `forMs` host milliseconds from the step's first
 // query when that is not 0; `silent`: no answer at all (the query fails).
-struct StatusStep {
+struct FakeStatusStep {
   StatusAnswer answer{};
   size_t queries = 1;
   bool silent = false;
@@ -55,7 +55,7 @@ class FakePortMonitor {
   MONITOR* Table();
 
   // ---- Script ----
-  void SetStatusScript(std::vector<StatusStep> steps);
+  void SetStatusScript(std::vector<FakeStatusStep> steps);
   // Answer every status query with the same bytes from now on.
   void SetSteadyStatus(const StatusAnswer& answer);
   void SetFirmwareReply(std::vector<BYTE> reply);  // read back in full by the next ReadPort
@@ -105,7 +105,7 @@ class FakePortMonitor {
   mutable std::mutex mutex_;
   MONITOR table_{};
   std::vector<Port*> ports_;
-  std::vector<StatusStep> script_;
+  std::vector<FakeStatusStep> script_;
   size_t step_ = 0;
   size_t servedInStep_ = 0;
   DWORD stepStarted_ = 0;

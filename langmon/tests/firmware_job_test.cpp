@@ -104,7 +104,9 @@ TEST_F(FirmwareJobTest, AJapaneseFieldIsConvertedFromTheAnsiCodePage) {
   EXPECT_TRUE(CfpEndDocPort(port_));
   const auto slots = Stored();
   ASSERT_TRUE(slots.has_value());
-  if (GetACP() == 932) EXPECT_EQ((*slots)[0], u"ラベル");
+  if (GetACP() == 932) {
+    EXPECT_EQ((*slots)[0], u"ラベル");
+  }
 }
 
 TEST_F(FirmwareJobTest, OnlyTheExactNameAsks) {

@@ -79,7 +79,7 @@ TEST_F(JobTest, AWriteIsCappedAt4096Bytes) {
 TEST_F(JobTest, AnErrorAtJobStartHoldsTheJobUntilItClears) {
   PortObj* p = OpenWithPrinter(u"IP_HEADUP");
   ASSERT_NE(p, nullptr);
-  fake_.SetStatusScript({StatusStep{kHeadUp, 3}, StatusStep{kClear, 0}});
+  fake_.SetStatusScript({FakeStatusStep{kHeadUp, 3}, FakeStatusStep{kClear, 0}});
   const DWORD started = GetTickCount();
   ASSERT_TRUE(StartJob(p, 3));
   EXPECT_GE(GetTickCount() - started, 1500u);  // three pauses of 500 ms
@@ -93,7 +93,7 @@ TEST_F(JobTest, AnErrorAtJobStartHoldsTheJobUntilItClears) {
 TEST_F(JobTest, AWarningLetsTheJobStartAndStaysShownDuringIt) {
   PortObj* p = OpenWithPrinter(u"IP_WARN");
   ASSERT_NE(p, nullptr);
-  fake_.SetStatusScript({StatusStep{kMemoryNearEnd, 1}, StatusStep{kClear, 0}});
+  fake_.SetStatusScript({FakeStatusStep{kMemoryNearEnd, 1}, FakeStatusStep{kClear, 0}});
   ASSERT_TRUE(StartJob(p, 4));
   EXPECT_EQ(fake_.StatusQueries(), 1u);
   ASSERT_TRUE(Write(p, Bytes({1, 2, 3})));
@@ -105,7 +105,7 @@ TEST_F(JobTest, AWarningLetsTheJobStartAndStaysShownDuringIt) {
 TEST_F(JobTest, RunningAtTheEndDelaysTheJobEndAndIsShown) {
   PortObj* p = OpenWithPrinter(u"IP_RUN");
   ASSERT_NE(p, nullptr);
-  fake_.SetStatusScript({StatusStep{kClear, 1}, StatusStep{kRunning, 0, false, 3000}, StatusStep{kClear, 0}});
+  fake_.SetStatusScript({FakeStatusStep{kClear, 1}, FakeStatusStep{kRunning, 0, false, 3000}, FakeStatusStep{kClear, 0}});
   ASSERT_TRUE(StartJob(p, 5));
   ASSERT_TRUE(Write(p, Bytes({9})));
   host::spooler::ClearPortStatusCalls();
@@ -123,7 +123,7 @@ TEST_F(JobTest, RunningAtTheEndDelaysTheJobEndAndIsShown) {
 TEST_F(JobTest, APrinterSwitchedOffDuringTheEndPollEndsTheJobWithoutTheEndBytes) {
   PortObj* p = OpenWithPrinter(u"IP_OFF");
   ASSERT_NE(p, nullptr);
-  fake_.SetStatusScript({StatusStep{kClear, 1}, StatusStep{kRunning, 2}, StatusStep{{}, 0, true}});
+  fake_.SetStatusScript({FakeStatusStep{kClear, 1}, FakeStatusStep{kRunning, 2}, FakeStatusStep{{}, 0, true}});
   ASSERT_TRUE(StartJob(p, 6));
   ASSERT_TRUE(Write(p, Bytes({9})));
   EXPECT_TRUE(CfpEndDocPort(p));
@@ -137,7 +137,7 @@ TEST_F(JobTest, APrinterSwitchedOffDuringTheEndPollEndsTheJobWithoutTheEndBytes)
 TEST_F(JobTest, APrinterThatDoesNotAnswerFailsTheJobStartAndEndsItBelow) {
   PortObj* p = OpenWithPrinter(u"IP_SILENT");
   ASSERT_NE(p, nullptr);
-  fake_.SetStatusScript({StatusStep{{}, 0, true}});
+  fake_.SetStatusScript({FakeStatusStep{{}, 0, true}});
   EXPECT_FALSE(StartJob(p, 8));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(CallsOf(CallKind::EndDocPort).size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(JobTest, AJobStartWhileAJobIsOpenIsRefused) {
 TEST_F(JobTest, JobIdZeroOpensNoPrinterAndSetsNoStatus) {
   PortObj* p = OpenWithPrinter(u"IP_ZERO");
   ASSERT_NE(p, nullptr);
-  fake_.SetStatusScript({StatusStep{kHeadUp, 1}, StatusStep{kClear, 0}});
+  fake_.SetStatusScript({FakeStatusStep{kHeadUp, 1}, FakeStatusStep{kClear, 0}});
   ASSERT_TRUE(StartJob(p, 0));
   EXPECT_EQ(p->PrinterHandle, nullptr);
   EXPECT_EQ(fake_.StatusQueries(), 2u);
@@ -210,7 +210,7 @@ TEST_F(JobTest, TheEndPollEndsAtItsBoundAsAfterAnAnswer) {
   WriteIni("[Time]\r\nStatusCheck=500\r\nEndPollLimit=3000\r\n");
   PortObj* p = OpenWithPrinter(u"IP_POLL");
   ASSERT_NE(p, nullptr);
-  fake_.SetStatusScript({StatusStep{kClear, 1}, StatusStep{StatusWith({{0, 0x20}}), 0}});  // steady Label Near End
+  fake_.SetStatusScript({FakeStatusStep{kClear, 1}, FakeStatusStep{StatusWith({{0, 0x20}}), 0}});  // steady Label Near End
   ASSERT_TRUE(StartJob(p, 14));
   const DWORD started = GetTickCount();
   EXPECT_TRUE(CfpEndDocPort(p));

@@ -30,7 +30,7 @@ using host::testing::CallKind;
 using host::testing::FakePortMonitor;
 using host::testing::MonitorCall;
 using host::testing::StatusAnswer;
-using host::testing::StatusStep;
+using host::testing::FakeStatusStep;
 using host::testing::StatusWith;
 
 inline std::string MakeTempRoot() {

@@ -83,7 +83,7 @@ TEST_F(LoadedMonitorTest, AnExistingLogGetsEntriesInUtf16) {
   InstallPrinter(u"IP_LOG");
   std::ofstream(LogPath()).close();
   fake_.SetSteadyStatus(StatusWith({{0, 0x20}, {1, 0x00}}));
-  fake_.SetStatusScript({StatusStep{StatusWith({{0, 0x20}}), 1}, StatusStep{StatusAnswer{}, 0}});
+  fake_.SetStatusScript({FakeStatusStep{StatusWith({{0, 0x20}}), 1}, FakeStatusStep{StatusAnswer{}, 0}});
   RunJob(u"IP_LOG", 12);
   bool wellFormed = false;
   const auto lines = LogLines(LogPath(), &wellFormed);

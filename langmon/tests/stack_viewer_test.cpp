@@ -78,7 +78,7 @@ TEST_F(StackTest, JobsTravelThroughTheLoadedMonitorAndKeepThePortOpen) {
 
 TEST_F(StackTest, APrinterThatDoesNotAnswerRefusesTheJob) {
   InstallPrinter(u"IP_DEAD");
-  fake_.SetStatusScript({StatusStep{{}, 0, true}});
+  fake_.SetStatusScript({FakeStatusStep{{}, 0, true}});
   EXPECT_FALSE(RunJob(u"IP_DEAD", 3, {Bytes({1})}));
   EXPECT_EQ(CallsOf(CallKind::EndDocPort).size(), 1u);
 }
@@ -151,7 +151,7 @@ TEST_F(StackTest, AViewerInAnotherProcessSeesTheBlockChange) {
   ASSERT_TRUE(viewer.Started());
   ASSERT_TRUE(viewer.WaitFor("watching", 10000)) << viewer.Output();
   // Head Up at the start for two queries (one pause of 500 ms between), then clear.
-  fake_.SetStatusScript({StatusStep{StatusWith({{1, 0x04}}), 2}, StatusStep{StatusAnswer{}, 0}});
+  fake_.SetStatusScript({FakeStatusStep{StatusWith({{1, 0x04}}), 2}, FakeStatusStep{StatusAnswer{}, 0}});
   auto job = host::spooler::OpenLanguageMonitorJob(u"TWZRN", fake_.Table(), kPrinter, u"IP_VIEWER", u"label", 9);
   ASSERT_NE(job, nullptr);
   ASSERT_TRUE(viewer.WaitFor("change 2", 10000)) << viewer.Output();

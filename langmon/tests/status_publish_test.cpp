@@ -52,7 +52,7 @@ TEST_F(PublishTest, TheFirstPublicationCreatesTheBlockWithTheAnswer) {
   for (size_t i = 0; i < 64; ++i) answer[i] = static_cast<BYTE>(i == 6 ? 0 : 0x40 + i);
   answer[1] = 0;  // no error, so the job-starting mark shows
   answer[0] = 0;
-  fake_.SetStatusScript({StatusStep{answer, 1}, StatusStep{StatusAnswer{}, 0}});
+  fake_.SetStatusScript({FakeStatusStep{answer, 1}, FakeStatusStep{StatusAnswer{}, 0}});
   ASSERT_TRUE(StartJob(p, 30));
   const auto b = ReadBlock(u"IP_PUB");
   ASSERT_TRUE(b.has_value());
@@ -100,7 +100,7 @@ TEST_F(PublishTest, AFailedQueryIsPublishedOnlyAroundAJob) {
   PortObj* p = OpenWithPrinter(u"IP_FAILPUB");
   ASSERT_NE(p, nullptr);
   p->PortKind = kPortKindNetwork;
-  fake_.SetStatusScript({StatusStep{{}, 0, true}});
+  fake_.SetStatusScript({FakeStatusStep{{}, 0, true}});
   StatusMessageEntry result{u"kept", 5, 2};
   EXPECT_FALSE(GetPrinterStatus(p, &result, nullptr));
   EXPECT_FALSE(ReadBlock(u"IP_FAILPUB").has_value());
@@ -114,7 +114,7 @@ TEST_F(PublishTest, AFailedQueryIsPublishedOnlyAroundAJob) {
 TEST_F(PublishTest, AFailedQueryPublishesByte6AsOneWithWhatHadArrived) {
   PortObj* p = OpenWithPrinter(u"COM5:");
   ASSERT_NE(p, nullptr);
-  fake_.SetStatusScript({StatusStep{StatusAnswer{}, 1}, StatusStep{StatusWith({{0, 0x80}, {2, 0x33}, {40, 0x44}}), 0}});
+  fake_.SetStatusScript({FakeStatusStep{StatusAnswer{}, 1}, FakeStatusStep{StatusWith({{0, 0x80}, {2, 0x33}, {40, 0x44}}), 0}});
   ASSERT_TRUE(StartJob(p, 32));
   ASSERT_TRUE(Write(p, Bytes({1})));
   // The answer arrives in two pieces and the second read fails: half an answer.

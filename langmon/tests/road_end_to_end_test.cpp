@@ -1,0 +1,177 @@
+// The whole road of a job: a RAW job on a printer whose port belongs to the
+// TCP/IP port monitor reaches the loopback printer through the language
+// monitor, framed, with status requests at its start and end; the firmware
+// job stores what the printer answers; the command line does both.
+#include <sys/wait.h>
+
+#include "plat/spooler.h"
+#include "spooler/monitor_loader.h"
+#include "spooler/monitor_port_admin.h"
+#include "testing/loopback_printer.h"
+#include "monitor_fixture.h"
+
+namespace langmon_test {
+namespace {
+
+using host::testing::LoopbackPrinter;
+using host::testing::MessageKind;
+using host::testing::ReceivedMessage;
+using host::testing::StatusBytes;
+
+class RoadTest : public testing::Test {
+ protected:
+  static constexpr const char16_t* kPrinter = u"Road Printer";
+
+  void SetUp() override {
+    root_ = MakeTempRoot();
+    host::SetRootDirectory(root_);
+    host::spooler::UnloadMonitors();
+    host::spooler::ClearPortStatusCalls();
+  }
+
+  void TearDown() override {
+    host::spooler::UnloadMonitors();
+    if (printer_) printer_->Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // A loopback printer on its own address, a network port for it, and a printer on that port.
+  void Install(const std::string& address) {
+    printer_ = std::make_unique<LoopbackPrinter>(address);
+    std::string error;
+    ASSERT_TRUE(printer_->Start(&error)) << error;
+    port_ = u"IP_" + host::Utf8ToUtf16(address);
+    ASSERT_TRUE(host::spooler::AddPortWithAddress(std::u16string(host::spooler::kTcpPortMonitorName), port_,
+                                                  host::Utf8ToUtf16(address)))
+        << GetLastError();
+    host::spooler::PrinterSetup setup;
+    setup.name = kPrinter;
+    setup.model = u"Q-7700-12";
+    setup.port = port_;
+    ASSERT_EQ(host::spooler::AddPrinter(setup), ERROR_SUCCESS);
+  }
+
+  BOOL PrintRaw(const std::u16string& doc, const std::vector<BYTE>& data) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, nullptr)) return FALSE;
+    std::u16string name = doc;
+    DOC_INFO_1W info{name.data(), nullptr, const_cast<LPWSTR>(u"RAW")};
+    BOOL ok = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&info)) != 0;
+    size_t done = 0;
+    while (ok && done < data.size()) {
+      DWORD written = 0;
+      ok = WritePrinter(h, const_cast<BYTE*>(data.data() + done), static_cast<DWORD>(data.size() - done), &written);
+      done += written;
+    }
+    if (ok) ok = EndDocPrinter(h);
+    ClosePrinter(h);
+    return ok;
+  }
+
+  std::string root_;
+  std::unique_ptr<LoopbackPrinter> printer_;
+  std::u16string port_;
+};
+
+TEST_F(RoadTest, ALabelJobReachesThePrinterFramedWithStatusRequestsAtBothEnds) {
+  Install("127.0.61.1");
+  std::vector<BYTE> label(10000);
+  for (size_t i = 0; i < label.size(); ++i) label[i] = static_cast<BYTE>('A' + i % 26);
+  ASSERT_TRUE(PrintRaw(u"label", label)) << GetLastError();
+  ASSERT_TRUE(printer_->WaitForMessages(6, 5000));
+
+  std::vector<BYTE> expected = {0x13, 0x31};
+  expected.insert(expected.end(), label.begin(), label.end());
+  expected.push_back(0x13);
+  expected.push_back(0x30);
+  EXPECT_EQ(printer_->JobBytes(), expected);
+
+  const auto messages = printer_->Messages();
+  std::vector<MessageKind> kinds;
+  for (const auto& m : messages) {
+    kinds.push_back(m.kind);
+    if (m.kind == MessageKind::Data) {
+      EXPECT_LE(m.data.size(), 4096u);
+    }
+  }
+  // The start bytes, then a status request before any label data; a status
+  // request after the last label data, then the end bytes.
+  ASSERT_GE(kinds.size(), 6u);
+  EXPECT_EQ(kinds[0], MessageKind::Data);
+  EXPECT_EQ(messages[0].data, (std::vector<BYTE>{0x13, 0x31}));
+  EXPECT_EQ(kinds[1], MessageKind::StatusRequest);
+  const auto& last = messages.back();
+  EXPECT_EQ(last.kind, MessageKind::Data);
+  EXPECT_EQ(last.data, (std::vector<BYTE>{0x13, 0x30}));
+  EXPECT_EQ(kinds[kinds.size() - 2], MessageKind::StatusRequest);
+  EXPECT_FALSE(host::spooler::GetPortStatus(port_).has_value());
+}
+
+TEST_F(RoadTest, AnEmptyRawJobIsFramedAllTheSame) {
+  Install("127.0.61.2");
+  ASSERT_TRUE(PrintRaw(u"empty", {}));
+  ASSERT_TRUE(printer_->WaitForMessages(4, 5000));
+  EXPECT_EQ(printer_->JobBytes(), (std::vector<BYTE>{0x13, 0x31, 0x13, 0x30}));
+}
+
+TEST_F(RoadTest, AnErrorAtTheStartHoldsTheJobAndShowsOnThePort) {
+  Install("127.0.61.3");
+  host::ScopedClockScale fast(20.0);
+  StatusBytes headUp{};
+  headUp[1] = 0x04;
+  printer_->SetStatusSequence({{headUp, 0, 3}, {StatusBytes{}, 0, 0}});
+  ASSERT_TRUE(PrintRaw(u"held", {1, 2, 3}));
+  std::vector<host::spooler::PortStatus> shown;
+  for (auto& [p, s] : host::spooler::PortStatusCalls()) {
+    if (p == port_) shown.push_back(s);
+  }
+  ASSERT_GE(shown.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(shown[i], Shown(u"Head Up", 6, 1)) << i;
+  EXPECT_EQ(shown[3], Shown(nullptr, 0, 0));
+  EXPECT_GE(printer_->StatusAnswerCount(), 5u);  // four at the start, at least one at the end
+}
+
+TEST_F(RoadTest, TheFirmwareJobStoresThePrintersAnswer) {
+  Install("127.0.61.4");
+  printer_->SetFirmwareText("Q-7700-12,12dot,V1.23,OS2.0,");
+  ASSERT_TRUE(PrintRaw(u"<<<<GetInfomation>>>>", {}));
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, nullptr));
+  BYTE data[256] = {};
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"FarmInformation"), &type, data, sizeof data, &needed),
+            ERROR_SUCCESS);
+  ClosePrinter(h);
+  auto slot = [&](int s) {
+    std::u16string t;
+    for (int u = 0; u < 32 && (data[s * 64 + 2 * u] | data[s * 64 + 2 * u + 1]); ++u)
+      t.push_back(static_cast<char16_t>(data[s * 64 + 2 * u] | data[s * 64 + 2 * u + 1] << 8));
+    return t;
+  };
+  EXPECT_EQ(slot(0), u"Q-7700-12");
+  EXPECT_EQ(slot(1), u"V1.23");
+  EXPECT_EQ(slot(2), u"OS2.0");
+  EXPECT_EQ(slot(3), u"12dot");
+}
+
+TEST_F(RoadTest, TheCommandLineFetchesAndShowsTheFirmware) {
+  Install("127.0.61.5");
+  printer_->SetFirmwareText("Q-7700-24,24dot,V9.87,OS3.1,");
+  const std::string command = "Q7_CLOCK_SCALE=20 '" + std::string(Q7HOST_PATH) + "' --root '" + root_ +
+                              "' firmware 'Road Printer' 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[512];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  const int status = pclose(out);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_NE(text.find("printer name: Q-7700-24"), std::string::npos) << text;
+  EXPECT_NE(text.find("firmware:     V9.87"), std::string::npos) << text;
+  EXPECT_NE(text.find("OS:           OS3.1"), std::string::npos) << text;
+  EXPECT_NE(text.find("resolution:   24dot"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace langmon_test
