@@ -1,7 +1,7 @@
 // Module state of the monitor: its instance handle, the section that guards
 // the port list and the registry-path copy, and the monitor table.
-#include <cstdlib>
-#include <cstring>
+#include <new>
+#include <string>
 
 #include "plat/errors.h"
 #include "plat/kernel.h"
@@ -12,7 +12,8 @@ namespace {
 HINSTANCE s_hDllInst = nullptr;
 CRITICAL_SECTION s_MonitorSection;
 bool s_SectionReady = false;
-WCHAR* s_lpRegistryPath = nullptr;
+// Static storage: released with the module when the spooler unloads it.
+std::u16string s_lpRegistryPath;
 
 }  // namespace
 
@@ -58,23 +59,20 @@ BOOL CfcCreateRegistryPath(const WCHAR* registryPath) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  size_t units = 0;
-  while (registryPath[units] != 0) ++units;
-  auto* copy = static_cast<WCHAR*>(std::malloc((units + 1) * sizeof(WCHAR)));
-  if (copy == nullptr) {
+  std::u16string copy;
+  try {
+    copy = registryPath;
+  } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  std::memcpy(copy, registryPath, (units + 1) * sizeof(WCHAR));
   RtcEnterSection();
-  WCHAR* old = s_lpRegistryPath;
-  s_lpRegistryPath = copy;
+  s_lpRegistryPath.swap(copy);
   RtcLeaveSection();
-  std::free(old);
   return TRUE;
 }
 
-const WCHAR* CfcRegistryPath() { return s_lpRegistryPath; }
+const WCHAR* CfcRegistryPath() { return s_lpRegistryPath.c_str(); }
 
 void UdcProcessEntry(HINSTANCE /*module*/, DWORD /*reason*/) {}
 
