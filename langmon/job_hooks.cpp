@@ -97,8 +97,7 @@ BOOL UdpStartDocPort(PortObj* port, LPWSTR printerName, DWORD jobId, DWORD level
   if (jobId != 0 && printerName != nullptr && !OpenPrinterW(port->PrinterName, &port->PrinterHandle, nullptr))
     port->PrinterHandle = nullptr;
   port->PortKind = PortKindFromName(port->PortName);
-  DWORD threadId = 0;
-  if (HANDLE worker = CreateThread(nullptr, 16384, StatusThread, port, 0, &threadId)) CloseHandle(worker);
+  RunStatusThread(port);
 
   BOOL started = FALSE;
   if (port->PortMonitor.pfnStartDocPort != nullptr)

@@ -44,6 +44,8 @@ BOOL UdpGetPrinterDataFromPort(PortObj* port, DWORD controlId, LPWSTR valueName,
                                LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
 
 DWORD WINAPI StatusThread(LPVOID port);
+// Runs StatusThread for the port and waits until it has ended.
+BOOL RunStatusThread(PortObj* port);
 
 // ---- The port's I/O lock ----
 constexpr DWORD kWriteLockWait = 30000;

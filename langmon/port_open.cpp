@@ -11,8 +11,10 @@ namespace {
 
 constexpr SIZE_T kStatusThreadStack = 16384;
 
-// Starts the worker and waits until the port's I/O lock exists: a job must
-// never find the port without it.
+}  // namespace
+
+// Starts the worker and waits for it: a job must never find the port without
+// its I/O lock, and the worker must never outlive the port object it reads.
 BOOL RunStatusThread(PortObj* port) {
   DWORD threadId = 0;
   HANDLE thread = CreateThread(nullptr, kStatusThreadStack, StatusThread, port, 0, &threadId);
@@ -21,6 +23,8 @@ BOOL RunStatusThread(PortObj* port) {
   CloseHandle(thread);
   return port->IoEvent != nullptr ? TRUE : FALSE;
 }
+
+namespace {
 
 // The viewer's mutex, opened for what the monitor does with it (wait and
 // release). A viewer of any user must be able to open it; a mutex offers

@@ -1,5 +1,6 @@
 // The monitor as the spooler loads it: the deliverable's exports, and its log
 // beside the module, which is written only when the file exists.
+#include <algorithm>
 #include <regex>
 
 #include "plat/files.h"
@@ -104,6 +105,43 @@ TEST_F(LoadedMonitorTest, AnExistingLogGetsEntriesInUtf16) {
     }
   }
   EXPECT_EQ(seen, std::vector<std::string>(std::begin(expectedOrder), std::end(expectedOrder)));
+}
+
+TEST_F(LoadedMonitorTest, QueryFailuresAndTheViewersEventAreLogged) {
+  InstallPrinter(u"COM9:");
+  std::ofstream(LogPath()).close();
+  HANDLE h = nullptr;
+  std::u16string name = u"COM9:";
+  ASSERT_TRUE(table_->Monitor.pfnOpenPortEx(name.data(), nullptr, &h, fake_.Table()));
+  std::u16string doc = u"label";
+  DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+  auto start = [&](DWORD job) {
+    return table_->Monitor.pfnStartDocPort(h, const_cast<LPWSTR>(kPrinter), job, 1, reinterpret_cast<LPBYTE>(&info));
+  };
+  fake_.FailEnqWrite(true);
+  EXPECT_FALSE(start(1));
+  fake_.FailEnqWrite(false);
+  fake_.FailReadPort(true);
+  EXPECT_FALSE(start(2));
+  fake_.FailReadPort(false);
+  HANDLE viewerEvent = CreateEventW(nullptr, TRUE, FALSE, u"COM9:_JOBEVENT_3");
+  ASSERT_NE(viewerEvent, nullptr);
+  EXPECT_TRUE(start(3));
+  EXPECT_EQ(WaitForSingleObject(viewerEvent, 0), WAIT_OBJECT_0);
+  CloseHandle(viewerEvent);
+  EXPECT_TRUE(table_->Monitor.pfnEndDocPort(h));
+  EXPECT_TRUE(table_->Monitor.pfnClosePort(h));
+  bool wellFormed = false;
+  std::vector<std::string> messages;
+  for (const auto& line : LogLines(LogPath(), &wellFormed)) {
+    const size_t at = line.find(", ");
+    if (at != std::string::npos && line.find("  ", at) != std::string::npos)
+      messages.push_back(line.substr(line.find("  ", at) + 2));
+  }
+  auto count = [&](const std::string& m) { return std::count(messages.begin(), messages.end(), m); };
+  EXPECT_EQ(count(" RtpWritePort Error "), 1);
+  EXPECT_EQ(count(" RtpReadPort Error "), 1);
+  EXPECT_GE(count(" SetEvent "), 1);
 }
 
 TEST_F(LoadedMonitorTest, ALongLogLineIsCutButKeepsItsLineEnd) {
