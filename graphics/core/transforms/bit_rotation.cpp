@@ -3,6 +3,11 @@
 #include "graphics/core/transforms/bit_rotation.h"
 
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace q7::transforms {
 namespace {
@@ -69,6 +74,134 @@ void Rotate1BitColumn270(const BYTE* bits, ULONG lines, ULONG byte_column, ULONG
       out[static_cast<size_t>(j) * groups + at] = static_cast<BYTE>(x >> (56 - 8 * j));
     }
   }
+}
+
+namespace {
+
+// Rows 8i..8i+7 of byte columns [first, first + columns), one word a row
+// (byte k of a word is column first + k); rows past the bitmap are blank.
+// Returns false when all of them are blank.
+bool LoadBlock(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride, ULONG i,
+               uint64_t (&w)[8]) {
+  uint64_t any = 0;
+  for (ULONG r = 0; r < 8; ++r) {
+    const ULONG row = 8 * i + r;
+    w[r] = 0;
+    if (row < lines) {
+      const BYTE* p = bits + static_cast<size_t>(row) * stride + first;
+      if (columns == 8) {
+        std::memcpy(&w[r], p, 8);
+      } else {
+        for (ULONG k = 0; k < columns; ++k) w[r] |= static_cast<uint64_t>(p[k]) << (8 * k);
+      }
+    }
+    any |= w[r];
+  }
+  return any != 0;
+}
+
+#if !defined(__SSE2__)
+// The 8 x 8 bit matrix of column k of the block, row 0 in the top byte
+// (bottom-up order when reversed).
+uint64_t ColumnMatrix(const uint64_t (&w)[8], ULONG k, bool reversed) {
+  uint64_t x = 0;
+  for (int r = 0; r < 8; ++r) {
+    const uint64_t b = (w[r] >> (8 * k)) & 0xFF;
+    x |= b << (reversed ? 8 * r : 56 - 8 * r);
+  }
+  return x;
+}
+#endif
+
+// Blank blocks come in runs (margins, gaps between lines): their output bytes
+// are cleared a run at a time, as a stretch of each output row.
+void ClearRun(PBYTE out, ULONG rows, ULONG groups, ULONG from, ULONG to) {
+  if (to <= from) return;
+  for (ULONG row = 0; row < rows; ++row) std::memset(out + static_cast<size_t>(row) * groups + from, 0, to - from);
+}
+
+}  // namespace
+
+#if defined(__SSE2__)
+// With SSE2 a block is turned with byte interleaves and sign-bit masks: after
+// the interleaves each 64-bit lane holds one column's eight row bytes, and
+// each movemask then collects one pixel of two columns. `reversed` puts row 0
+// in the lowest byte of a lane, so that it lands in the low bit (270).
+template <bool kReversed, class Store>
+void TurnBlock(const uint64_t (&w)[8], ULONG columns, Store&& store) {
+  __m128i r[8];
+  for (int i = 0; i < 8; ++i) {
+    // Row 0 must end in the lane's top byte for 90, in its bottom byte for 270.
+    r[i] = _mm_cvtsi64_si128(static_cast<long long>(w[kReversed ? i : 7 - i]));
+  }
+  const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
+  const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+  const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+  // Lane k of c[q] is column 2q + k: its byte i is row i (270) or row 7 - i (90).
+  __m128i c[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
+                  _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+  for (ULONG q = 0; 2 * q < columns; ++q) {
+    __m128i v = c[q];
+    for (int p = 0; p < 8; ++p) {
+      // Pixel p of the two columns: bit 0x80 >> p of every row byte.
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
+      store(2 * q, p, static_cast<BYTE>(mask));
+      if (2 * q + 1 < columns) store(2 * q + 1, p, static_cast<BYTE>(mask >> 8));
+      v = _mm_add_epi8(v, v);
+    }
+  }
+}
+#endif
+
+void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                         ULONG groups, PBYTE out) {
+  uint64_t w[8];
+  ULONG blank_from = 0;
+  for (ULONG i = 0; i < groups; ++i) {
+    if (!LoadBlock(bits, lines, first, columns, stride, i, w)) continue;
+    ClearRun(out, 8 * columns, groups, blank_from, i);
+    blank_from = i + 1;
+#if defined(__SSE2__)
+    // Column k comes out as block column columns - 1 - k; pixel p as row 7 - p.
+    TurnBlock<false>(w, columns, [&](ULONG k, int p, BYTE v) {
+      out[static_cast<size_t>(8 * (columns - 1 - k) + 7 - p) * groups + i] = v;
+    });
+#else
+    for (ULONG m = 0; m < columns; ++m) {
+      const uint64_t x = Transpose8x8(ColumnMatrix(w, columns - 1 - m, false));
+      PBYTE base = out + static_cast<size_t>(8 * m) * groups + i;
+      for (int j = 0; j < 8; ++j) base[static_cast<size_t>(j) * groups] = static_cast<BYTE>(x >> (8 * j));
+    }
+#endif
+  }
+  ClearRun(out, 8 * columns, groups, blank_from, groups);
+}
+
+void Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                          ULONG groups, PBYTE out) {
+  uint64_t w[8];
+  ULONG blank_from = 0;  // groups are stored from the right end of each row
+  for (ULONG i = 0; i < groups; ++i) {
+    if (!LoadBlock(bits, lines, first, columns, stride, i, w)) continue;
+    const ULONG at = groups - 1 - i;
+    ClearRun(out, 8 * columns, groups, groups - i, groups - blank_from);
+    blank_from = i + 1;
+#if defined(__SSE2__)
+    TurnBlock<true>(w, columns, [&](ULONG k, int p, BYTE v) {
+      out[static_cast<size_t>(8 * k + p) * groups + at] = v;
+    });
+#else
+    for (ULONG m = 0; m < columns; ++m) {
+      const uint64_t x = Transpose8x8(ColumnMatrix(w, m, true));
+      PBYTE base = out + static_cast<size_t>(8 * m) * groups + at;
+      for (int j = 0; j < 8; ++j) {
+        base[static_cast<size_t>(j) * groups] = static_cast<BYTE>(x >> (56 - 8 * j));
+      }
+    }
+#endif
+  }
+  ClearRun(out, 8 * columns, groups, 0, groups - blank_from);
 }
 
 void GatherGreyColumn90(const BYTE* bits, ULONG lines, ULONG offset, ULONG stride, ULONG count,

@@ -18,6 +18,15 @@ void Rotate1BitColumn90(const BYTE* bits, ULONG lines, ULONG byte_column, ULONG 
 void Rotate1BitColumn270(const BYTE* bits, ULONG lines, ULONG byte_column, ULONG stride,
                          ULONG groups, PBYTE out);
 
+// Up to eight byte columns [first, first + columns) turned at once (fewer
+// passes over the bitmap): out row 8 * m + j is row j of the single-column
+// turn of byte column first + columns - 1 - m (90, right to left) or
+// first + m (270, left to right). Writes 8 * columns * groups bytes.
+void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                         ULONG groups, PBYTE out);
+void Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                          ULONG groups, PBYTE out);
+
 // Grey pixel column at byte `offset` of row 0, `count` rows, top-down (90)
 // or bottom-up (270).
 void GatherGreyColumn90(const BYTE* bits, ULONG lines, ULONG offset, ULONG stride, ULONG count,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -106,6 +107,32 @@ TEST(Rotate1Bit, WalkingColumnsTurnsTheWholeBitmap) {
     }
     for (ULONG x = h; x < 8 * groups; ++x) ASSERT_FALSE(Bit(ccw[y], x));
     for (ULONG x = 0; x < pad; ++x) ASSERT_FALSE(Bit(cw[y], x));
+  }
+}
+
+TEST(Rotate1Bit, BlocksOfColumnsMatchSingleColumns) {
+  std::mt19937 rng(8);
+  for (ULONG lines : {5u, 16u, 29u}) {
+    const ULONG stride = 20, groups = (lines + 7) / 8;
+    const Bitmap bm = RandomBitmap(rng, stride, lines, 50);
+    for (ULONG first : {0u, 3u, 12u}) {
+      for (ULONG columns = 1; columns <= 8; ++columns) {
+        std::vector<uint8_t> block90(8 * columns * groups), block270(8 * columns * groups);
+        q7::transforms::Rotate1BitColumns90(bm.bytes.data(), lines, first, columns, stride, groups,
+                                            block90.data());
+        q7::transforms::Rotate1BitColumns270(bm.bytes.data(), lines, first, columns, stride, groups,
+                                             block270.data());
+        std::vector<uint8_t> one(8 * groups);
+        for (ULONG m = 0; m < columns; ++m) {
+          Rotate1BitColumn90(bm.bytes.data(), lines, first + columns - 1 - m, stride, groups, one.data());
+          ASSERT_TRUE(std::equal(one.begin(), one.end(), block90.begin() + 8 * m * groups))
+              << lines << " " << first << " " << columns << " " << m;
+          Rotate1BitColumn270(bm.bytes.data(), lines, first + m, stride, groups, one.data());
+          ASSERT_TRUE(std::equal(one.begin(), one.end(), block270.begin() + 8 * m * groups))
+              << lines << " " << first << " " << columns << " " << m;
+        }
+      }
+    }
   }
 }
 

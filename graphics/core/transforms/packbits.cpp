@@ -51,6 +51,13 @@ ULONG LiteralEnd(const BYTE* src, ULONG q, ULONG limit) {
   return q;
 }
 
+// Literals are mostly a few bytes long: copy them without a library call.
+void CopyLiteral(PBYTE out, const BYTE* in, ULONG n) {
+  ULONG i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(out + i, in + i, 8);
+  for (; i < n; ++i) out[i] = in[i];
+}
+
 }  // namespace
 
 ULONG RtgTiffComp(PBYTE dst, const BYTE* src, ULONG length) {
@@ -69,7 +76,7 @@ ULONG RtgTiffComp(PBYTE dst, const BYTE* src, ULONG length) {
       const ULONG end = LiteralEnd(src, p + 2, limit);
       const ULONG n = end - p;
       *out++ = static_cast<BYTE>(n - 1);
-      std::memcpy(out, src + p, n);
+      CopyLiteral(out, src + p, n);
       out += n;
       p = end;
     }
