@@ -21,6 +21,7 @@ struct MonitorSet {
   std::mutex lock;
   bool loaded = false;
   std::vector<std::unique_ptr<LoadedMonitor>> monitors;
+  std::vector<std::pair<std::u16string, MONITOREX*>> inProcess;
 };
 MonitorSet& Set() {
   static MonitorSet* set = new MonitorSet;  // outlives every static destructor
@@ -72,6 +73,12 @@ std::unique_ptr<LoadedMonitor> Load(const std::u16string& name, const std::u16st
   return m;
 }
 
+bool InProcess(const MonitorSet& set, const std::u16string& name) {
+  for (const auto& entry : set.inProcess)
+    if (EqualsNoCase(entry.first, name)) return true;
+  return false;
+}
+
 void LoadAll(MonitorSet& set) {
   set.loaded = true;
   static bool exitHook = false;
@@ -91,8 +98,15 @@ void LoadAll(MonitorSet& set) {
     RegKey key;
     if (RegOpenKeyExW(root.get(), name, 0, KEY_READ, key.out()) != ERROR_SUCCESS) continue;
     std::u16string driver = ReadDriverValue(key.get());
-    if (driver.empty()) continue;
+    if (driver.empty() || InProcess(set, std::u16string(name, length))) continue;
     if (auto m = Load(std::u16string(name, length), driver)) set.monitors.push_back(std::move(m));
+  }
+  for (const auto& [name, table] : set.inProcess) {
+    auto m = std::make_unique<LoadedMonitor>();
+    m->name = name;
+    m->registryPath = MonitorRegistryPath(name);
+    m->table = table;
+    set.monitors.push_back(std::move(m));
   }
 }
 
@@ -154,6 +168,13 @@ const LoadedMonitor* MonitorForPort(std::u16string_view portName) {
   return nullptr;
 }
 
+void UseMonitorTable(std::u16string_view name, MONITOREX* table) {
+  MonitorSet& set = Set();
+  std::lock_guard lock(set.lock);
+  std::erase_if(set.inProcess, [&](const auto& entry) { return EqualsNoCase(entry.first, name); });
+  if (table != nullptr) set.inProcess.emplace_back(std::u16string(name), table);
+}
+
 void UnloadMonitors() {
   CloseAllMonitorPorts();
   MonitorSet& set = Set();
@@ -163,7 +184,8 @@ void UnloadMonitors() {
     monitors.swap(set.monitors);
     set.loaded = false;
   }
-  for (auto& m : monitors) FreeLibrary(m->module);
+  for (auto& m : monitors)
+    if (m->module != nullptr) FreeLibrary(m->module);
 }
 
 }  // namespace host::spooler

@@ -47,6 +47,11 @@ const LoadedMonitor* FindMonitor(std::u16string_view name);
 // The port monitor that lists `portName` (compared without case), or nullptr.
 const LoadedMonitor* MonitorForPort(std::u16string_view portName);
 
+// A monitor whose code is already in the process (a test that links the
+// monitor's own library): its table is used under `name` in place of loading
+// its file, from the next load of the monitors on. nullptr forgets it.
+void UseMonitorTable(std::u16string_view name, MONITOREX* table);
+
 // A spooler restart: closes the ports the spooler holds open, unloads every
 // monitor; the next use loads them again from the registry.
 void UnloadMonitors();
