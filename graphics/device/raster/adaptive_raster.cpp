@@ -1,0 +1,139 @@
+// Adaptive PCL raster and viewer stream senders. Both gather row records in
+// area 1; the raster sends each full block behind "\e*b<n>W<two digits>",
+// the viewer writes it bare. Every block starts with a first-row record, so
+// no record refers to a row of an earlier block.
+#include "graphics/device/raster/adaptive_raster.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/core/transforms/packbits.h"
+
+namespace q7::raster {
+namespace {
+
+struct BlockCommands {
+  const char* intermediate;
+  const char* final;
+};
+
+BlockCommands CommandsFor(Turn turn) {
+  switch (turn) {
+    case Turn::kPortrait:
+      return {"W11", "W12"};
+    case Turn::kLandscape90:
+      return {"W13", "W14"};
+    case Turn::kLandscape270:
+      return {"W15", "W16"};
+  }
+  return {"W11", "W12"};
+}
+
+// Gathers the records of the frame's rows; calls flush(bytes, size) for each
+// full block and returns the size of the last one, left in area 1.
+template <bool kLowFirst, class Flush>
+ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond_width,
+                    Flush&& flush) {
+  const LONG limit = AdaptiveBlockLimit(f.RowBytes());
+  PBYTE block = f.areas.packed;
+  ULONG fill = 0;
+  bool first = true;
+  const BYTE* previous = nullptr;
+  ULONG kept = 0;  // bytes of the previous turned row copied into area 0
+  const bool turned = f.turn != Turn::kPortrait;
+  if (turned) {
+    // The seed of a delta row must be blank past the previous row's data.
+    const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
+    std::memset(f.areas.converted, 0, groups);
+  }
+  ForEachPrinterRow(f, [&](const PrinterRow& row) {
+    if (row.number < 0) return;  // padding columns beyond the page's right edge
+    if (skip_beyond_width && row.beyond_width) return;
+    const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
+    const ULONG length = RtgStripTrail(row.bytes, fits);
+    if (first) {
+      fill += kLowFirst ? S_Adaptive1stlineComp_LE(state, row.bytes, length, block)
+                        : S_Adaptive1stlineComp_BE(state, row.bytes, length, block);
+      first = false;
+    } else {
+      fill += kLowFirst ? S_AdaptiveComp_LE(state, previous, row.bytes, length, block + fill)
+                        : S_AdaptiveComp_BE(state, previous, row.bytes, length, block + fill);
+    }
+    if (turned) {
+      // The turned row is overwritten by the next turn: keep a copy, blank
+      // beyond its data, as the seed of the next delta row.
+      std::memcpy(f.areas.converted, row.bytes, length);
+      if (kept > length) std::memset(f.areas.converted + length, 0, kept - length);
+      kept = length;
+      previous = f.areas.converted;
+    } else {
+      previous = row.bytes;
+    }
+    if (static_cast<LONG>(fill) > limit) {
+      flush(block, fill);
+      fill = 0;
+      first = true;
+    }
+  });
+  return fill;
+}
+
+void PutDigits(char* out, unsigned value, int width) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%0*u", width, value % (width == 2 ? 100u : 10000u));
+  std::memcpy(out, text, static_cast<size_t>(width));
+}
+
+}  // namespace
+
+void SendAdaptiveRaster(const RasterFrame& f, AdaptiveState& state, const RasterSink& sink) {
+  if (!f.OneBit()) return;
+  const BlockCommands commands = CommandsFor(f.turn);
+  const LONG start = VerticalStart(f);
+  CommandText().Text("\x1b*b5M").SendTo(sink);
+  CommandText().Text("\x1b*p").Signed(0).Text("X").SendTo(sink);
+  CommandText().Text("\x1b*p").Signed(start > 0 ? start : 0).Text("Y").SendTo(sink);
+  CommandText().Text("\x1b*r1A").SendTo(sink);
+  const ULONG last = GatherRecords<false>(f, state, false, [&](const BYTE* block, ULONG size) {
+    CommandText().Text("\x1b*b").Unsigned(size).Text(commands.intermediate).SendTo(sink);
+    sink.Write(block, size);
+  });
+  CommandText().Text("\x1b*b").Unsigned(last).Text(commands.final).SendTo(sink);
+  sink.Write(f.areas.packed, last);
+  CommandText().Text("\x1b*r0B").SendTo(sink);
+}
+
+void S_MakeViewerHeader(const RasterSink& sink, WORD driver_version, ULONG width, ULONG height,
+                        BOOL one_bit, ULONG bytes_per_row) {
+  ViewerHeader h;
+  std::memcpy(h.Magic, "RURA", 4);
+  std::memcpy(h.Format, "0.01", 4);
+  PutDigits(h.Major, driver_version >> 8, 2);
+  PutDigits(h.Minor, driver_version & 0xFF, 2);
+  PutDigits(h.Kind, 102, 4);
+  h.BitsFlag = one_bit ? 1 : 2;
+  h.Width = width;
+  h.Height = height;
+  h.ImageBytes = height * bytes_per_row;
+  h.One = 1;
+  sink.Write(reinterpret_cast<const BYTE*>(&h), sizeof h);
+}
+
+void SendViewerStream(const RasterFrame& f, AdaptiveState& state, WORD driver_version,
+                      const RasterSink& sink) {
+  if (!f.OneBit()) return;
+  if (f.turn == Turn::kPortrait) {
+    S_MakeViewerHeader(sink, driver_version, f.width, f.height, TRUE, f.RowBytes());
+  } else {
+    const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
+    S_MakeViewerHeader(sink, driver_version, f.height, f.width, TRUE, groups);
+  }
+  const ULONG last = GatherRecords<true>(f, state, true, [&](const BYTE* block, ULONG size) {
+    sink.Write(block, size);
+  });
+  sink.Write(f.areas.packed, last);
+  static constexpr BYTE kEndMark[3] = {0xFF, 0x00, 0x00};
+  sink.Write(kEndMark, sizeof kEndMark);
+}
+
+}  // namespace q7::raster

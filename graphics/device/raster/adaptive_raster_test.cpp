@@ -1,0 +1,187 @@
+// Adaptive PCL raster and the viewer stream: the worked pages byte for byte,
+// block boundaries, turned pages and the header's row count.
+#include "graphics/device/raster/adaptive_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "graphics/device/raster/testing/frame_fixture.h"
+#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "graphics/device/raster/testing/viewer_stream_decoder.h"
+
+namespace {
+
+using namespace q7::raster;
+using q7::testing::BandFixture;
+using q7::testing::CollectingSink;
+using q7::testing::DecodePrinterStream;
+using q7::testing::DecodeViewerStreams;
+using q7::testing::Stream;
+using q7::testing::Text;
+
+std::vector<uint8_t> SendAdaptive(BandFixture& band, AdaptiveState& state) {
+  CollectingSink out;
+  SendAdaptiveRaster(band.frame, state, out.sink());
+  return out.bytes;
+}
+
+std::vector<uint8_t> SendViewer(BandFixture& band, AdaptiveState& state) {
+  CollectingSink out;
+  SendViewerStream(band.frame, state, 0x0328, out.sink());
+  return out.bytes;
+}
+
+TEST(AdaptiveRaster, ThreeHundredBlankRows) {
+  BandFixture band(64, 300);
+  AdaptiveState state{};
+  EXPECT_EQ(SendAdaptive(band, state),
+            Stream({Text("\x1b*b5M\x1b*p0X\x1b*p0Y\x1b*r1A\x1b*b3W12"), {0x04, 0x01, 0x2C},
+                    Text("\x1b*r0B")}));
+}
+
+TEST(AdaptiveRaster, GreyFramesSendNothing) {
+  BandFixture band(16, 4, 1);
+  AdaptiveState state{};
+  EXPECT_TRUE(SendAdaptive(band, state).empty());
+  EXPECT_TRUE(SendViewer(band, state).empty());
+}
+
+TEST(AdaptiveRaster, FullBlocksGoOutAndTheNextRowStartsAFreshBlock) {
+  // Rows of 1000 random bytes: the limit is 32768 - 5000, so each block
+  // closes after a few dozen rows; the row after it repeats the one before
+  // but must still start with a first-row record.
+  const ULONG w = 8000;
+  BandFixture band(w, 80);
+  std::mt19937 rng(9);
+  for (ULONG y = 0; y < 80; ++y) {
+    for (ULONG i = 0; i < 1000; ++i) band.Row(y)[i] = static_cast<uint8_t>(rng() | 1);
+  }
+  AdaptiveState state{};
+  const auto s = DecodePrinterStream(SendAdaptive(band, state));
+  ASSERT_TRUE(s.ok()) << s.error;
+  ASSERT_EQ(s.rasters.size(), 1u);
+  const auto& r = s.rasters[0];
+  ASSERT_GE(r.transfers.size(), 3u);
+  for (size_t t = 0; t < r.transfers.size(); ++t) {
+    EXPECT_EQ(r.transfers[t].suffix, t + 1 < r.transfers.size() ? "11" : "12");
+    const int first = r.transfers[t].records.front().method;
+    EXPECT_TRUE(first == 0 || first == 2 || first == 4) << "transfer " << t << " opens with " << first;
+  }
+  ASSERT_EQ(r.rows.size(), 80u);
+  for (ULONG y = 0; y < 80; ++y) {
+    std::vector<uint8_t> expect(band.Row(y), band.Row(y) + 1000);
+    EXPECT_EQ(r.rows[y], expect) << y;
+  }
+}
+
+TEST(AdaptiveRaster, TurnedBandCommandsAndStart) {
+  struct Case {
+    Turn turn;
+    const char* last;
+    LONG y;
+  } cases[] = {{Turn::kPortrait, "12", 0}, {Turn::kLandscape90, "14", 0}, {Turn::kLandscape270, "16", 0}};
+  for (const auto& c : cases) {
+    BandFixture band(21, 10);
+    band.Ink(3, 4);
+    band.frame.turn = c.turn;
+    AdaptiveState state{};
+    const auto s = DecodePrinterStream(SendAdaptive(band, state));
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_EQ(s.rasters[0].transfers.back().suffix, c.last);
+    EXPECT_EQ(s.rasters[0].y, c.y);
+  }
+}
+
+TEST(AdaptiveRaster, WidePortraitRowsStayInsideTheWorkArea) {
+  // 7000 bytes a row: the block limit 32768 - 35000 is negative, so every
+  // row goes out as a block of its own; the areas are exactly 192 KB.
+  BandFixture band(56000, 3);
+  std::mt19937 rng(4);
+  for (ULONG y = 0; y < 3; ++y) {
+    for (ULONG i = 0; i < 7000; ++i) band.Row(y)[i] = static_cast<uint8_t>(rng());
+  }
+  AdaptiveState state{};
+  const auto s = DecodePrinterStream(SendAdaptive(band, state));
+  ASSERT_TRUE(s.ok()) << s.error;
+  EXPECT_EQ(s.rasters[0].transfers.size(), 4u);  // three full blocks and an empty final one
+  EXPECT_EQ(s.rasters[0].rows.size(), 3u);
+}
+
+TEST(ViewerStream, HeaderOfPortraitAndLandscapePages) {
+  CollectingSink out;
+  S_MakeViewerHeader(out.sink(), 0x0328, 800, 600, TRUE, 100);
+  const auto v = DecodeViewerStreams(Stream({out.bytes, {0xFF, 0, 0}}));
+  ASSERT_TRUE(v.ok()) << v.error;
+  const auto& h = v.images[0];
+  EXPECT_EQ(Stream({Text("RURA0.0103400102")}),
+            std::vector<uint8_t>(out.bytes.begin(), out.bytes.begin() + 16));
+  EXPECT_EQ(h.bits_flag, 1u);
+  EXPECT_EQ(h.width, 800u);
+  EXPECT_EQ(h.height, 600u);
+  EXPECT_EQ(h.image_bytes, 60000u);
+  EXPECT_EQ(h.one, 1u);
+
+  BandFixture band(1000, 400);
+  band.frame.turn = Turn::kLandscape90;
+  AdaptiveState state{};
+  const auto l = DecodeViewerStreams(SendViewer(band, state));
+  ASSERT_TRUE(l.ok()) << l.error;
+  EXPECT_EQ(l.images[0].width, 400u);
+  EXPECT_EQ(l.images[0].height, 1000u);
+  EXPECT_EQ(l.images[0].image_bytes, 1000u * 50);
+}
+
+TEST(ViewerStream, BlankPortraitPage) {
+  BandFixture band(800, 600);
+  AdaptiveState state{};
+  const auto bytes = SendViewer(band, state);
+  ASSERT_EQ(bytes.size(), 36u + 3 + 3);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 36, bytes.end()),
+            (std::vector<uint8_t>{0x04, 0x58, 0x02, 0xFF, 0x00, 0x00}));
+}
+
+TEST(ViewerStream, TurnedPagesHoldExactlyTheHeadersRows) {
+  for (Turn turn : {Turn::kLandscape90, Turn::kLandscape270}) {
+    const ULONG w = 29, h = 12;  // 29 is not a multiple of 8
+    BandFixture band(w, h);
+    q7::testing::DotCanvas expect;
+    const ULONG pad = (h + 7) / 8 * 8 - h;
+    for (ULONG y = 0; y < h; ++y) {
+      for (ULONG x = 0; x < w; ++x) {
+        if ((x + 2 * y) % 3 == 0) {
+          band.Ink(x, y);
+          expect.Set(turn == Turn::kLandscape90 ? y : pad + h - 1 - y,
+                     turn == Turn::kLandscape90 ? w - 1 - x : x);
+        }
+      }
+    }
+    band.frame.turn = turn;
+    AdaptiveState state{};
+    const auto v = DecodeViewerStreams(SendViewer(band, state));
+    ASSERT_TRUE(v.ok()) << v.error;
+    ASSERT_EQ(v.images.size(), 1u);
+    EXPECT_EQ(v.images[0].rows.size(), v.images[0].height);
+    q7::testing::DotCanvas printed;
+    for (size_t i = 0; i < v.images[0].rows.size(); ++i) {
+      printed.PaintRow(0, static_cast<long>(i), v.images[0].rows[i]);
+    }
+    EXPECT_TRUE(printed == expect) << printed.Difference(expect);
+  }
+}
+
+TEST(ViewerStream, RecordsAfterAPieceNeverExtendIt) {
+  // Wide random rows fill a piece quickly; a run of blank rows follows.
+  BandFixture band(8000, 60);
+  std::mt19937 rng(2);
+  for (ULONG y = 0; y < 40; ++y) {
+    for (ULONG i = 0; i < 1000; ++i) band.Row(y)[i] = static_cast<uint8_t>(rng() | 1);
+  }
+  AdaptiveState state{};
+  const auto v = DecodeViewerStreams(SendViewer(band, state));
+  ASSERT_TRUE(v.ok()) << v.error;
+  ASSERT_EQ(v.images[0].rows.size(), 60u);
+  for (ULONG y = 40; y < 60; ++y) EXPECT_TRUE(v.images[0].rows[y].empty()) << y;
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Uncompressed graphics raster. A run-length block is "\eH<x>", "\eV<y>",
+// "\eGX<bytes>,<rows>,1," and the (count, byte) pairs of its rows ending in a
+// zero pair; a raw row is "\eH<x>", "\eV<y + 1>", "\eGX<bytes>,1,0," and the
+// row's bytes. Under the 270-degree landscape selector the page goes out
+// turned a half turn, so that the two selectors differ by a half turn here as
+// in the modes that turn the page a quarter turn.
+#include "graphics/device/raster/nocomp_raster.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace q7::raster {
+namespace {
+
+constexpr std::array<BYTE, 256> kReversedBits = [] {
+  std::array<BYTE, 256> t{};
+  for (unsigned v = 0; v < 256; ++v) {
+    unsigned r = 0;
+    for (unsigned b = 0; b < 8; ++b) r |= ((v >> b) & 1u) << (7 - b);
+    t[v] = static_cast<BYTE>(r);
+  }
+  return t;
+}();
+
+// The row's `pixels` pixels in reverse order, left-aligned in `length` bytes.
+void ReverseRow(const BYTE* in, ULONG length, ULONG pixels, PBYTE out) {
+  const ULONG shift = 8 * length - pixels;  // 0..7 padding pixels at the row's end
+  for (ULONG i = 0; i < length; ++i) {
+    const unsigned hi = kReversedBits[in[length - 1 - i]];
+    const unsigned lo = i + 1 < length ? kReversedBits[in[length - 2 - i]] : 0u;
+    out[i] = static_cast<BYTE>(shift == 0 ? hi : (hi << shift) | (lo >> (8 - shift)));
+  }
+}
+
+// End (exclusive) of the run of `b` from q, not beyond limit; eight bytes at a time.
+ULONG RunEnd(const BYTE* row, ULONG q, ULONG limit, BYTE b) {
+  const uint64_t pattern = 0x0101010101010101ULL * b;
+  while (q + 8 <= limit) {
+    uint64_t word;
+    std::memcpy(&word, row + q, 8);
+    const uint64_t diff = word ^ pattern;
+    if (diff != 0) return q + static_cast<ULONG>(std::countr_zero(diff)) / 8;
+    q += 8;
+  }
+  while (q < limit && row[q] == b) ++q;
+  return q;
+}
+
+// Appends the row's (count, byte) pairs at out; returns the bytes added.
+ULONG EncodePairs(const BYTE* row, ULONG length, PBYTE out) {
+  PBYTE p = out;
+  ULONG i = 0;
+  while (i < length) {
+    const BYTE b = row[i];
+    const ULONG limit = length - i > 255 ? i + 255 : length;
+    const ULONG end = RunEnd(row, i + 1, limit, b);
+    *p++ = static_cast<BYTE>(end - i);
+    *p++ = b;
+    i = end;
+  }
+  return static_cast<ULONG>(p - out);
+}
+
+class NoCompSender {
+ public:
+  NoCompSender(const RasterFrame& f, const NoCompOptions& o, const RasterSink& sink)
+      : f_(f), o_(o), sink_(sink) {}
+
+  void Run() {
+    const LONG h = static_cast<LONG>(f_.height);
+    const LONG shift = o_.y_start_offset - h > 0 ? o_.y_start_offset - h : 0;
+    if (o_.half_turn) {
+      x0_ = f_.page_width - (f_.band_x + static_cast<LONG>(f_.width));
+      v0_ = f_.page_height - (f_.band_y + h) + shift;
+    } else {
+      x0_ = f_.band_x;
+      v0_ = f_.band_y + shift;
+    }
+    const ULONG full = (f_.width + 7) / 8;
+    length_ = full < kMaxNoCompRowBytes ? full : kMaxNoCompRowBytes;
+    if (length_ == 0) return;
+    for (ULONG index = 0; index < f_.height; ++index) {
+      const ULONG r = o_.half_turn ? f_.height - 1 - index : index;
+      const BYTE* row = TakeRow(r);
+      if (!CheckLineData(row, length_)) {
+        last_pairs_ = 0;
+        Flush();
+      } else if (o_.raw_rows) {
+        SendRawRow(row, index);
+      } else {
+        if (rows_ == 0) first_ = index;
+        AddPairs(r, row);
+        ++rows_;
+        if (static_cast<ULONGLONG>(length_) * rows_ >= kNoCompBlockBytes) Flush();
+      }
+    }
+    Flush();
+  }
+
+ private:
+  const BYTE* TakeRow(ULONG r) {
+    const BYTE* row = f_.bits + static_cast<size_t>(r) * f_.bitmap_stride;
+    if (!f_.OneBit()) {
+      const ULONG pixels = f_.width < 8 * length_ ? f_.width : 8 * length_;
+      f_.grey.convert(f_.grey.context, f_.areas.converted, row, pixels, f_.band_x,
+                      f_.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
+      row = f_.areas.converted;
+    }
+    if (o_.half_turn) {
+      ReverseRow(row, (f_.width + 7) / 8 < length_ ? (f_.width + 7) / 8 : length_,
+                 f_.width < 8 * length_ ? f_.width : 8 * length_, f_.areas.turned);
+      row = f_.areas.turned;
+    }
+    return row;
+  }
+
+  // A row equal to the printed row just before it has the same pairs: they
+  // are copied instead of encoded again (labels repeat rows a lot).
+  void AddPairs(ULONG r, const BYTE* row) {
+    const BYTE* source = f_.bits + static_cast<size_t>(r) * f_.bitmap_stride;
+    const BYTE* before = nullptr;
+    if (f_.OneBit() && last_pairs_ != 0) {
+      const ULONG neighbour = o_.half_turn ? r + 1 : r - 1;
+      before = f_.bits + static_cast<size_t>(neighbour) * f_.bitmap_stride;
+    }
+    ULONG added;
+    if (before != nullptr && std::memcmp(source, before, length_) == 0) {
+      std::memmove(f_.areas.packed + fill_, f_.areas.packed + last_at_, last_pairs_);
+      added = last_pairs_;
+    } else {
+      added = EncodePairs(row, length_, f_.areas.packed + fill_);
+    }
+    last_at_ = fill_;
+    last_pairs_ = added;
+    fill_ += added;
+  }
+
+  void SendRawRow(const BYTE* row, ULONG index) {
+    CommandText().Text("\x1bH").Signed(x0_).SendTo(sink_);
+    CommandText().Text("\x1bV").Signed(v0_ + static_cast<LONG>(index) + 1).SendTo(sink_);
+    CommandText().Text("\x1bGX").Signed(static_cast<LONG>(length_)).Text(",1,0,").SendTo(sink_);
+    sink_.Write(row, length_);
+  }
+
+  void Flush() {
+    if (rows_ == 0) return;
+    // The end pair goes right after the last row's pairs, which stay intact
+    // for a repeat of that row at the start of the next block.
+    CommandText().Text("\x1bH").Signed(x0_).SendTo(sink_);
+    CommandText().Text("\x1bV").Signed(v0_ + static_cast<LONG>(first_)).SendTo(sink_);
+    CommandText()
+        .Text("\x1bGX")
+        .Signed(static_cast<LONG>(length_ * rows_))
+        .Text(",")
+        .Signed(static_cast<LONG>(rows_))
+        .Text(",1,")
+        .SendTo(sink_);
+    f_.areas.packed[fill_] = 0;  // the zero pair that ends the block
+    f_.areas.packed[fill_ + 1] = 0;
+    sink_.Write(f_.areas.packed, fill_ + 2);
+    fill_ = 0;
+    rows_ = 0;
+  }
+
+  const RasterFrame& f_;
+  const NoCompOptions& o_;
+  const RasterSink& sink_;
+  LONG x0_ = 0, v0_ = 0;
+  ULONG length_ = 0;
+  ULONG fill_ = 0;   // pair bytes of the pending block
+  ULONG rows_ = 0;   // rows of the pending block
+  ULONG first_ = 0;  // index of its first row
+  ULONG last_at_ = 0, last_pairs_ = 0;  // pairs of the printed row just before, in area 1
+};
+
+}  // namespace
+
+BOOL CheckLineData(const BYTE* row, ULONG length) {
+  if (row == nullptr) return FALSE;
+  ULONG i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + i, sizeof word);
+    if (word != 0) return TRUE;
+  }
+  for (; i < length; ++i) {
+    if (row[i] != 0) return TRUE;
+  }
+  return FALSE;
+}
+
+void SendNoCompRaster(const RasterFrame& frame, const NoCompOptions& options,
+                      const RasterSink& sink) {
+  NoCompSender(frame, options, sink).Run();
+}
+
+}  // namespace q7::raster

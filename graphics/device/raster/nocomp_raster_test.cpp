@@ -1,0 +1,159 @@
+// Uncompressed graphics raster: the worked blocks byte for byte, block
+// boundaries, the raw variant, the start offset, strips and the half turn.
+#include "graphics/device/raster/nocomp_raster.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/device/raster/testing/frame_fixture.h"
+#include "graphics/device/raster/testing/printer_stream_decoder.h"
+
+namespace {
+
+using q7::raster::CheckLineData;
+using q7::raster::NoCompOptions;
+using q7::raster::SendNoCompRaster;
+using q7::testing::BandFixture;
+using q7::testing::CollectingSink;
+using q7::testing::DecodePrinterStream;
+using q7::testing::Stream;
+using q7::testing::Text;
+
+std::vector<uint8_t> Send(BandFixture& band, NoCompOptions options = {}) {
+  CollectingSink out;
+  SendNoCompRaster(band.frame, options, out.sink());
+  return out.bytes;
+}
+
+void FillRow(BandFixture& band, ULONG y, std::initializer_list<uint8_t> bytes) {
+  ULONG i = 0;
+  for (uint8_t b : bytes) band.Row(y)[i++] = b;
+}
+
+TEST(CheckLineData, FindsAnyInk) {
+  const uint8_t ink[] = {0, 0, 1}, blank[] = {0, 0, 0};
+  EXPECT_TRUE(CheckLineData(ink, 3));
+  EXPECT_FALSE(CheckLineData(blank, 3));
+  EXPECT_FALSE(CheckLineData(ink, 0));
+  std::vector<uint8_t> wide(100, 0);
+  EXPECT_FALSE(CheckLineData(wide.data(), 100));
+  wide[99] = 4;
+  EXPECT_TRUE(CheckLineData(wide.data(), 100));
+}
+
+TEST(NoCompRaster, PairsOfOneRow) {
+  BandFixture band(32, 1);
+  FillRow(band, 0, {0x00, 0x00, 0x00, 0xFF});
+  EXPECT_EQ(Send(band), Stream({Text("\x1bH0\x1bV0\x1bGX4,1,1,"), {3, 0x00, 1, 0xFF, 0, 0}}));
+  BandFixture wide(2400, 1);  // 300 equal bytes
+  for (ULONG i = 0; i < 300; ++i) wide.Row(0)[i] = 0x5A;
+  EXPECT_EQ(Send(wide), Stream({Text("\x1bH0\x1bV0\x1bGX300,1,1,"), {255, 0x5A, 45, 0x5A, 0, 0}}));
+}
+
+TEST(NoCompRaster, BlockOfRowsTenAndEleven) {
+  BandFixture band(32, 14);
+  FillRow(band, 10, {0x00, 0x00, 0x00, 0xFF});
+  FillRow(band, 11, {0x00, 0x00, 0x00, 0xFF});
+  EXPECT_EQ(Send(band), Stream({Text("\x1bH0\x1bV10\x1bGX8,2,1,"),
+                                {3, 0x00, 1, 0xFF, 3, 0x00, 1, 0xFF, 0, 0}}));
+}
+
+TEST(NoCompRaster, BlocksCloseAtBlankRowsAndAtTheEnd) {
+  BandFixture six(8, 6);
+  for (ULONG y = 3; y < 6; ++y) six.Row(y)[0] = 0x81;
+  auto s = DecodePrinterStream(Send(six));
+  ASSERT_EQ(s.graphics.size(), 1u);
+  EXPECT_EQ(s.graphics[0].v, 3);
+  EXPECT_EQ(s.graphics[0].rows, 3);
+
+  BandFixture four(8, 4);
+  four.Row(0)[0] = four.Row(1)[0] = four.Row(3)[0] = 0x10;
+  s = DecodePrinterStream(Send(four));
+  ASSERT_EQ(s.graphics.size(), 2u);
+  EXPECT_EQ(s.graphics[0].v, 0);
+  EXPECT_EQ(s.graphics[0].rows, 2);
+  EXPECT_EQ(s.graphics[1].v, 3);
+  EXPECT_EQ(s.graphics[1].rows, 1);
+}
+
+TEST(NoCompRaster, BlockClosesAtEightThousandBytes) {
+  BandFixture band(800, 81);  // rows of 100 bytes
+  for (ULONG y = 0; y < 81; ++y) band.Row(y)[y % 100] = 0x01;
+  const auto s = DecodePrinterStream(Send(band));
+  ASSERT_TRUE(s.ok()) << s.error;
+  ASSERT_EQ(s.graphics.size(), 2u);
+  EXPECT_EQ(s.graphics[0].bytes, 8000);
+  EXPECT_EQ(s.graphics[0].rows, 80);
+  EXPECT_EQ(s.graphics[1].v, 80);
+  EXPECT_EQ(s.graphics[1].rows, 1);
+}
+
+TEST(NoCompRaster, BlankPageSendsNothing) {
+  BandFixture band(64, 50);
+  EXPECT_TRUE(Send(band).empty());
+  EXPECT_TRUE(Send(band, {.raw_rows = true}).empty());
+}
+
+TEST(NoCompRaster, RawRowsCarryTheNextPosition) {
+  BandFixture band(24, 3);
+  FillRow(band, 0, {0x00, 0x00, 0x07});
+  FillRow(band, 2, {0x01, 0x00, 0x00});
+  EXPECT_EQ(Send(band, {.raw_rows = true}),
+            Stream({Text("\x1bH0\x1bV1\x1bGX3,1,0,"), {0x00, 0x00, 0x07},
+                    Text("\x1bH0\x1bV3\x1bGX3,1,0,"), {0x01, 0x00, 0x00}}));
+}
+
+TEST(NoCompRaster, StartOffsetBeyondTheBandHeight) {
+  struct Case {
+    LONG offset;
+    LONG expect_v;
+  } cases[] = {{0, 40}, {400, 40}, {500, 140}};
+  for (const auto& c : cases) {
+    BandFixture band(8, 400);
+    band.frame.band_y = 40;
+    band.Row(0)[0] = 0xF0;
+    const auto s = DecodePrinterStream(Send(band, {.y_start_offset = c.offset}));
+    ASSERT_EQ(s.graphics.size(), 1u);
+    EXPECT_EQ(s.graphics[0].v, c.expect_v) << c.offset;
+  }
+}
+
+TEST(NoCompRaster, StripsSitAtTheirOwnX) {
+  BandFixture band(32, 4);
+  band.frame.band_x = 96;
+  band.frame.page_width = 200;
+  band.Row(1)[0] = 0x80;
+  const auto s = DecodePrinterStream(Send(band));
+  ASSERT_EQ(s.graphics.size(), 1u);
+  EXPECT_EQ(s.graphics[0].h, 96);
+}
+
+TEST(NoCompRaster, HalfTurnPrintsThePageUpsideDown) {
+  // Strips of a 61 x 9 page, the last one 13 pixels wide.
+  const ULONG page_w = 61, page_h = 9;
+  for (bool raw : {false, true}) {
+    q7::testing::DotCanvas printed, expect;
+    for (ULONG x0 = 0; x0 < page_w; x0 += 16) {
+      const ULONG w = page_w - x0 < 16 ? page_w - x0 : 16;
+      BandFixture band(w, page_h);
+      band.frame.band_x = static_cast<LONG>(x0);
+      band.frame.page_width = page_w;
+      band.frame.page_height = page_h;
+      for (ULONG y = 0; y < page_h; ++y) {
+        for (ULONG x = 0; x < w; ++x) {
+          if ((x0 + x) * 5 % 7 == y % 3) {
+            band.Ink(x, y);
+            expect.Set(page_w - 1 - (x0 + x), page_h - 1 - y + (raw ? 1 : 0));
+          }
+        }
+      }
+      const auto s = DecodePrinterStream(Send(band, {.raw_rows = raw, .half_turn = true}));
+      ASSERT_TRUE(s.ok()) << s.error;
+      for (const auto& g : s.graphics) {
+        for (size_t i = 0; i < g.data.size(); ++i) printed.PaintRow(g.h, g.v + static_cast<long>(i), g.data[i]);
+      }
+    }
+    EXPECT_TRUE(printed == expect) << printed.Difference(expect);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The raster frame every sender shares: what it reads of one page or band,
+// the three work areas, and the printer rows the page bitmap turns into
+// (portrait rows as they stand, landscape columns turned a quarter turn).
+#pragma once
+
+#include "graphics/core/transforms/bit_rotation.h"
+#include "plat/types.h"
+
+namespace q7::raster {
+
+// User buffer 0 is cut into three areas of 64 KB (converted or previous row,
+// compressed row or record block, rotation output); no sender writes past one.
+constexpr ULONG kWorkAreaBytes = 65536;
+constexpr ULONG kUserBuffer0Bytes = 3 * kWorkAreaBytes;
+
+struct WorkAreas {
+  PBYTE converted;  // area 0: 1-bit row made from grey pixels; previous turned row
+  PBYTE packed;     // area 1: compressed row, run-length pairs, block of row records
+  PBYTE turned;     // area 2: eight turned 1-bit rows, or one gathered grey column
+};
+
+enum class Turn { kPortrait, kLandscape90, kLandscape270 };
+
+// Grey pixels to printer 1-bit (the halftone conversion of the core).
+struct GreyConverter {
+  void* context;
+  ULONG (*convert)(void* context, PBYTE out, const BYTE* src, ULONG count, LONG start_x,
+                   LONG start_y, ULONG flags);
+};
+
+// Flags of the grey conversion: printer polarity, a row (else a column), a
+// column read top-down (else bottom-up).
+constexpr ULONG kConvInvert = 0x1;
+constexpr ULONG kConvRow = 0x2;
+constexpr ULONG kConvTopDown = 0x4;
+
+struct RasterFrame {
+  PBYTE bits = nullptr;     // first row of the page or band
+  ULONG bitmap_stride = 0;  // bytes from one bitmap row to the next
+  ULONG bitmap_lines = 0;   // rows of the bitmap; rows past it are never read
+  ULONG pixel_format = 0;   // 0 one bit, 1 eight bits a pixel
+  LONG band_x = 0, band_y = 0;
+  ULONG width = 0, height = 0;  // valid pixels and rows of the band
+  ULONG column_stride = 0;      // band bytes per line, used walking columns
+  LONG page_width = 0;          // valid width of the whole page
+  LONG page_height = 0;         // valid height of the whole page
+  Turn turn = Turn::kPortrait;
+  WorkAreas areas{};
+  GreyConverter grey{};
+
+  bool OneBit() const { return pixel_format == 0; }
+  // Bytes of a portrait row (1-bit) or pixels of it (8-bit).
+  ULONG RowBytes() const { return OneBit() ? (width + 7) / 8 : width; }
+  // Bytes of a turned 1-bit row (groups of 8 rows) or rows of a grey column.
+  ULONG Groups() const { return OneBit() ? (height + 7) / 8 : height; }
+};
+
+// Page row of the first printer row (frame step 6). Landscape 90 starts the
+// count at the page's right edge, so padding columns past it come out negative.
+LONG VerticalStart(const RasterFrame& f);
+
+// One printer row: 1 = dot, leftmost pixel in bit 0x80.
+struct PrinterRow {
+  const BYTE* bytes;
+  ULONG length;
+  LONG number;          // running page row number
+  bool beyond_width;    // a turned padding column past the band's valid width
+  const BYTE* previous; // the row before, when its bytes are still intact (else null)
+};
+
+// Longest turned 1-bit row and grey column the rotation area holds; taller
+// bands are clipped to them (only an unclamped custom paper gets there).
+constexpr ULONG kMaxTurnedRowBytes = kWorkAreaBytes / 8;
+constexpr ULONG kMaxGatheredRows = kWorkAreaBytes;
+// Widest grey row the conversion area holds.
+constexpr ULONG kMaxGreyRowPixels = kWorkAreaBytes * 8;
+
+// Calls emit(const PrinterRow&) for every printer row of the frame in order.
+template <class Emit>
+void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
+  LONG number = VerticalStart(f);
+  const ULONG rb = f.RowBytes();
+  if (f.turn == Turn::kPortrait) {
+    const ULONG pixels = f.width < kMaxGreyRowPixels ? f.width : kMaxGreyRowPixels;
+    for (ULONG r = 0; r < f.height; ++r) {
+      const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
+      if (f.OneBit()) {
+        emit(PrinterRow{row, rb, number++, false, r > 0 ? row - f.bitmap_stride : nullptr});
+      } else {
+        const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, row, pixels, f.band_x,
+                                       f.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
+        emit(PrinterRow{f.areas.converted, n, number++, false, nullptr});
+      }
+    }
+    return;
+  }
+  const bool ccw = f.turn == Turn::kLandscape90;
+  if (f.OneBit()) {
+    const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
+    // Up to eight byte columns are turned at once, as many as area 2 holds.
+    const ULONG fit = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
+    const ULONG per_pass = fit < 8 ? fit : 8;
+    for (ULONG done = 0; done < rb;) {
+      const ULONG n = rb - done < per_pass ? rb - done : per_pass;
+      // 90 walks from the rightmost byte column, 270 from the leftmost.
+      const ULONG first = ccw ? rb - done - n : done;
+      if (ccw) {
+        transforms::Rotate1BitColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
+                                        f.areas.turned);
+      } else {
+        transforms::Rotate1BitColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
+                                         f.areas.turned);
+      }
+      for (ULONG m = 0; m < n; ++m) {
+        const ULONG column = ccw ? first + n - 1 - m : first + m;
+        for (ULONG j = 0; j < 8; ++j) {
+          const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
+          const BYTE* turned = f.areas.turned + static_cast<size_t>(8 * m + j) * groups;
+          emit(PrinterRow{turned, groups, number++, pixel >= f.width,
+                          (m | j) != 0 ? turned - groups : nullptr});
+        }
+      }
+      done += n;
+    }
+    return;
+  }
+  const ULONG rows = f.height < kMaxGatheredRows ? f.height : kMaxGatheredRows;
+  for (ULONG k = 0; k < f.width; ++k) {
+    const ULONG column = ccw ? f.width - 1 - k : k;
+    if (ccw) {
+      transforms::GatherGreyColumn90(f.bits, f.bitmap_lines, column, f.column_stride, rows,
+                                     f.areas.turned);
+    } else {
+      transforms::GatherGreyColumn270(f.bits, f.bitmap_lines, column, f.column_stride, rows,
+                                      f.areas.turned);
+    }
+    const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, f.areas.turned, rows,
+                                   f.band_x + static_cast<LONG>(column), f.band_y,
+                                   ccw ? (kConvInvert | kConvTopDown) : kConvInvert);
+    emit(PrinterRow{f.areas.converted, n, number++, false, nullptr});
+  }
+}
+
+}  // namespace q7::raster

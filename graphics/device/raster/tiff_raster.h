@@ -1,0 +1,16 @@
+// TIFF PCL raster of one page or band: PackBits rows between a raster start
+// and end, each row command carrying a digit that says how the row was turned.
+#pragma once
+
+#include "graphics/device/raster/raster_frame.h"
+#include "graphics/device/raster/raster_sink.h"
+
+namespace q7::raster {
+
+// Longest row whose PackBits output (at most 3/2 of it, plus one) fits area 1.
+constexpr ULONG kMaxTiffRowBytes = (kWorkAreaBytes - 1) * 2 / 3;
+
+// The 1-bit bitmap must already be in printer polarity.
+void SendTiffRaster(const RasterFrame& frame, const RasterSink& sink);
+
+}  // namespace q7::raster

@@ -1,0 +1,113 @@
+// TIFF PCL raster: the worked pages byte for byte, positions of turned bands,
+// and turned pages decoded and compared with the bitmap turned by hand.
+#include "graphics/device/raster/tiff_raster.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/device/raster/testing/frame_fixture.h"
+#include "graphics/device/raster/testing/printer_stream_decoder.h"
+
+namespace {
+
+using q7::raster::SendTiffRaster;
+using q7::raster::Turn;
+using q7::testing::BandFixture;
+using q7::testing::CollectingSink;
+using q7::testing::DecodePrinterStream;
+using q7::testing::Stream;
+using q7::testing::Text;
+
+std::vector<uint8_t> Send(BandFixture& band) {
+  CollectingSink out;
+  SendTiffRaster(band.frame, out.sink());
+  return out.bytes;
+}
+
+TEST(TiffRaster, SixteenByTwoPage) {
+  BandFixture band(16, 2);
+  band.Row(0)[0] = 0xFF;
+  EXPECT_EQ(Send(band), Stream({Text("\x1b*b2M\x1b*p0X\x1b*p0Y\x1b*r1A\x1b*b2W1"), {0x00, 0xFF},
+                                Text("\x1b*b0W\x1b*r0B")}));
+}
+
+TEST(TiffRaster, BlankRowsAndEmptyBand) {
+  BandFixture blank(40, 3);
+  EXPECT_EQ(Send(blank), Text("\x1b*b2M\x1b*p0X\x1b*p0Y\x1b*r1A\x1b*b0W\x1b*b0W\x1b*b0W\x1b*r0B"));
+  BandFixture empty(40, 0);
+  empty.frame.band_y = 96;
+  EXPECT_EQ(Send(empty), Text("\x1b*b2M\x1b*p0X\x1b*p96Y\x1b*r1A\x1b*r0B"));
+}
+
+TEST(TiffRaster, RowDigitNamesTheTurn) {
+  struct Case {
+    Turn turn;
+    ULONG format;
+    const char* digit;
+  } cases[] = {{Turn::kPortrait, 0, "1"},     {Turn::kPortrait, 1, "1"},
+               {Turn::kLandscape90, 0, "2"},  {Turn::kLandscape90, 1, "3"},
+               {Turn::kLandscape270, 0, "4"}, {Turn::kLandscape270, 1, "5"}};
+  for (const auto& c : cases) {
+    BandFixture band(16, 16, c.format);
+    for (ULONG i = 0; i < 16; ++i) band.Ink(i, i);
+    band.frame.turn = c.turn;
+    const auto s = DecodePrinterStream(Send(band));
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.rasters.size(), 1u);
+    for (const auto& suffix : s.rasters[0].row_suffixes) EXPECT_EQ(suffix, c.digit);
+  }
+}
+
+TEST(TiffRaster, Landscape90SkipsColumnsPastThePageEdge) {
+  // 13 pixels wide: two byte columns give 16 turned rows, the first 3 of
+  // which lie past the right edge and are not sent.
+  BandFixture band(13, 8);
+  band.Ink(12, 0);
+  band.frame.turn = Turn::kLandscape90;
+  const auto s = DecodePrinterStream(Send(band));
+  ASSERT_TRUE(s.ok()) << s.error;
+  ASSERT_EQ(s.rasters[0].rows.size(), 13u);
+  EXPECT_EQ(s.rasters[0].y, 0);
+  EXPECT_EQ(s.rasters[0].rows[0], (std::vector<uint8_t>{0x80}));
+}
+
+TEST(TiffRaster, TurnedStripsStartAtTheirPagePosition) {
+  // A strip of 32 columns at X 64 of a 200-pixel page.
+  BandFixture band(32, 8);
+  band.frame.band_x = 64;
+  band.frame.page_width = 200;
+  band.frame.turn = Turn::kLandscape270;
+  auto s = DecodePrinterStream(Send(band));
+  EXPECT_EQ(s.rasters[0].y, 64);
+  EXPECT_EQ(s.rasters[0].rows.size(), 32u);
+  band.frame.turn = Turn::kLandscape90;
+  s = DecodePrinterStream(Send(band));
+  EXPECT_EQ(s.rasters[0].y, 200 - (64 + 32));
+}
+
+TEST(TiffRaster, TurnedPagesDecodeToTheTurnedBitmap) {
+  for (ULONG format : {0u, 1u}) {
+    for (Turn turn : {Turn::kPortrait, Turn::kLandscape90, Turn::kLandscape270}) {
+      const ULONG w = 45, h = 21;
+      BandFixture band(w, h, format);
+      q7::testing::DotCanvas expect;
+      const ULONG pad = format == 0 ? (h + 7) / 8 * 8 - h : 0;
+      for (ULONG y = 0; y < h; ++y) {
+        for (ULONG x = 0; x < w; ++x) {
+          if ((x * 7 + y * 3) % 5 != 0 && (x + y) % 4 != 1) continue;
+          band.Ink(x, y);
+          if (turn == Turn::kPortrait) expect.Set(x, y);
+          if (turn == Turn::kLandscape90) expect.Set(y, w - 1 - x);
+          if (turn == Turn::kLandscape270) expect.Set(pad + h - 1 - y, x);
+        }
+      }
+      band.frame.turn = turn;
+      const auto s = DecodePrinterStream(Send(band));
+      ASSERT_TRUE(s.ok()) << s.error;
+      const auto printed = s.Paint();
+      EXPECT_TRUE(printed == expect) << "format " << format << " turn " << static_cast<int>(turn)
+                                     << ": " << printed.Difference(expect);
+    }
+  }
+}
+
+}  // namespace
