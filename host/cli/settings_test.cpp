@@ -1,0 +1,156 @@
+// q7host settings, run as a separate process against a fresh root, for every
+// model: the stored DEVMODE form and tail decoded from the dump files by
+// their byte layout, and bad input that must leave the store as it was.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "registry/test_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+uint32_t Le32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t Le16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+std::u16string Wide(const std::string& b, size_t at, size_t units) {
+  std::u16string s;
+  for (size_t i = 0; i < units && Le16(b, at + 2 * i) != 0; ++i) s += char16_t(Le16(b, at + 2 * i));
+  return s;
+}
+
+struct Model {
+  const char* name;
+  bool zk;
+  int dpi;
+  int topSpeed;
+};
+const Model kModels[] = {{"Q-7700-12ZK", true, 305, 6}, {"Q-7700-8ZK", true, 203, 8}, {"Q-7700-12", false, 305, 8},
+                         {"Q-7700-24", false, 610, 3},  {"Q-7700-8", false, 203, 10}};
+
+class SettingsCommand : public testing::TestWithParam<Model> {
+ protected:
+  void SetUp() override {
+    work_ = tmp_.path() + "/work";
+    root_ = tmp_.path() + "/root";
+    fs::create_directories(work_);
+    HostRun r = Host({"install", "Label", "--model", GetParam().name, "--port", "./label.prn"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  HostRun Host(std::vector<std::string> args) {
+    std::string cmd = "cd " + Quoted(work_) + " && " + Quoted(Q7HOST_PATH) + " --root " + Quoted(root_);
+    for (const auto& a : args) cmd += " " + Quoted(a);
+    cmd += " >" + Quoted(work_ + "/.out") + " 2>" + Quoted(work_ + "/.err");
+    int raw = std::system(cmd.c_str());
+    HostRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFile(work_ + "/.out");
+    r.err = ReadFile(work_ + "/.err");
+    return r;
+  }
+  size_t Form() const { return GetParam().zk ? 2920 : 2872; }
+  size_t Record(int k, size_t zkOffset, size_t plainOffset) const {
+    return 340 + (GetParam().zk ? 212 : 208) * size_t(k) + (GetParam().zk ? zkOffset : plainOffset);
+  }
+
+  host::testing::TempRoot tmp_;
+  std::string work_, root_;
+};
+
+TEST_P(SettingsCommand, StoresChangesAsTheDevModeAndTail) {
+  std::string speed = "PrinterSet[3].PrintSpeed=" + std::to_string(GetParam().topSpeed - 1);
+  HostRun r = Host({"settings", "Label", "--set", "SendForm=2", "--set", speed, "--set", "dmOrientation=2", "--set",
+                "DefaultInfoText[1]=R900X", "--set", "PropSheetMode=1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  SendForm = 2\n"), std::string::npos) << r.out;
+
+  // A second process reads back what the first stored.
+  r = Host({"settings", "Label", "--dump", "form.bin", "--dump-tail", "tail.bin"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string form = ReadFile(work_ + "/form.bin");
+  std::string tail = ReadFile(work_ + "/tail.bin");
+  ASSERT_EQ(form.size(), Form());
+  ASSERT_EQ(tail.size(), 416u);
+  EXPECT_EQ(Wide(form, 0, 32), u"Label");
+  EXPECT_EQ(Le16(form, 68), 220);                                 // dmSize
+  EXPECT_EQ(Le16(form, 70), GetParam().zk ? 2700 : 2652);         // dmDriverExtra
+  EXPECT_EQ(Le16(form, 76), 2);                                   // dmOrientation
+  EXPECT_EQ(Le16(form, 90), GetParam().dpi);                      // dmPrintQuality
+  EXPECT_EQ(Le32(form, 232), 2u);                                 // Orientation
+  EXPECT_EQ(Le32(form, 324), 2u);                                 // SendForm
+  EXPECT_EQ(Le32(form, Record(3, 16, 16)), uint32_t(GetParam().topSpeed - 1));
+  EXPECT_EQ(Le32(form, Record(2, 16, 16)), uint32_t(GetParam().topSpeed));  // other records keep the default
+  EXPECT_EQ(Le32(form, Form() - 4), 0x28116119u);                 // Signature
+  EXPECT_EQ(Le16(tail, 132), 1);                                  // PropSheetMode
+  EXPECT_EQ(Wide(tail, 152, 32), u"Q-5500");
+  EXPECT_EQ(Wide(tail, 216, 32), u"R900X");
+  EXPECT_EQ(Le32(tail, 0), 2u);                                   // DevHTInfo.HTFlags
+}
+
+TEST_P(SettingsCommand, BadInputChangesNothing) {
+  ASSERT_EQ(Host({"settings", "Label", "--set", "SendForm=1"}).status, 0);
+  ASSERT_EQ(Host({"settings", "Label", "--dump", "before.bin", "--dump-tail", "before-tail.bin"}).status, 0);
+  std::string speed = "PrinterSet[0].PrintSpeed=" + std::to_string(GetParam().topSpeed + 1);
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {{"settings", "Nobody"}, "unknown printer 'Nobody'"},
+      {{"settings", "Label", "--set", "SendForm=2", "--set", "NoField=1"}, "unknown settings field 'NoField'"},
+      {{"settings", "Label", "--set", "SendForm=2", "--set", speed}, "out of range"},
+      {{"settings", "Label", "--set", "SendForm=2", "--set", "Copies=ten"}, "not a number"},
+      {{"settings", "Label", "--set", "Signature=1"}, "cannot be set"},
+      {{"settings", "Label", "--set", "SendForm"}, "FIELD=VALUE"},
+      {{"settings", "Label", "--set", "SendForm=2", "--dump", "./no/such/dir/f.bin"}, "cannot write"},
+      {{"settings", "Label", "--colour", "red"}, "unknown option --colour"},
+      {{"settings"}, "usage: settings"},
+  };
+  for (const Case& c : cases) {
+    HostRun r = Host(c.args);
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  ASSERT_EQ(Host({"settings", "Label", "--dump", "after.bin", "--dump-tail", "after-tail.bin"}).status, 0);
+  EXPECT_EQ(ReadFile(work_ + "/after.bin"), ReadFile(work_ + "/before.bin"));
+  EXPECT_EQ(ReadFile(work_ + "/after-tail.bin"), ReadFile(work_ + "/before-tail.bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, SettingsCommand, testing::ValuesIn(kModels), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n) {
+    if (c == '-') c = '_';
+  }
+  return n;
+});
+
+}  // namespace
