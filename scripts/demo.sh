@@ -18,3 +18,15 @@ for model in Q-7700-12ZK Q-7700-8ZK Q-7700-12 Q-7700-24 Q-7700-8; do
 done
 echo
 "$q7host" --root "$root" printers
+
+# Each printer's settings as its model's own settings code builds them; the
+# first printer's settings changed and stored, and its stored DEVMODE and tail
+# dumped.
+for model in Q-7700-12ZK Q-7700-8ZK Q-7700-12 Q-7700-24 Q-7700-8; do
+  echo
+  "$q7host" --root "$root" settings "Demo $model" | grep -E "^printer|^[a-z]|  (dmPaperSize|dmPrintQuality|dmDriverExtra|PaperSize|SendForm|CommonPrinterSet\.(PrintSpeed|PrintDensity)|Signature|DefaultInfoText\[0\]) ="
+done
+echo
+"$q7host" --root "$root" settings "Demo Q-7700-12ZK" --set SendForm=1 --set CommonPrinterSet.PrintSpeed=4 \
+  --dump "$out/Q-7700-12ZK.devmode" --dump-tail "$out/Q-7700-12ZK.tail" | grep -E "^printer|^stored|  (SendForm|CommonPrinterSet\.PrintSpeed) ="
+echo "dumped $(wc -c <"$out/Q-7700-12ZK.devmode") DEVMODE bytes and $(wc -c <"$out/Q-7700-12ZK.tail") tail bytes"
