@@ -62,7 +62,8 @@ class TimerService {
       auto next = std::min_element(timers_.begin(), timers_.end(),
                                    [](const auto& a, const auto& b) { return a.second.due < b.second.due; });
       if (next->second.due > Clock::now()) {
-        wake_.wait_until(g, next->second.due);
+        Clock::time_point due = next->second.due;  // a copy: the timer may be killed while this waits
+        wake_.wait_until(g, due);
         continue;
       }
       UINT id = next->first;

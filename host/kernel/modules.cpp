@@ -18,6 +18,7 @@
 
 #include "kernel/debug_output.h"
 #include "kernel/file_names.h"
+#include "kernel/host_exports.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
 
@@ -266,7 +267,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  void* p = dlsym(m->library, procName);
+  void* p = m->system && m->hostPath.empty() && reinterpret_cast<uintptr_t>(module) != l.program
+                ? FindHostExport(procName)
+                : dlsym(m->library, procName);
   if (!p) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
