@@ -31,7 +31,7 @@ class Sink {
 };
 
 template <typename Char>
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   int width = 0;
@@ -40,7 +40,7 @@ struct Spec {
 };
 
 template <typename Char>
-void PutNumber(Sink<Char>& out, const Spec<Char>& spec, uint64_t magnitude, bool negative, unsigned base,
+void PutNumber(Sink<Char>& out, const Conversion<Char>& conv, uint64_t magnitude, bool negative, unsigned base,
                bool upper) {
   char digits[24];
   int n = 0;
@@ -50,24 +50,24 @@ void PutNumber(Sink<Char>& out, const Spec<Char>& spec, uint64_t magnitude, bool
     magnitude /= base;
   } while (magnitude != 0);
   int length = n + (negative ? 1 : 0);
-  int pad = spec.width > length ? spec.width - length : 0;
-  if (!spec.left && !spec.zero) out.Repeat(Char(' '), pad);
+  int pad = conv.width > length ? conv.width - length : 0;
+  if (!conv.left && !conv.zero) out.Repeat(Char(' '), pad);
   if (negative) out.Put(Char('-'));
-  if (!spec.left && spec.zero) out.Repeat(Char('0'), pad);
+  if (!conv.left && conv.zero) out.Repeat(Char('0'), pad);
   while (n > 0) out.Put(Char(digits[--n]));
-  if (spec.left) out.Repeat(Char(' '), pad);
+  if (conv.left) out.Repeat(Char(' '), pad);
 }
 
 template <typename Char, typename Text>
-void PutText(Sink<Char>& out, const Spec<Char>& spec, const Text* text) {
+void PutText(Sink<Char>& out, const Conversion<Char>& conv, const Text* text) {
   static constexpr Text kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
   if (text == nullptr) text = kNull;
   int length = 0;
-  while (text[length] != 0 && (spec.precision < 0 || length < spec.precision)) ++length;
-  int pad = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) out.Repeat(Char(' '), pad);
+  while (text[length] != 0 && (conv.precision < 0 || length < conv.precision)) ++length;
+  int pad = conv.width > length ? conv.width - length : 0;
+  if (!conv.left) out.Repeat(Char(' '), pad);
   for (int i = 0; i < length; ++i) out.Put(Char(text[i]));
-  if (spec.left) out.Repeat(Char(' '), pad);
+  if (conv.left) out.Repeat(Char(' '), pad);
 }
 
 template <typename Char>
@@ -81,47 +81,47 @@ INT Format(Char* buffer, size_t size, const Char* format, va_list args) {
       continue;
     }
     ++p;
-    Spec<Char> spec;
+    Conversion<Char> conv;
     for (;; ++p) {
-      if (*p == Char('-')) spec.left = true;
-      else if (*p == Char('0')) spec.zero = true;
+      if (*p == Char('-')) conv.left = true;
+      else if (*p == Char('0')) conv.zero = true;
       else break;
     }
-    for (; *p >= Char('0') && *p <= Char('9'); ++p) spec.width = spec.width * 10 + int(*p - Char('0'));
+    for (; *p >= Char('0') && *p <= Char('9'); ++p) conv.width = conv.width * 10 + int(*p - Char('0'));
     if (*p == Char('.')) {
-      spec.precision = 0;
-      for (++p; *p >= Char('0') && *p <= Char('9'); ++p) spec.precision = spec.precision * 10 + int(*p - Char('0'));
+      conv.precision = 0;
+      for (++p; *p >= Char('0') && *p <= Char('9'); ++p) conv.precision = conv.precision * 10 + int(*p - Char('0'));
     }
-    if (*p == Char('h') || *p == Char('l')) spec.size = char(*p++);
+    if (*p == Char('h') || *p == Char('l')) conv.size = char(*p++);
     switch (*p) {
       case 0:
         return out.Finish();
       case Char('d'):
       case Char('i'): {
-        long v = spec.size == 'l' ? va_arg(args, long) : va_arg(args, int);
-        if (spec.size == 'h') v = short(v);
+        long v = conv.size == 'l' ? va_arg(args, long) : va_arg(args, int);
+        if (conv.size == 'h') v = short(v);
         // Platform LONG is 32 bits: keep the value in that range either way.
         int32_t v32 = int32_t(v);
         bool negative = v32 < 0;
         uint64_t magnitude = negative ? uint64_t(-int64_t(v32)) : uint64_t(v32);
-        PutNumber(out, spec, magnitude, negative, 10, false);
+        PutNumber(out, conv, magnitude, negative, 10, false);
         break;
       }
       case Char('u'):
       case Char('x'):
       case Char('X'): {
-        unsigned long v = spec.size == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-        if (spec.size == 'h') v = uint16_t(v);
+        unsigned long v = conv.size == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned);
+        if (conv.size == 'h') v = uint16_t(v);
         uint32_t v32 = uint32_t(v);
         unsigned base = *p == Char('u') ? 10 : 16;
-        PutNumber(out, spec, v32, false, base, *p == Char('X'));
+        PutNumber(out, conv, v32, false, base, *p == Char('X'));
         break;
       }
       case Char('c'): {
         int c = va_arg(args, int);
         // %hc is one byte in both variants; %c is a character of the buffer's kind.
-        Char ch = spec.size == 'h' ? Char(static_cast<unsigned char>(c)) : Char(c);
-        Spec<Char> s = spec;
+        Char ch = conv.size == 'h' ? Char(static_cast<unsigned char>(c)) : Char(c);
+        Conversion<Char> s = conv;
         s.zero = false;
         int pad = s.width > 1 ? s.width - 1 : 0;
         if (!s.left) out.Repeat(Char(' '), pad);
@@ -130,7 +130,7 @@ INT Format(Char* buffer, size_t size, const Char* format, va_list args) {
         break;
       }
       case Char('s'):
-        PutText(out, spec, va_arg(args, const Char*));
+        PutText(out, conv, va_arg(args, const Char*));
         break;
       case Char('%'):
         out.Put(Char('%'));
