@@ -136,8 +136,8 @@ BOOL WritePort(HANDLE handle, LPBYTE buffer, DWORD count, LPDWORD written) {
   LogCount(port, u"WritePortE size=%u\n", count);
   if (!sent) {
     // The transport has ended the connection; the next write connects again.
-    SetLastError(ERROR_TIMEOUT);
     LogCount(port, u"Write Error  Code=%d\r\n", GetSockError(connection));
+    SetLastError(ERROR_TIMEOUT);
     return FALSE;
   }
   *written = count;

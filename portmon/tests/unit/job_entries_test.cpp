@@ -1,0 +1,366 @@
+// The job entry points against the loopback printer: one job on the wire,
+// jobs in order on one port, the idle close, reconnection by WritePort with
+// its 1-second and 2-second rule, and ports deleted or reconfigured while open.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "kernel/paths.h"
+#include "plat/files.h"
+#include "plat/spooler.h"
+#include "portmon/monitor_log.h"
+#include "portmon/tests/unit/monitor_test_support.h"
+#include "portmon/tests/unit/silent_listener.h"
+#include "spooler/monitor_port_admin.h"
+
+namespace portmon::testing {
+namespace {
+
+using host::testing::LoopbackPrinter;
+using host::testing::MessageKind;
+
+constexpr const char16_t* kPrinter = u"Q7 Job Printer";
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+class JobTest : public MonitorTest {
+ protected:
+  // A port named by its address, a printer on it and the port opened.
+  HANDLE Begin(const std::string& address, bool startPrinter = true) {
+    if (startPrinter) {
+      printer_ = std::make_unique<LoopbackPrinter>(address);
+      std::string error;
+      EXPECT_TRUE(printer_->Start(&error)) << error;
+    }
+    port_ = Wide(address);
+    EXPECT_NE(Start(), nullptr);
+    EXPECT_TRUE(AddPortEx(port_));
+    InstallPrinter(kPrinter, port_);
+    return Open(port_);
+  }
+  void TearDown() override {
+    if (printer_) printer_->Stop();
+    MonitorTest::TearDown();
+  }
+  BOOL StartJob(HANDLE h, DWORD jobId) {
+    std::u16string printer = kPrinter;
+    return Calls().pfnStartDocPort(h, printer.data(), jobId, 1, nullptr);
+  }
+  BOOL Write(HANDLE h, const std::string& data, DWORD* written = nullptr) {
+    DWORD n = 0;
+    BOOL ok = Calls().pfnWritePort(h, reinterpret_cast<LPBYTE>(const_cast<char*>(data.data())),
+                                   static_cast<DWORD>(data.size()), &n);
+    if (written) *written = n;
+    return ok;
+  }
+  std::string Received() const {
+    auto bytes = printer_->JobBytes();
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // The port's log file, made so the monitor starts writing it.
+  std::string CreateLog() {
+    std::string path = host::ToHostPath(LogFileName(port_.c_str()));
+    host::EnsureDirectory(path.substr(0, path.rfind('/')));
+    std::ofstream(path).flush();
+    return path;
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  std::unique_ptr<LoopbackPrinter> printer_;
+  std::u16string port_;
+};
+
+TEST_F(JobTest, OneJobGoesOutAndIsMarkedSentToThePrinter) {
+  HANDLE h = Begin("127.0.32.1");
+  ASSERT_TRUE(StartJob(h, 41));
+  DWORD written = 0;
+  ASSERT_TRUE(Write(h, "LABEL", &written));
+  EXPECT_EQ(written, 5u);
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  EXPECT_EQ(host::spooler::JobControls(kPrinter, 41), std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER});
+  ASSERT_TRUE(printer_->WaitForMessages(1, 2000));
+  EXPECT_EQ(Received(), "LABEL");
+  // The connection outlives the job; ClosePort ends it with the end-of-connection message.
+  EXPECT_TRUE(printer_->Connections()[0].open);
+  ASSERT_TRUE(Calls().pfnClosePort(h));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  EXPECT_TRUE(printer_->Connections()[0].endMessage);
+}
+
+TEST_F(JobTest, PortsOpenByNameAndShareOneConnectionRecord) {
+  HANDLE first = Begin("127.0.32.2");
+  HANDLE second = Open(u"127.0.32.2");
+  EXPECT_EQ(first, second);
+  P35Connection* connection = Record(first)->Connection;
+  ASSERT_TRUE(Calls().pfnClosePort(first));
+  HANDLE again = Open(u"127.0.32.2");
+  EXPECT_EQ(Record(again)->Connection, connection);
+  std::u16string unknown = u"Q7NoSuchPort";
+  HANDLE none = nullptr;
+  EXPECT_FALSE(Calls().pfnOpenPort(unknown.data(), &none));
+  EXPECT_FALSE(Calls().pfnStartDocPort(nullptr, nullptr, 1, 1, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(JobTest, IdleConnectionClosesTenSecondsAfterTheJobAndIsReusedBefore) {
+  HANDLE h = Begin("127.0.32.3");
+  host::ScopedClockScale fast(1000);
+  ASSERT_TRUE(StartJob(h, 1));
+  ASSERT_TRUE(Write(h, "one"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  // A job within ten seconds takes the same connection and cancels the close.
+  ASSERT_TRUE(StartJob(h, 2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // 30 s of host time
+  ASSERT_TRUE(Write(h, "two"));
+  DWORD ended = GetTickCount();
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 3000));
+  EXPECT_GE(GetTickCount() - ended, 10000u);
+  auto connections = printer_->Connections();
+  ASSERT_EQ(connections.size(), 1u);
+  EXPECT_TRUE(connections[0].endMessage);
+  EXPECT_EQ(Received(), "onetwo");
+  // Later a status request finds the connection closed and fails at once.
+  BYTE status[64];
+  DWORD returned = 1;
+  EXPECT_FALSE(Calls().pfnGetPrinterDataFromPort(h, 1, nullptr, nullptr, 0, reinterpret_cast<LPWSTR>(status), 64,
+                                                 &returned));
+  EXPECT_EQ(returned, 0u);
+}
+
+TEST_F(JobTest, StatusAndReadsWorkInsideAJob) {
+  HANDLE h = Begin("127.0.32.4");
+  host::testing::StatusBytes status{};
+  status[0] = 0x20;
+  printer_->SetStatus(status);
+  ASSERT_TRUE(StartJob(h, 7));
+  BYTE out[64] = {};
+  DWORD returned = 0;
+  ASSERT_TRUE(Calls().pfnGetPrinterDataFromPort(h, 1, nullptr, nullptr, 0, reinterpret_cast<LPWSTR>(out), sizeof out,
+                                                &returned));
+  EXPECT_EQ(returned, 64u);
+  EXPECT_EQ(out[0], 0x20);
+  ASSERT_TRUE(Write(h, std::string("\x1C\x56\x47\x1A", 4)));
+  BYTE reply[200];
+  DWORD read = 0;
+  ASSERT_TRUE(Calls().pfnReadPort(h, reply, sizeof reply, &read));
+  EXPECT_EQ(read, 128u);  // what the printer sent, not the buffer's size
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+}
+
+TEST_F(JobTest, WritesOfNothingAndEndsWithoutAJobDoNothing) {
+  HANDLE h = Begin("127.0.32.5");
+  std::string log = CreateLog();
+  EXPECT_TRUE(Calls().pfnEndDocPort(h));
+  EXPECT_TRUE(host::spooler::AllJobControls().empty());
+  ASSERT_TRUE(StartJob(h, 3));
+  DWORD written = 9;
+  EXPECT_TRUE(Write(h, "", &written));
+  EXPECT_EQ(written, 0u);
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(printer_->MessageCount(), 0u);
+  EXPECT_EQ(Count(ReadFile(log), "Write Error  Code=0\r\n"), 1u);
+}
+
+TEST_F(JobTest, LogHasATimeLineBeforeEachEntry) {
+  HANDLE h = Begin("127.0.32.6");
+  std::string log = CreateLog();
+  ASSERT_TRUE(StartJob(h, 4));
+  ASSERT_TRUE(Write(h, "12345"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  std::string text = ReadFile(log);
+  // Two entries, each a time line "[y/m/d h:m:s:ms]\r\n" and the message.
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<std::string> all;
+  while (std::getline(lines, line)) all.push_back(line);
+  ASSERT_EQ(all.size(), 4u) << text;
+  for (int i : {0, 2}) {
+    EXPECT_EQ(all[i].front(), '[');
+    EXPECT_EQ(all[i].substr(all[i].size() - 2), "]\r");
+    EXPECT_EQ(Count(all[i], "/"), 2u);
+    EXPECT_EQ(Count(all[i], ":"), 3u);
+  }
+  EXPECT_EQ(all[1], "WritePortS size=5");
+  EXPECT_EQ(all[3], "WritePortE size=5");
+  EXPECT_EQ(text.back(), '\n');
+}
+
+TEST_F(JobTest, NothingIsLoggedWithoutTheLogFile) {
+  HANDLE h = Begin("127.0.32.7");
+  ASSERT_TRUE(StartJob(h, 5));
+  ASSERT_TRUE(Write(h, "x"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  EXPECT_EQ(GetFileAttributesW(LogFileName(port_.c_str()).c_str()), INVALID_FILE_ATTRIBUTES);
+  // A port name turns into a file name of the log folder only.
+  EXPECT_EQ(LogFileName(u"COM5:"), LogFolder() + u"\\COM5_.log");
+  EXPECT_EQ(LogFileName(u"..\\a/b*?"), LogFolder() + u"\\.._a_b__.log");
+}
+
+TEST_F(JobTest, WritePortConnectsAgainAfterThePrinterDroppedTheConnection) {
+  HANDLE h = Begin("127.0.32.8");
+  std::string log = CreateLog();
+  printer_->DropAfterMessage(1);
+  ASSERT_TRUE(StartJob(h, 6));
+  ASSERT_TRUE(Write(h, "first"));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  // The kernel may still take a write into the dead connection; the reset
+  // makes a later one fail, and that failure ends the monitor's connection.
+  BOOL ok = TRUE;
+  for (int i = 0; i < 100 && ok; ++i) {
+    ok = Write(h, "lost");
+    if (ok) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(ok);
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  EXPECT_EQ(Count(ReadFile(log), "Write Error  Code=10054\r\n"), 1u);
+  ASSERT_TRUE(Write(h, "again"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  ASSERT_TRUE(printer_->WaitForMessages(2, 2000));
+  auto messages = printer_->Messages();
+  EXPECT_EQ(messages.front().connection, 0u);
+  EXPECT_EQ(std::string(messages.back().data.begin(), messages.back().data.end()), "again");
+  EXPECT_EQ(messages.back().connection, 1u);
+}
+
+TEST_F(JobTest, QuickRefusalIsTriedTwiceTwoSecondsApart) {
+  // Nothing listens at this address: every connect is refused at once.
+  HANDLE h = Begin("127.0.32.9", false);
+  std::string log = CreateLog();
+  host::ScopedClockScale fast(1000);
+  EXPECT_FALSE(StartJob(h, 8));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  DWORD began = GetTickCount();
+  DWORD written = 5;
+  EXPECT_FALSE(Write(h, "data", &written));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(written, 0u);
+  DWORD took = GetTickCount() - began;
+  EXPECT_GE(took, 2000u);
+  EXPECT_LT(took, 4000u);
+  EXPECT_EQ(Count(ReadFile(log), " Write (OpenPort) Error\r\n"), 2u);
+}
+
+TEST_F(JobTest, SlowConnectFailureIsNotRepeated) {
+  SilentListener silent("127.0.32.10");
+  ASSERT_TRUE(silent.ready());
+  HANDLE h = Begin("127.0.32.10", false);
+  std::string log = CreateLog();
+  host::ScopedClockScale fast(1000);
+  DWORD began = GetTickCount();
+  EXPECT_FALSE(Write(h, "data"));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  DWORD took = GetTickCount() - began;
+  EXPECT_GE(took, 21000u);
+  EXPECT_LT(took, 30000u);  // one attempt of about 21 s, no pause, no second attempt
+  EXPECT_EQ(Count(ReadFile(log), " Write (OpenPort) Error\r\n"), 1u);
+}
+
+TEST_F(JobTest, SecondJobWaitsForTheFirstJobsEnd) {
+  HANDLE h = Begin("127.0.32.11");
+  ASSERT_TRUE(StartJob(h, 10));
+  ASSERT_TRUE(Write(h, "AAAA"));
+  std::atomic<int> started{0};
+  std::thread second([&] {
+    std::u16string printer = kPrinter;
+    started = Calls().pfnStartDocPort(h, printer.data(), 11, 1, nullptr) ? 1 : -1;
+    if (started == 1) {
+      Write(h, "BBBB");
+      Calls().pfnEndDocPort(h);
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(started.load(), 0);
+  ASSERT_TRUE(Write(h, "aaaa"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  second.join();
+  EXPECT_EQ(started.load(), 1);
+  ASSERT_TRUE(printer_->WaitForMessages(3, 2000));
+  EXPECT_EQ(Received(), "AAAAaaaaBBBB");
+  EXPECT_EQ(host::spooler::JobControls(kPrinter, 10), std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER});
+  EXPECT_EQ(host::spooler::JobControls(kPrinter, 11), std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER});
+}
+
+TEST_F(JobTest, FailedFirstJobDoesNotHoldUpTheNext) {
+  HANDLE h = Begin("127.0.32.12", false);
+  EXPECT_FALSE(StartJob(h, 12));
+  printer_ = std::make_unique<LoopbackPrinter>("127.0.32.12");
+  ASSERT_TRUE(printer_->Start());
+  auto began = std::chrono::steady_clock::now();
+  ASSERT_TRUE(StartJob(h, 13));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  ASSERT_TRUE(Write(h, "next"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  ASSERT_TRUE(printer_->WaitForMessages(1, 2000));
+  EXPECT_EQ(Received(), "next");
+}
+
+TEST_F(JobTest, WaitForAJobThatDoesNotEndRunsOutWithATimeOut) {
+  HANDLE h = Begin("127.0.32.13");
+  ASSERT_TRUE(StartJob(h, 14));
+  host::ScopedClockScale fast(1000);
+  DWORD began = GetTickCount();
+  std::u16string printer = kPrinter;
+  EXPECT_FALSE(Calls().pfnStartDocPort(h, printer.data(), 15, 1, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  EXPECT_GE(GetTickCount() - began, 90000u);
+  // The first job is untouched and ends as its own.
+  ASSERT_TRUE(Write(h, "mine"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  EXPECT_EQ(host::spooler::JobControls(kPrinter, 14), std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER});
+  EXPECT_TRUE(host::spooler::JobControls(kPrinter, 15).empty());
+}
+
+TEST_F(JobTest, PortDeletedWhileOpenLivesUntilItsClosePort) {
+  HANDLE h = Begin("127.0.32.14");
+  EXPECT_TRUE(host::spooler::DeletePort(u"127.0.32.14"));
+  EXPECT_EQ(StoredAddresses(u"127.0.32.14"), u"-");
+  HANDLE none = nullptr;
+  std::u16string port = port_;
+  EXPECT_FALSE(Calls().pfnOpenPort(port.data(), &none));
+  // The handle the spooler holds still works until it is closed.
+  ASSERT_TRUE(StartJob(h, 16));
+  ASSERT_TRUE(Write(h, "last"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  EXPECT_TRUE(Calls().pfnClosePort(h));
+  ASSERT_TRUE(printer_->WaitForMessages(2, 2000));
+  EXPECT_EQ(Received(), "last");
+}
+
+TEST_F(JobTest, ConfiguredAddressTakesTheNextJobAndEndsTheIdleConnection) {
+  HANDLE h = Begin("127.0.32.15");
+  LoopbackPrinter other("127.0.32.16");
+  ASSERT_TRUE(other.Start());
+  ASSERT_TRUE(StartJob(h, 17));
+  ASSERT_TRUE(Write(h, "old"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  ASSERT_TRUE(host::spooler::ConfigurePortAddress(port_, u"127.0.32.16"));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  EXPECT_TRUE(printer_->Connections()[0].endMessage);
+  ASSERT_TRUE(StartJob(h, 18));
+  ASSERT_TRUE(Write(h, "new"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  ASSERT_TRUE(other.WaitForMessages(1, 2000));
+  auto bytes = other.JobBytes();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+  EXPECT_EQ(Received(), "old");
+  other.Stop();
+}
+
+}  // namespace
+}  // namespace portmon::testing
