@@ -1,0 +1,170 @@
+// A caller's DEVMODE of any size and content, with a stored DEVMODE and a
+// "Private DevMode" tail of any length, through the one conversion both
+// drivers use, for every caller code and flag combination. Whatever comes in,
+// the block handed out must be this driver's own and already sane.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/fuzz_root.h"
+#include "model/model_profile.h"
+#include "model/model_tables.h"
+#include "model/settings_block.h"
+#include "plat/errors.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+#include "spooler/printer_keys.h"
+#include "spooler/printer_store.h"
+
+namespace {
+
+constexpr const char16_t* kShortName = u"Label Printer";
+// Longer than a DEVMODE's device name holds.
+constexpr const char16_t* kLongName = u"Label Printer on the packing line of the second floor in the east wing";
+
+constexpr DWORD kCallerCodes[] = {CfcCallerEnablePDEV,         CfcCallerDocumentSheet,      CfcCallerPrinterSheet,
+                                  CfcCallerDeviceCapabilities, CfcCallerDocumentProperties, CfcCallerConvertDevMode,
+                                  CfcCallerDriverDefault};
+// What the drivers ask for, then anything.
+constexpr DWORD kFlagSets[] = {0x3000, 0x1008, 0x1000, 0x000A, 0x0002, 0x1001, 0x0009};
+
+struct Printer {
+  std::u16string name;
+  HANDLE handle = nullptr;
+};
+
+std::vector<Printer>& Printers() {
+  static std::vector<Printer> printers = [] {
+    q7fuzz::FuzzRoot();
+    std::string model = g_ModelProfile.ModelName;
+    std::vector<Printer> out;
+    for (const char16_t* name : {kShortName, kLongName}) {
+      host::spooler::PrinterSetup setup;
+      setup.name = name;
+      setup.model = std::u16string(model.begin(), model.end());
+      setup.port = u"FILE:";
+      if (host::spooler::AddPrinter(setup) != ERROR_SUCCESS) std::abort();
+      Printer p;
+      p.name = name;
+      PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      if (!OpenPrinterW(p.name.data(), &p.handle, &defaults)) std::abort();
+      out.push_back(p);
+    }
+    return out;
+  }();
+  return printers;
+}
+
+void StoreRawDevMode(const std::u16string& printer, const std::vector<BYTE>& bytes, bool present) {
+  HKEY key = nullptr;
+  std::u16string path = host::spooler::PrinterKeyPath(printer);
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) std::abort();
+  std::u16string value(host::spooler::kValueDevMode);
+  if (present)
+    RegSetValueExW(key, value.c_str(), 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+  else
+    RegDeleteValueW(key, value.c_str());
+  RegCloseKey(key);
+}
+
+void StoreTail(HANDLE printer, const std::vector<BYTE>& bytes, bool present, DWORD type) {
+  std::u16string name(kPrivateDevModeValue);
+  if (present)
+    SetPrinterDataW(printer, name.data(), type, const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
+  else
+    DeletePrinterDataW(printer, name.data());
+}
+
+// A block of this driver with some of its bytes replaced: the kind of stored
+// or caller's DEVMODE that passes the check and must still be made sane.
+std::vector<BYTE> MutatedBlock(FuzzedDataProvider& in, const std::u16string& name) {
+  SelfDMode block;
+  UdcResetSelfDMode(&block, nullptr, name.c_str());
+  block.PrivDModeArea.Signature = kSelfDModeSignature;
+  std::vector<BYTE> bytes(reinterpret_cast<BYTE*>(&block), reinterpret_cast<BYTE*>(&block) + kDevModeFormSize);
+  const size_t edits = in.ConsumeIntegralInRange<size_t>(0, 24);
+  for (size_t i = 0; i < edits; ++i) {
+    // Keep the header that makes it this driver's; anything after it may change.
+    const size_t at = in.ConsumeIntegralInRange<size_t>(72, kSignatureOffset - 1);
+    const DWORD v = in.ConsumeIntegral<DWORD>();
+    const size_t n = std::min<size_t>(4, kSignatureOffset - at);
+    std::memcpy(&bytes[at], &v, n);
+  }
+  return bytes;
+}
+
+// The caller's DEVMODE in a buffer of exactly the size it claims (never less
+// than the header the platform always reads), so reading past it is caught.
+std::vector<BYTE> CallerBytes(FuzzedDataProvider& in, const std::u16string& name) {
+  std::vector<BYTE> raw = in.ConsumeBool() ? MutatedBlock(in, name) : in.ConsumeBytes<BYTE>(in.ConsumeIntegralInRange<size_t>(0, 4096));
+  constexpr size_t kHeader = offsetof(DEVMODEW, dmFields);
+  if (raw.size() < kHeader) raw.resize(kHeader, 0);
+  WORD size = 0, extra = 0;
+  std::memcpy(&size, &raw[offsetof(DEVMODEW, dmSize)], 2);
+  std::memcpy(&extra, &raw[offsetof(DEVMODEW, dmDriverExtra)], 2);
+  raw.resize(std::max<size_t>(kHeader, size_t(size) + extra), 0);
+  return raw;
+}
+
+// Every value the drivers index their tables with must already be in range.
+void CheckSane(const SelfDMode& out, LPCWSTR printerName) {
+  if (!CfcQueryMySelfDMode(&out.CmnDModeArea, printerName)) std::abort();
+  SelfDMode again = out;
+  UdcSanitizeSelfDMode(&again);
+  if (std::memcmp(&again.PrivDModeArea, &out.PrivDModeArea, kPrivDModeSize) != 0) std::abort();
+  if (out.PrivDModeArea.Copies < 1) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto& printers = Printers();
+  FuzzedDataProvider in(data, size);
+
+  const DWORD callerCode = in.ConsumeBool() ? in.PickValueInArray(kCallerCodes) : in.ConsumeIntegral<DWORD>();
+  const DWORD flags = in.ConsumeBool() ? in.PickValueInArray(kFlagSets) : in.ConsumeIntegral<uint16_t>();
+  const Printer& printer = printers[in.ConsumeIntegralInRange<size_t>(0, 1)];
+  const int handleKind = in.ConsumeIntegralInRange<int>(0, 2);  // 0 handle and name, 1 name only, 2 neither
+  HANDLE handle = handleKind == 0 ? printer.handle : nullptr;
+  LPCWSTR name = handleKind == 2 ? nullptr : printer.name.c_str();
+
+  // The stored settings: a block of ours (maybe damaged), raw bytes, or none.
+  const int storedKind = in.ConsumeIntegralInRange<int>(0, 2);
+  std::vector<BYTE> stored = storedKind == 0 ? MutatedBlock(in, printer.name)
+                                             : in.ConsumeBytes<BYTE>(in.ConsumeIntegralInRange<size_t>(0, 4096));
+  StoreRawDevMode(printer.name, stored, storedKind != 2);
+  const bool tailPresent = in.ConsumeBool();
+  const DWORD tailType = in.ConsumeBool() ? REG_BINARY : in.ConsumeIntegralInRange<DWORD>(0, 11);
+  const size_t tailSize = in.ConsumeBool() ? kRegDModeSize : in.ConsumeIntegralInRange<size_t>(0, 1024);
+  std::vector<BYTE> tail = in.ConsumeBytes<BYTE>(tailSize);
+  tail.resize(tailSize, 0);
+  StoreTail(printer.handle, tail, tailPresent, tailType);
+
+  const bool withCaller = in.ConsumeBool();
+  std::vector<BYTE> caller = CallerBytes(in, printer.name);
+
+  // The output buffer is exactly as large as the flags say it will be filled.
+  const size_t outSize = (flags & CFC_OUT_BLOCK) ? kSelfDModeSize : (flags & CFC_OUT_DEVMODE) ? kDevModeFormSize : 1;
+  auto out = std::make_unique<BYTE[]>(outSize);
+  LONG r = CfcConvertSelfDMode(out.get(), withCaller ? reinterpret_cast<const DEVMODEW*>(caller.data()) : nullptr,
+                               handle, name, 0, flags, callerCode);
+  if (flags == 0) {
+    if (r != LONG(kSelfDModeSize)) std::abort();
+    return 0;
+  }
+  if (r != TRUE) std::abort();
+  if (flags & CFC_OUT_BLOCK) {
+    SelfDMode block;
+    std::memcpy(&block, out.get(), kSelfDModeSize);
+    CheckSane(block, name);
+  } else if (flags & CFC_OUT_DEVMODE) {
+    SelfDMode block{};
+    std::memcpy(&block, out.get(), kDevModeFormSize);
+    CheckSane(block, name);
+  }
+  return 0;
+}
