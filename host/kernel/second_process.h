@@ -5,4 +5,5 @@
 #include <string>
 #include <vector>
 
-int RunInSecondProcess(const std::vector<std::string>& action);
+// `environment` adds NAME=VALUE entries to the new process's environment.
+int RunInSecondProcess(const std::vector<std::string>& action, const std::vector<std::string>& environment = {});

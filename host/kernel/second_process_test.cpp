@@ -77,6 +77,12 @@ int Act(const std::vector<std::string>& a) {
     if (!h) h = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
     return h ? 0 : 1;
   }
+  if (what == "sleep") {  // 0 when Sleep of that many host milliseconds returned and the ticks moved as far
+    DWORD start = GetTickCount();
+    DWORD ms = DWORD(std::stoul(a[1]));
+    Sleep(ms);
+    return GetTickCount() - start >= ms ? 0 : 6;
+  }
   return 99;
 }
 
@@ -101,13 +107,15 @@ struct ChildDispatch {
 
 }  // namespace
 
-int RunInSecondProcess(const std::vector<std::string>& action) {
+int RunInSecondProcess(const std::vector<std::string>& action, const std::vector<std::string>& environment) {
   std::string spec = "Q7_KERNEL_CHILD=";
   for (size_t i = 0; i < action.size(); ++i) spec += (i ? std::string(1, kSeparator) : "") + action[i];
   std::string root = "Q7_ROOT=" + host::RootDirectory();
   std::vector<char*> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "Q7_KERNEL_CHILD=", 16) && std::strncmp(*e, "Q7_ROOT=", 8)) env.push_back(*e);
+  std::vector<std::string> extra = environment;
+  for (std::string& e : extra) env.push_back(e.data());
   env.push_back(spec.data());
   env.push_back(root.data());
   env.push_back(nullptr);

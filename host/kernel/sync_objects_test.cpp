@@ -8,6 +8,7 @@
 
 #include "kernel/clock_control.h"
 #include "kernel/handle_table.h"
+#include "kernel/second_process.h"
 #include "plat/kernel.h"
 
 namespace {
@@ -29,6 +30,13 @@ TEST(HostClock, ScaledSleepAndTickCount) {
   EXPECT_LT(real, 3000);
   EXPECT_GE(passed, 90000u);
   EXPECT_LT(passed, 3000000u);
+}
+
+TEST(HostClock, ScaleComesFromTheEnvironment) {
+  auto start = Clock::now();
+  EXPECT_EQ(RunInSecondProcess({"sleep", "600000"}, {"Q7_CLOCK_SCALE=10000"}), 0);  // ten minutes
+  EXPECT_LT(RealMs(start), 30000);
+  EXPECT_EQ(RunInSecondProcess({"sleep", "20"}, {"Q7_CLOCK_SCALE=nonsense"}), 0);  // ignored: real time
 }
 
 TEST(HostClock, ScaleChangeKeepsTicksContinuous) {
