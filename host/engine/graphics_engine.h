@@ -111,7 +111,8 @@ class GraphicsDevice {
   // it, DrvResetPDEV hands the old block's state over while the old surface
   // and buffers still exist, then the old block is disabled and the new one
   // gets its surface. An open page is closed by the driver and dropped here.
-  // False (the old block stays) when the new block or the reset fails.
+  // False when the new block or the reset fails (the old block stays), or
+  // when the new block's surface cannot be enabled (the new block stays).
   bool Reset(std::vector<BYTE> devmode);
 
   // The band walk of the last page that was ended.
