@@ -4,28 +4,19 @@
 // '?' and a two-byte character is never cut at the end of the output.
 #include <iconv.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/codepage_control.h"
+#include "kernel/code_page_setting.h"
 #include "plat/engine_services.h"
 
 namespace host::engine {
 namespace {
 
-constexpr UINT kDefaultAnsiCodePage = 1252;
-
-std::atomic<UINT> g_ansi{0};  // 0: not yet read from the environment
-
 bool Supported(UINT cp) { return cp == 932 || cp == 1252; }
 
-UINT InitialCodePage() {
-  const char* env = std::getenv("Q7_ANSI_CODEPAGE");
-  UINT cp = env ? UINT(std::strtoul(env, nullptr, 10)) : 0;
-  return Supported(cp) ? cp : kDefaultAnsiCodePage;
-}
 
 // One open converter per direction and code page, per thread (iconv_t keeps
 // shift state and must not be shared between threads).
@@ -73,23 +64,9 @@ bool IsLeadByte932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0
 
 }  // namespace
 
-bool SetAnsiCodePage(UINT codePage) {
-  if (!Supported(codePage)) return false;
-  g_ansi = codePage;
-  return true;
-}
-
-UINT AnsiCodePage() {
-  UINT cp = g_ansi.load();
-  if (cp == 0) {
-    UINT initial = InitialCodePage();
-    g_ansi.compare_exchange_strong(cp, initial);
-    cp = g_ansi.load();
-  }
-  return cp;
-}
-
-UINT OemCodePage() { return AnsiCodePage() == 932 ? 932 : 437; }
+bool SetAnsiCodePage(UINT codePage) { return host::SetAnsiCodePage(codePage); }
+UINT AnsiCodePage() { return host::AnsiCodePage(); }
+UINT OemCodePage() { return host::OemCodePage(); }
 
 }  // namespace host::engine
 

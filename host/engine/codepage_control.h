@@ -1,6 +1,5 @@
-// The host's system code pages. The ANSI code page is a host setting: 1252
-// by default, or 932 for a Japanese system (set here, or by the environment
-// variable Q7_ANSI_CODEPAGE before the first use).
+// The engine's view of the machine's code pages: the one host setting of
+// kernel/code_page_setting.h (932 by default, Q7_ANSI_CODEPAGE to change it).
 #pragma once
 
 #include "plat/types.h"

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "kernel/code_page_setting.h"
 #include "kernel/text.h"
 #include "plat/kernel.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
 constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
-constexpr UINT kAnsiCodePage = 932;
 
 // The iconv name of a code page, "" for the ones converted here directly, nullptr when unknown.
 const char* IconvName(UINT cp) {
@@ -35,7 +35,7 @@ const char* IconvName(UINT cp) {
   }
 }
 
-UINT Resolve(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == 3 /* CP_THREAD_ACP */ ? kAnsiCodePage : cp; }
+UINT Resolve(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == 3 /* CP_THREAD_ACP */ ? host::AnsiCodePage() : cp; }
 
 struct Converters {
   std::mutex lock;
@@ -147,7 +147,7 @@ std::string Encode(UINT cp, const char16_t* s, size_t n, const std::string& fall
 
 }  // namespace
 
-UINT GetACP() { return kAnsiCodePage; }
+UINT GetACP() { return host::AnsiCodePage(); }
 
 INT MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, INT multiByteCount, LPWSTR wide,
                         INT wideCount) {
