@@ -9,6 +9,7 @@
 
 #include "graphics/core/user_device_hooks.h"
 #include "graphics/device/raster/page_raster.h"
+#include "graphics/device/raster/testing/expected_raster.h"
 #include "graphics/device/raster/testing/fake_core.h"
 #include "graphics/device/raster/testing/ink_page.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
@@ -23,23 +24,10 @@ using q7::testing::DecodeViewerStreams;
 using q7::testing::DotCanvas;
 using q7::testing::FakeDevice;
 using q7::testing::InkPage;
-
-enum class Orient { kPortrait, kLandscape90, kLandscape270 };
-enum class Mode { kNoComp, kNoCompRaw, kTiff, kAdaptive, kViewer };
-
-const char* Name(Orient o) {
-  return o == Orient::kPortrait ? "portrait" : o == Orient::kLandscape90 ? "landscape90" : "landscape270";
-}
-const char* Name(Mode m) {
-  switch (m) {
-    case Mode::kNoComp: return "NoComp";
-    case Mode::kNoCompRaw: return "NoCompRaw";
-    case Mode::kTiff: return "Tiff";
-    case Mode::kAdaptive: return "Adaptive";
-    case Mode::kViewer: return "Viewer";
-  }
-  return "";
-}
+using q7::testing::Mode;
+using q7::testing::Orient;
+using q7::testing::ExpectedPrint;
+using q7::testing::Name;
 
 // Surface geometry and bands as the core lays them out: one whole-page
 // bitmap (rows aligned to 4 bytes, height to 8 rows), or strips (height
@@ -122,25 +110,6 @@ void SendPage(FakeDevice& d, const InkPage& page, const Layout& l) {
   }
 }
 
-// What the printer must print: the page turned as the mode and selector say.
-DotCanvas Expected(const InkPage& page, Orient o, Mode m, bool grey) {
-  DotCanvas canvas;
-  const bool nocomp = m == Mode::kNoComp || m == Mode::kNoCompRaw;
-  const long raw_shift = m == Mode::kNoCompRaw ? 1 : 0;  // raw rows carry the next row's position
-  if (o == Orient::kPortrait || (nocomp && o == Orient::kLandscape90)) {
-    page.PaintInto(canvas, 0, raw_shift);
-  } else if (nocomp) {
-    page.HalfTurned().PaintInto(canvas, 0, raw_shift);
-  } else if (o == Orient::kLandscape90) {
-    page.TurnedCounterClockwise().PaintInto(canvas, 0, 0);
-  } else {
-    // A 1-bit column turns in whole bytes: the rows start with the padding past the page's bottom.
-    const uint32_t pad = grey ? 0 : (page.height() + 7) / 8 * 8 - page.height();
-    page.TurnedClockwise(pad).PaintInto(canvas, 0, 0);
-  }
-  return canvas;
-}
-
 // What the stream prints: printer raster decoded, or the viewer streams
 // placed where their bands lie on the turned page.
 DotCanvas Printed(const std::vector<uint8_t>& bytes, Orient o, Mode m, const Layout& l, std::string& error) {
@@ -204,7 +173,7 @@ TEST_P(PageRasterRoundTrip, DecodesToThePageTurnedForThePrinter) {
   std::string error;
   const DotCanvas printed = Printed(d.written(), c.orient, c.mode, layout, error);
   ASSERT_TRUE(error.empty()) << error;
-  const DotCanvas expected = Expected(page, c.orient, c.mode, c.grey);
+  const DotCanvas expected = ExpectedPrint(page, c.orient, c.mode, c.grey);
   ASSERT_GT(expected.Count(), 0u);
   EXPECT_TRUE(printed == expected) << printed.Difference(expected);
 }
