@@ -1,5 +1,6 @@
 // q7host install NAME --model MODEL --port PORT: installs a printer of one of
-// the models on a port, and links the model's built drivers into the root.
+// the models on a port (a file path, or a port of a port monitor such as a
+// network port), and links the model's built drivers into the root.
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "registry/store.h"
+#include "spooler/monitor_loader.h"
 #include "spooler/port_route.h"
 #include "spooler/printer_store.h"
 
@@ -30,7 +32,13 @@ std::string ModelNames() {
 bool ResolvePort(const std::string& given, std::u16string* port, std::string* error) {
   bool looksLikePath = given.find('/') != std::string::npos || given.rfind(".", 0) == 0;
   if (!looksLikePath) {
-    *error = "unknown port '" + given + "' (give a file path for a file port, e.g. ./label.prn)";
+    // A port of a port monitor: a network port made with add-port.
+    if (spooler::MonitorForPort(Utf8ToUtf16(given)) != nullptr) {
+      *port = Utf8ToUtf16(given);
+      return true;
+    }
+    *error = "unknown port '" + given +
+             "' (add a network port with add-port, or give a file path for a file port, e.g. ./label.prn)";
     return false;
   }
   std::error_code ec;

@@ -66,6 +66,7 @@ BOOL AddPortWithAddress(const std::u16string& monitorName, const std::u16string&
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  bool listedBefore = PortListed(portName);
   SetPortDialogAnswer(portName, address);
   std::u16string name = m->name;
   SetLastError(ERROR_SUCCESS);
@@ -74,8 +75,8 @@ BOOL AddPortWithAddress(const std::u16string& monitorName, const std::u16string&
   ClearPortDialogAnswer();
   // The monitor answers TRUE also when it added nothing (the user cancelled,
   // or was told the port exists): the port list says what happened.
-  if (ok && !PortListed(portName)) {
-    SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_CANCELLED);
+  if (ok && (listedBefore || !PortListed(portName))) {
+    SetLastError(listedBefore || error == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_CANCELLED);
     return FALSE;
   }
   if (!ok) SetLastError(error);
