@@ -275,11 +275,21 @@ struct PrivateDevice {
 // The model layer's mutable state of one device. It lives in the device
 // block so that no two devices share anything they write.
 constexpr int kSendCmdBytes = 32;
+// Bar-code text on a banded page: what its first band started with, so that
+// every later band answers the same texts and images the same way.
+struct BandTextState {
+  LONG Band;          // the band last seen, plus 1 (0: none yet)
+  LONG Mode;          // BarcodeMode at the page's first band
+  LONG Sent;          // BarcodeSent then
+  LONG Count;         // PassThroughCount then
+  LONG VirtualCount;  // the count a later band would have reached had it added its text
+};
 struct UserDeviceState {
   char SendCmd[kSendCmdBytes];  // the command being formatted
   DWORD PrevValidData;          // adaptive compressor: previous row's length without trailing zeros
   LONG PrevCompMethod;          // adaptive compressor: method of the last record written
   DWORD Reserved[6];
+  BandTextState BandText;
 };
 
 // The device block: one per device context, allocated by DrvEnablePDEV.
