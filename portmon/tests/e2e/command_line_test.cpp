@@ -83,6 +83,8 @@ struct Model {
   const char* address;
 };
 
+void PrintTo(const Model& model, std::ostream* out) { *out << model.name << " at " << model.address; }
+
 class LabelOverTcp : public EndToEndTest, public ::testing::WithParamInterface<Model> {};
 
 TEST_P(LabelOverTcp, ArrivesAsTheBytesTheFilePortWrites) {
