@@ -33,6 +33,28 @@ ULONG PutRecord(PBYTE out, BYTE method, ULONG count) {
   return sizeof(AdaptiveRowRecord);
 }
 
+// Number of maximal stretches of equal bytes (1 + the places where a byte
+// differs from the one before it), eight places at a time.
+ULONG CountStretches(const BYTE* row, ULONG length) {
+  if (length == 0) return 0;
+  ULONG changes = 0;
+  ULONG i = 1;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, row + i - 1, 8);
+    std::memcpy(&b, row + i, 8);
+    uint64_t x = a ^ b;
+    // One bit per byte that differs from the byte before it.
+    x |= x >> 4;
+    x |= x >> 2;
+    x |= x >> 1;
+    // The flags are 0 or 1 a byte: one multiply adds them in the top byte.
+    changes += static_cast<ULONG>(((x & 0x0101010101010101ULL) * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < length; ++i) changes += row[i] != row[i - 1] ? 1 : 0;
+  return changes + 1;
+}
+
 // Adds one row to the last record (just before out) when it is a record of
 // `method` that can still count; otherwise writes a new record of one row.
 template <CountOrder order>
@@ -81,14 +103,18 @@ ULONG NextRecord(AdaptiveState& state, const BYTE* previous, const BYTE* row, UL
   const ULONG delta = S_AdpDeltaRowComp(previous, row, span, data);
   state.PrevValidData = length;
   if (delta == 0) return CountRow<order>(state, kMethodRepeatRows, out);
-  PBYTE scratch = data + delta + 1;
-  const ULONG packed = RtgTiffComp(scratch, row, length);
   ULONG size = delta;
   BYTE method = kMethodDeltaRow;
-  if (delta > packed) {
-    std::memmove(data, scratch, packed);
-    size = packed;
-    method = kMethodPackBits;
+  // PackBits writes at least one byte for every stretch of equal bytes, so a
+  // delta row no longer than that count wins without packing the row.
+  if (delta > CountStretches(row, length)) {
+    PBYTE scratch = data + delta + 1;
+    const ULONG packed = RtgTiffComp(scratch, row, length);
+    if (delta > packed) {
+      std::memmove(data, scratch, packed);
+      size = packed;
+      method = kMethodPackBits;
+    }
   }
   state.PrevCompMethod = method;
   return PutRecord<order>(out, method, size) + size;

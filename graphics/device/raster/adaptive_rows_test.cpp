@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
+#include "graphics/core/transforms/packbits.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 
 namespace {
@@ -150,6 +152,48 @@ TEST_F(Records, CountsNeverWrap) {
   // The first of these is a delta row; 65535 repeats fill one record, the last starts another.
   EXPECT_EQ(Bytes(block.begin() + 6, block.end()),
             (Bytes{0x03, 0x00, 0x02, 0x00, 0x55, 0x05, 0xFF, 0xFF, 0x05, 0x00, 0x01}));
+}
+
+TEST(RecordChoice, ShorterOfDeltaRowAndPackBitsTiesToDelta) {
+  // Rows changed a little or a lot against the row before: the record is a
+  // delta row exactly when its commands are no longer than the PackBits row.
+  std::mt19937 rng(12);
+  int deltas = 0, packed = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const size_t n = 1 + rng() % 300;
+    Bytes previous(n), row(n);
+    const unsigned alphabet = 1 + rng() % 4;
+    for (auto& b : previous) b = static_cast<uint8_t>(rng() % alphabet * 0x55);
+    row = previous;
+    const unsigned changes = rng() % (trial % 2 ? 4 : 200);
+    for (unsigned k = 0; k < changes; ++k) row[rng() % n] = static_cast<uint8_t>(rng() % alphabet * 0x33);
+    if (trial % 3 == 0) {
+      // A new row of long runs over a busy one: PackBits wins.
+      for (auto& b : previous) b = static_cast<uint8_t>(rng());
+      for (size_t i = 0; i < n; i += 40) std::fill(row.begin() + i, row.begin() + std::min(n, i + 40), uint8_t(rng() | 1));
+    }
+    ULONG len = static_cast<ULONG>(n), prev_len = static_cast<ULONG>(n);
+    while (len > 0 && row[len - 1] == 0) --len;
+    while (prev_len > 0 && previous[prev_len - 1] == 0) --prev_len;
+    if (len == 0) continue;
+    Bytes d(3 * n + 16), t(3 * n + 16);
+    const ULONG span = len > prev_len ? len : prev_len;
+    const ULONG dn = S_AdpDeltaRowComp(previous.data(), row.data(), span, d.data());
+    if (dn == 0) continue;
+    const ULONG tn = RtgTiffComp(t.data(), row.data(), len);
+    AdaptiveState state{prev_len, kMethodPackBits};
+    Bytes out(AdaptiveRecordRoom(static_cast<ULONG>(n)) + 8);
+    const ULONG size = S_AdaptiveComp_BE(state, previous.data(), row.data(), len, out.data());
+    const bool delta = dn <= tn;
+    (delta ? deltas : packed)++;
+    ASSERT_EQ(out[0], delta ? kMethodDeltaRow : kMethodPackBits) << trial;
+    const ULONG data = delta ? dn : tn;
+    ASSERT_EQ(size, 3 + data) << trial;
+    ASSERT_EQ(Bytes(out.begin() + 3, out.begin() + 3 + data),
+              Bytes((delta ? d : t).begin(), (delta ? d : t).begin() + data)) << trial;
+  }
+  EXPECT_GT(deltas, 100);
+  EXPECT_GT(packed, 100);
 }
 
 TEST_F(Records, ShrinkingRowCoversTheBytesThatTurnedBlank) {
