@@ -30,3 +30,51 @@ echo
 "$q7host" --root "$root" settings "Demo Q-7700-12ZK" --set SendForm=1 --set CommonPrinterSet.PrintSpeed=4 \
   --dump "$out/Q-7700-12ZK.devmode" --dump-tail "$out/Q-7700-12ZK.tail" | grep -E "^printer|^stored|  (SendForm|CommonPrinterSet\.PrintSpeed) ="
 echo "dumped $(wc -c <"$out/Q-7700-12ZK.devmode") DEVMODE bytes and $(wc -c <"$out/Q-7700-12ZK.tail") tail bytes"
+
+# ---- Network printing: the TCP/IP port monitor -----------------------------
+# A loopback printer on 127.0.77.1, TCP port 35, stands in for a printer on the
+# network. A network port leads to it, a printer is installed on that port,
+# and the sample label printed there travels over TCP in framed messages.
+# What the printer received is shown and compared with the file port's job.
+(
+  address=127.0.77.1
+  label="$out/sample-label.pbm"
+  {
+    printf 'P4\n96 48\n'
+    for ((y = 0; y < 48; y++)); do
+      for ((x = 0; x < 12; x++)); do
+        if ((y < 2 || y >= 46 || x == 0 || x == 11)); then printf '\377'; elif (((y / 4) % 2)); then printf '\252'; else printf '\000'; fi
+      done
+    done
+  } >"$label"
+  rm -f "$out/loopback.log" "$out/loopback.data"
+  "$q7host" loopback-printer --address "$address" --log "$out/loopback.log" --data "$out/loopback.data" &
+  printer=$!
+  trap 'kill "$printer" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    grep -q listening "$out/loopback.log" 2>/dev/null && break
+    kill -0 "$printer" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo
+  if ! grep -q listening "$out/loopback.log" 2>/dev/null; then
+    echo "network printing skipped: no loopback printer on $address:35 (listening on port 35 needs root)"
+    exit 0
+  fi
+  "$q7host" --root "$root" add-port Q7NET1 --address "$address"
+  "$q7host" --root "$root" install "Network Q-7700-12" --model Q-7700-12 --port Q7NET1
+  "$q7host" --root "$root" ports | grep Q7NET1
+  "$q7host" --root "$root" print "Network Q-7700-12" --image "$label"
+  "$q7host" --root "$root" print "Demo Q-7700-12" --image "$label"
+  kill "$printer"
+  wait "$printer" || true
+  echo "what the loopback printer received:"
+  sed 's/^/  /' "$out/loopback.log"
+  if { printf '\023\061'; cat "$out/Q-7700-12.prn"; printf '\023\060'; } | cmp -s - "$out/loopback.data"; then
+    echo "the label arrived over TCP as the same $(wc -c <"$out/Q-7700-12.prn") bytes the file port wrote," \
+      "between the language monitor's job-start and job-end commands"
+  else
+    echo "demo: the label that arrived over TCP differs from the file port's" >&2
+    exit 1
+  fi
+)
