@@ -54,7 +54,8 @@ ULONG EncodePairs(const BYTE* row, ULONG length, PBYTE out) {
   while (i < length) {
     const BYTE b = row[i];
     const ULONG limit = length - i > 255 ? i + 255 : length;
-    const ULONG end = RunEnd(row, i + 1, limit, b);
+    // Most runs on a label are a byte or two long: look at the next byte first.
+    const ULONG end = (i + 1 < limit && row[i + 1] == b) ? RunEnd(row, i + 2, limit, b) : i + 1;
     *p++ = static_cast<BYTE>(end - i);
     *p++ = b;
     i = end;
