@@ -1,0 +1,51 @@
+// The application's graphics objects behind HGDIOBJ: pens, brushes, fonts
+// and regions in one handle table, with the stock objects that are never
+// deleted.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "engine/draw_brush.h"
+#include "plat/gdi.h"
+
+namespace host::gdi {
+
+struct Pen {
+  INT style = PS_SOLID;
+  INT width = 1;  // pixels; 0 means 1
+  COLORREF color = 0;
+};
+struct Brush {
+  bool null = false;
+  bool hatched = false;
+  INT hatch = 0;
+  COLORREF color = 0;
+};
+// A font: the application's LOGFONT, or one of the device's own fonts.
+struct Font {
+  enum Device { None, Default, AnsiVariable, AnsiFixed };
+  Device device = None;
+  LOGFONTW logfont{};
+};
+struct Region {
+  std::vector<RECTL> rects;  // disjoint
+};
+using GdiObject = std::variant<Pen, Brush, Font, Region>;
+
+HGDIOBJ AddObject(GdiObject object);
+// A copy of the object behind a handle (stock objects included).
+std::optional<GdiObject> FindObject(HGDIOBJ handle);
+// Replaces a region's rectangles; false for a handle that is not a region.
+bool SetRegion(HRGN handle, std::vector<RECTL> rects);
+bool IsStockObject(HGDIOBJ handle);
+// Live objects the application created and has not deleted (stock ones not counted).
+size_t LiveObjectCount();
+
+// How the engine draws with a brush or pen colour.
+engine::BrushLook LookOf(const Brush& brush);
+engine::BrushLook LookOf(COLORREF color);
+
+}  // namespace host::gdi
