@@ -43,6 +43,8 @@ BOOL CfcQueryMySelfDMode(const DEVMODEW* devmode, LPCWSTR printerName);
 
 // The model defaults in all three areas (Signature not set), public area rebuilt.
 BOOL UdcResetSelfDMode(SelfDMode* block, HANDLE printer, LPCWSTR printerName);
+// Sets the operation fields 0 to 15 of one printer-operation record to the model defaults.
+void UdcResetPrinterSetOperation(PrinterSetData& record);
 // Rebuilds CmnDModeArea from the private fields; printerName may be NULL.
 void UdcUpdateCmnDModeArea(SelfDMode* block, HANDLE printer, LPCWSTR printerName);
 // Merges the caller's public fields by its dmFields, then rebuilds the public

@@ -6,10 +6,7 @@
 #include "model/settings_block.h"
 #include "model/text_services.h"
 
-namespace {
-
-// Operation fields 0 to 15 of every record after the defaults.
-void ResetPrinterSet(PrinterSetData& r) {
+void UdcResetPrinterSetOperation(PrinterSetData& r) {
   r.CutEnable = 0;
   r.CutCount = 1;
   r.EndCut = 0;
@@ -27,6 +24,8 @@ void ResetPrinterSet(PrinterSetData& r) {
   r.Orientation = 1;
   r.Copies = 1;
 }
+
+namespace {
 
 // The public fields a rebuilt DEVMODE declares.
 constexpr DWORD kPublicFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |
@@ -46,8 +45,8 @@ BOOL UdcResetSelfDMode(SelfDMode* block, HANDLE printer, LPCWSTR printerName) {
   p.DefaultSource = g_BinResDefault;
   p.Orientation = 1;
   p.Copies = 1;
-  for (PrinterSetData& r : p.PrinterSet) ResetPrinterSet(r);
-  ResetPrinterSet(p.CommonPrinterSet);
+  for (PrinterSetData& r : p.PrinterSet) UdcResetPrinterSetOperation(r);
+  UdcResetPrinterSetOperation(p.CommonPrinterSet);
 
   LONG custom = UduGetPaperListIndex(block, kCustomPaperId);
   p.CustomWidth = g_PaperList[custom].Width;

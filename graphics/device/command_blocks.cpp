@@ -7,6 +7,7 @@
 #include "graphics/core/spool_writer.h"
 #include "graphics/core/user_device_hooks.h"
 #include "model/model_tables.h"
+#include "model/settings_block.h"
 #include "model/text_services.h"
 
 namespace {
@@ -28,26 +29,6 @@ PrinterSetData EffectiveRecord(GraphicsPdev* block) {
   PrinterSetData rec = priv.CommonPrinterSet;
   rec.RotateCount = own.RotateCount;
   return rec;
-}
-
-// Fields 0 to 15 of a record as the model defaults write them.
-void DefaultOperationValues(PrinterSetData& rec) {
-  rec.CutEnable = 0;
-  rec.CutCount = 1;
-  rec.EndCut = 0;
-  rec.Reserved3 = 30;
-  rec.PrintSpeed = g_ModelProfile.SpeedCount;
-  rec.PrintDensity = g_ModelProfile.DensityDefault;
-  rec.LabelSensor = 1;
-  rec.RunMode = 0;
-  rec.PrintMethod = 1;
-  rec.StartPosX = 0;
-  rec.StartPosY = 0;
-  rec.OperationOffset = 0;
-  rec.UseCommon = 1;
-  rec.RotateCount = 0;
-  rec.Orientation = 1;
-  rec.Copies = 1;
 }
 
 // One command, formatted in the device's own command buffer and spooled.
@@ -100,7 +81,7 @@ void UdgSendStartDoc(GraphicsPdev* block) {
 void UdgSendStartPage(GraphicsPdev* block) {
   PrivDModeArea& priv = Private(block);
   PrinterSetData rec = EffectiveRecord(block);
-  if (rec.PrintSpeed < 1 || rec.PrintSpeed > g_ModelProfile.SpeedCount) DefaultOperationValues(rec);
+  if (rec.PrintSpeed < 1 || rec.PrintSpeed > g_ModelProfile.SpeedCount) UdcResetPrinterSetOperation(rec);
   LONG x, y;
   LabelSize(block, &x, &y);
   if (priv.SendForm == kSendFormViewer) return;
