@@ -10,6 +10,7 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -177,6 +178,8 @@ std::shared_ptr<FontFace> FontFace::Open(const LOGFONTW& lf) {
     fm.underlinePosition = LONG(std::lround(-FT_MulFix(impl.face->underline_position, sm.y_scale) / 64.0));
     fm.underlineThickness = std::max<LONG>(1, LONG(std::lround(FT_MulFix(impl.face->underline_thickness, sm.y_scale) / 64.0)));
   }
+  // The underline stays inside the text's cell, below the baseline.
+  fm.underlinePosition = std::clamp<LONG>(fm.underlinePosition, 1, std::max<LONG>(1, fm.descent - fm.underlineThickness));
   // A given width narrows or widens the characters; an escapement turns the baseline.
   double sx = 1;
   if (lf.lfWidth > 0 && fm.aveCharWidth > 0) sx = double(lf.lfWidth) / fm.aveCharWidth;
