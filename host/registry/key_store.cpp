@@ -145,6 +145,56 @@ std::string NameBytes(std::u16string_view name) {
   return std::string(reinterpret_cast<const char*>(name.data()), name.size() * 2);
 }
 
+// Runs `work` on the open store under the store's lock.
+template <typename Work>
+DWORD WithStore(Work&& work) {
+  std::lock_guard guard(StoreMutex());
+  sqlite3* db;
+  if (DWORD rc = Open(&db)) return rc;
+  return work(db);
+}
+
+// Runs `work` on `sql` prepared on the open store, under the store's lock.
+template <typename Work>
+DWORD WithStatement(const char* sql, Work&& work) {
+  return WithStore([&](sqlite3* db) {
+    Statement st(db, sql);
+    if (!st.Ok()) return MapError(st.PrepareResult());
+    return work(st, db);
+  });
+}
+
+// Steps a lookup to its one row: ERROR_SUCCESS with the row ready, `absent`
+// when there is none.
+DWORD StepToRow(Statement& st, DWORD absent) {
+  int rc = st.Step();
+  if (rc == SQLITE_ROW) return ERROR_SUCCESS;
+  return rc == SQLITE_DONE ? absent : MapError(rc);
+}
+
+DWORD StepToEnd(Statement& st) {
+  int rc = st.Step();
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : MapError(rc);
+}
+
+// Binds a name as stored (its UTF-16 bytes) at `at` and its folded form at `at` + 1.
+void BindName(Statement& st, int at, std::u16string_view name) {
+  std::string bytes = NameBytes(name);
+  st.BindBlob(at, bytes.data(), bytes.size());
+  st.Bind(at + 1, FoldName(name));
+}
+
+// Reads a value row (name, type, data) found by `st`; `absent` when there is none.
+DWORD ReadValueRow(Statement& st, DWORD absent, Value* value) {
+  DWORD rc = StepToRow(st, absent);
+  if (rc == ERROR_SUCCESS) {
+    value->name = st.Name(0);
+    value->type = DWORD(st.Int(1));
+    value->data = st.Blob(2);
+  }
+  return rc;
+}
+
 }  // namespace
 
 std::recursive_mutex& StoreMutex() {
@@ -203,31 +253,20 @@ bool Transaction::Commit() {
 }
 
 DWORD KeyExists(KeyId key) {
-  std::lock_guard guard(StoreMutex());
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  Statement st(db, "SELECT 1 FROM keys WHERE id = ?");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, key);
-  int rc = st.Step();
-  if (rc == SQLITE_ROW) return ERROR_SUCCESS;
-  return rc == SQLITE_DONE ? ERROR_KEY_DELETED : MapError(rc);
+  return WithStatement("SELECT 1 FROM keys WHERE id = ?", [&](Statement& st, sqlite3*) {
+    st.Bind(1, key);
+    return StepToRow(st, ERROR_KEY_DELETED);
+  });
 }
 
 DWORD FindChild(KeyId parent, std::u16string_view name, KeyId* child) {
-  std::lock_guard guard(StoreMutex());
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  Statement st(db, "SELECT id FROM keys WHERE parent = ? AND fold = ?");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, parent);
-  st.Bind(2, FoldName(name));
-  int rc = st.Step();
-  if (rc == SQLITE_ROW) {
-    *child = st.Int(0);
-    return ERROR_SUCCESS;
-  }
-  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : MapError(rc);
+  return WithStatement("SELECT id FROM keys WHERE parent = ? AND fold = ?", [&](Statement& st, sqlite3*) {
+    st.Bind(1, parent);
+    st.Bind(2, FoldName(name));
+    DWORD rc = StepToRow(st, ERROR_FILE_NOT_FOUND);
+    if (rc == ERROR_SUCCESS) *child = st.Int(0);
+    return rc;
+  });
 }
 
 DWORD CreateChild(KeyId parent, std::u16string_view name, KeyId* child, bool* created) {
@@ -235,48 +274,36 @@ DWORD CreateChild(KeyId parent, std::u16string_view name, KeyId* child, bool* cr
   *created = false;
   DWORD rc = FindChild(parent, name, child);
   if (rc != ERROR_FILE_NOT_FOUND) return rc;
-  sqlite3* db;
-  if (DWORD err = Open(&db)) return err;
-  Statement st(db, "INSERT INTO keys(parent, name, fold) VALUES (?, ?, ?)");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, parent);
-  std::string bytes = NameBytes(name);
-  st.BindBlob(2, bytes.data(), bytes.size());
-  st.Bind(3, FoldName(name));
-  int step = st.Step();
-  if (step != SQLITE_DONE) return MapError(step);
-  *child = sqlite3_last_insert_rowid(db);
-  *created = true;
-  return ERROR_SUCCESS;
+  return WithStatement("INSERT INTO keys(parent, name, fold) VALUES (?, ?, ?)", [&](Statement& st, sqlite3* db) {
+    st.Bind(1, parent);
+    BindName(st, 2, name);
+    DWORD step = StepToEnd(st);
+    if (step != ERROR_SUCCESS) return step;
+    *child = sqlite3_last_insert_rowid(db);
+    *created = true;
+    return step;
+  });
 }
 
 DWORD ChildAt(KeyId parent, DWORD index, std::u16string* name) {
-  std::lock_guard guard(StoreMutex());
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  Statement st(db, "SELECT name FROM keys WHERE parent = ? ORDER BY fold LIMIT 1 OFFSET ?");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, parent);
-  st.Bind(2, int64_t(index));
-  int rc = st.Step();
-  if (rc == SQLITE_ROW) {
-    *name = st.Name(0);
-    return ERROR_SUCCESS;
-  }
-  return rc == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : MapError(rc);
+  return WithStatement("SELECT name FROM keys WHERE parent = ? ORDER BY fold LIMIT 1 OFFSET ?",
+                       [&](Statement& st, sqlite3*) {
+                         st.Bind(1, parent);
+                         st.Bind(2, int64_t(index));
+                         DWORD rc = StepToRow(st, ERROR_NO_MORE_ITEMS);
+                         if (rc == ERROR_SUCCESS) *name = st.Name(0);
+                         return rc;
+                       });
 }
 
 DWORD CountChildren(KeyId parent, DWORD* count) {
-  std::lock_guard guard(StoreMutex());
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  Statement st(db, "SELECT COUNT(*) FROM keys WHERE parent = ?");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, parent);
-  int rc = st.Step();
-  if (rc != SQLITE_ROW) return MapError(rc);
-  *count = DWORD(st.Int(0));
-  return ERROR_SUCCESS;
+  return WithStatement("SELECT COUNT(*) FROM keys WHERE parent = ?", [&](Statement& st, sqlite3*) {
+    st.Bind(1, parent);
+    int rc = st.Step();
+    if (rc != SQLITE_ROW) return MapError(rc);
+    *count = DWORD(st.Int(0));
+    return DWORD(ERROR_SUCCESS);
+  });
 }
 
 namespace {
@@ -288,10 +315,8 @@ DWORD DeleteRows(sqlite3* db, KeyId key) {
   if (!keyRow.Ok()) return MapError(keyRow.PrepareResult());
   values.Bind(1, key);
   keyRow.Bind(1, key);
-  int rc = values.Step();
-  if (rc != SQLITE_DONE) return MapError(rc);
-  rc = keyRow.Step();
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : MapError(rc);
+  if (DWORD rc = StepToEnd(values)) return rc;
+  return StepToEnd(keyRow);
 }
 
 DWORD DeleteTreeRows(sqlite3* db, KeyId key) {
@@ -319,85 +344,52 @@ DWORD DeleteLeafKey(KeyId key) {
   DWORD count = 0;
   if (DWORD rc = CountChildren(key, &count)) return rc;
   if (count != 0) return ERROR_ACCESS_DENIED;
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  return InOneChange([&] { return DeleteRows(db, key); });
+  return WithStore([&](sqlite3* db) { return InOneChange([&] { return DeleteRows(db, key); }); });
 }
 
 DWORD DeleteKeyTree(KeyId key) {
-  std::lock_guard guard(StoreMutex());
   if (IsPredefined(key)) return ERROR_ACCESS_DENIED;
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  return InOneChange([&] { return DeleteTreeRows(db, key); });
+  return WithStore([&](sqlite3* db) { return InOneChange([&] { return DeleteTreeRows(db, key); }); });
 }
 
 DWORD GetValue(KeyId key, std::u16string_view name, Value* value) {
-  std::lock_guard guard(StoreMutex());
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  Statement st(db, "SELECT name, type, data FROM vals WHERE key = ? AND fold = ?");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, key);
-  st.Bind(2, FoldName(name));
-  int rc = st.Step();
-  if (rc == SQLITE_ROW) {
-    value->name = st.Name(0);
-    value->type = DWORD(st.Int(1));
-    value->data = st.Blob(2);
-    return ERROR_SUCCESS;
-  }
-  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : MapError(rc);
+  return WithStatement("SELECT name, type, data FROM vals WHERE key = ? AND fold = ?", [&](Statement& st, sqlite3*) {
+    st.Bind(1, key);
+    st.Bind(2, FoldName(name));
+    return ReadValueRow(st, ERROR_FILE_NOT_FOUND, value);
+  });
 }
 
 DWORD SetValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size) {
-  std::lock_guard guard(StoreMutex());
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
   // Rewriting a value keeps the spelling it was created with, as the platform does.
-  Statement st(db,
-               "INSERT INTO vals(key, name, fold, type, data) VALUES (?, ?, ?, ?, ?) "
-               "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, key);
-  std::string bytes = NameBytes(name);
-  st.BindBlob(2, bytes.data(), bytes.size());
-  st.Bind(3, FoldName(name));
-  st.Bind(4, int64_t(type));
-  st.BindBlob(5, data, data ? size : 0);
-  int rc = st.Step();
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : MapError(rc);
+  return WithStatement(
+      "INSERT INTO vals(key, name, fold, type, data) VALUES (?, ?, ?, ?, ?) "
+      "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
+      [&](Statement& st, sqlite3*) {
+        st.Bind(1, key);
+        BindName(st, 2, name);
+        st.Bind(4, int64_t(type));
+        st.BindBlob(5, data, data ? size : 0);
+        return StepToEnd(st);
+      });
 }
 
 DWORD DeleteValue(KeyId key, std::u16string_view name) {
-  std::lock_guard guard(StoreMutex());
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  Statement st(db, "DELETE FROM vals WHERE key = ? AND fold = ?");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, key);
-  st.Bind(2, FoldName(name));
-  int rc = st.Step();
-  if (rc != SQLITE_DONE) return MapError(rc);
-  return sqlite3_changes(db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  return WithStatement("DELETE FROM vals WHERE key = ? AND fold = ?", [&](Statement& st, sqlite3* db) {
+    st.Bind(1, key);
+    st.Bind(2, FoldName(name));
+    if (DWORD rc = StepToEnd(st)) return rc;
+    return sqlite3_changes(db) > 0 ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_FILE_NOT_FOUND);
+  });
 }
 
 DWORD ValueAt(KeyId key, DWORD index, Value* value) {
-  std::lock_guard guard(StoreMutex());
-  sqlite3* db;
-  if (DWORD rc = Open(&db)) return rc;
-  Statement st(db, "SELECT name, type, data FROM vals WHERE key = ? ORDER BY fold LIMIT 1 OFFSET ?");
-  if (!st.Ok()) return MapError(st.PrepareResult());
-  st.Bind(1, key);
-  st.Bind(2, int64_t(index));
-  int rc = st.Step();
-  if (rc == SQLITE_ROW) {
-    value->name = st.Name(0);
-    value->type = DWORD(st.Int(1));
-    value->data = st.Blob(2);
-    return ERROR_SUCCESS;
-  }
-  return rc == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : MapError(rc);
+  return WithStatement("SELECT name, type, data FROM vals WHERE key = ? ORDER BY fold LIMIT 1 OFFSET ?",
+                       [&](Statement& st, sqlite3*) {
+                         st.Bind(1, key);
+                         st.Bind(2, int64_t(index));
+                         return ReadValueRow(st, ERROR_NO_MORE_ITEMS, value);
+                       });
 }
 
 }  // namespace host::registry
