@@ -160,16 +160,42 @@ DWORD EndJob(PrinterHandle& h) {
   return rc;
 }
 
+// Drops the open job, if any, without sending it; the caller holds the lock.
+void DropJob(PrinterHandle& h) {
+  if (!h.job) return;
+  ::unlink(h.job->spoolPath.c_str());
+  h.job.reset();
+  h.jobId = 0;
+}
+
+// The entry points' one exit: TRUE, or FALSE with `rc` as the last error.
+BOOL Report(DWORD rc) {
+  if (rc == ERROR_SUCCESS) return TRUE;
+  SetLastError(rc);
+  return FALSE;
+}
+
+// Runs `work` on a handle that has a document open, under the handle's lock,
+// and reports its result; ERROR_SPL_NO_STARTDOC when no document is open.
+template <typename Work>
+BOOL OnOpenJob(HANDLE printer, Work&& work) {
+  auto handle = LookupPrinterHandle(printer);
+  if (!handle) return FALSE;
+  DWORD rc;
+  {
+    std::lock_guard guard(handle->lock);
+    rc = handle->job ? work(*handle) : ERROR_SPL_NO_STARTDOC;
+  }
+  return Report(rc);
+}
+
 }  // namespace
 
 std::string SpoolDirectory() { return RootDirectory() + "/spool"; }
 
 void AbandonJob(PrinterHandle& h) {
   std::lock_guard guard(h.lock);
-  if (!h.job) return;
-  ::unlink(h.job->spoolPath.c_str());
-  h.job.reset();
-  h.jobId = 0;
+  DropJob(h);
 }
 
 BOOL WriteJobBytes(HANDLE printer, const void* data, DWORD size, DWORD* written) {
@@ -181,12 +207,8 @@ BOOL WriteJobBytes(HANDLE printer, const void* data, DWORD size, DWORD* written)
   if (!written || (!data && size)) rc = ERROR_INVALID_PARAMETER;
   else if (!handle->job) rc = ERROR_SPL_NO_STARTDOC;
   else if (!WriteAll(handle->job->fd, static_cast<const BYTE*>(data), size)) rc = ErrorFromErrno(errno);
-  if (rc != ERROR_SUCCESS) {
-    SetLastError(rc);
-    return FALSE;
-  }
-  *written = size;
-  return TRUE;
+  if (rc == ERROR_SUCCESS) *written = size;
+  return Report(rc);
 }
 
 DWORD CurrentJobId(HANDLE printer) {
@@ -209,11 +231,7 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
     std::lock_guard guard(handle->lock);
     rc = StartJob(*handle, *reinterpret_cast<const DOC_INFO_1W*>(docInfo), &jobId);
   }
-  if (rc != ERROR_SUCCESS) {
-    SetLastError(rc);
-    return 0;
-  }
-  return jobId;
+  return Report(rc) ? jobId : 0;
 }
 
 BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD written) {
@@ -221,55 +239,25 @@ BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD written) {
 }
 
 BOOL StartPagePrinter(HANDLE printer) {
-  auto handle = LookupPrinterHandle(printer);
-  if (!handle) return FALSE;
-  std::lock_guard guard(handle->lock);
-  if (!handle->job) {
-    SetLastError(ERROR_SPL_NO_STARTDOC);
-    return FALSE;
-  }
-  handle->job->pageOpen = true;
-  return TRUE;
+  return OnOpenJob(printer, [](PrinterHandle& h) {
+    h.job->pageOpen = true;
+    return ERROR_SUCCESS;
+  });
 }
 
 BOOL EndPagePrinter(HANDLE printer) {
-  auto handle = LookupPrinterHandle(printer);
-  if (!handle) return FALSE;
-  std::lock_guard guard(handle->lock);
-  if (!handle->job) {
-    SetLastError(ERROR_SPL_NO_STARTDOC);
-    return FALSE;
-  }
-  if (handle->job->pageOpen) ++handle->job->pages;
-  handle->job->pageOpen = false;
-  return TRUE;
+  return OnOpenJob(printer, [](PrinterHandle& h) {
+    if (h.job->pageOpen) ++h.job->pages;
+    h.job->pageOpen = false;
+    return ERROR_SUCCESS;
+  });
 }
 
-BOOL EndDocPrinter(HANDLE printer) {
-  auto handle = LookupPrinterHandle(printer);
-  if (!handle) return FALSE;
-  DWORD rc;
-  {
-    std::lock_guard guard(handle->lock);
-    rc = EndJob(*handle);
-  }
-  if (rc != ERROR_SUCCESS) {
-    SetLastError(rc);
-    return FALSE;
-  }
-  return TRUE;
-}
+BOOL EndDocPrinter(HANDLE printer) { return OnOpenJob(printer, EndJob); }
 
 BOOL AbortPrinter(HANDLE printer) {
-  auto handle = LookupPrinterHandle(printer);
-  if (!handle) return FALSE;
-  {
-    std::lock_guard guard(handle->lock);
-    if (!handle->job) {
-      SetLastError(ERROR_SPL_NO_STARTDOC);
-      return FALSE;
-    }
-  }
-  AbandonJob(*handle);
-  return TRUE;
+  return OnOpenJob(printer, [](PrinterHandle& h) {
+    DropJob(h);
+    return ERROR_SUCCESS;
+  });
 }
