@@ -8,7 +8,10 @@ foreach(tag ${Q7_MODEL_TAGS})
   target_link_libraries(${plugin} PRIVATE q7model_${tag}_user q7plat_private)
   set_target_properties(${plugin} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_options(${plugin} PRIVATE -Wl,--no-undefined)
+  # clang leaves the sanitizer runtime to the executable (as for the deliverables).
+  if(NOT (Q7_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${plugin} PRIVATE -Wl,--no-undefined)
+  endif()
   add_dependencies(q7host ${plugin})
 endforeach()
 target_sources(q7host PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/settings_plugin_loader.cpp)
