@@ -30,11 +30,14 @@ constexpr size_t AppendText(WCHAR (&field)[N], size_t at, const WCHAR* text) {
   return at;
 }
 
-struct PaperTable {
-  PaperListEntry rows[kPaperListRows + 1];
+// A list's rows with its end record, built at compile time.
+template <typename Entry, int Rows>
+struct ListRows {
+  Entry rows[Rows + 1];
 };
-constexpr PaperTable MakePaperList() {
-  PaperTable t{};
+
+constexpr ListRows<PaperListEntry, kPaperListRows> MakePaperList() {
+  ListRows<PaperListEntry, kPaperListRows> t{};
   // "ユーザー定義1" to "ユーザー定義10": the ten user papers, ids 257..266.
   for (int k = 0; k < kUserPaperCount; ++k) {
     PaperListEntry& e = t.rows[k];
@@ -53,41 +56,34 @@ constexpr PaperTable MakePaperList() {
   return t;
 }
 
-struct ValueTable17 {
-  ValueListEntry rows[kDensityListRows + 1];
-};
-constexpr ValueTable17 MakeDensityList() {
-  ValueTable17 t{};
-  for (int i = 0; i < kDensityListRows; ++i) {
-    LONG percent = 20 + 5 * i;
+// A value list whose row i reads the number first + step * i and then `unit`;
+// `valueOf(i, number)` is the row's value. The end record's value is -1.
+template <int Rows, typename ValueOf>
+constexpr ListRows<ValueListEntry, Rows> MakeNumberedList(LONG first, LONG step, const WCHAR* unit, ValueOf valueOf) {
+  ListRows<ValueListEntry, Rows> t{};
+  for (int i = 0; i < Rows; ++i) {
     ValueListEntry& e = t.rows[i];
-    AppendText(e.Name, AppendNumber(e.Name, 0, percent), u"%");
+    LONG number = first + step * i;
+    AppendText(e.Name, AppendNumber(e.Name, 0, number), unit);
+    e.Value = valueOf(i, number);
+  }
+  t.rows[Rows].Value = -1;
+  return t;
+}
+
+constexpr ListRows<ValueListEntry, kDensityListRows> MakeDensityList() {
+  return MakeNumberedList<kDensityListRows>(20, 5, u"%", [](int i, LONG percent) {
     // The last row reads "100%" in every model; the 24 dots/mm model sends 5 for it.
-    e.Value = i + 1 == kDensityListRows ? g_ModelProfile.DensityLastValue : percent;
-  }
-  t.rows[kDensityListRows].Value = -1;
-  return t;
+    return i + 1 == kDensityListRows ? g_ModelProfile.DensityLastValue : percent;
+  });
 }
 
-struct SpeedTable {
-  ValueListEntry rows[kSpeedListRows + 1];
-};
-constexpr SpeedTable MakeSpeedList() {
-  SpeedTable t{};
-  for (int i = 0; i < kSpeedListRows; ++i) {
-    ValueListEntry& e = t.rows[i];
-    AppendText(e.Name, AppendNumber(e.Name, 0, 25 * (i + 1)), u"mm/sec");
-    e.Value = i + 1;
-  }
-  t.rows[kSpeedListRows].Value = -1;
-  return t;
+constexpr ListRows<ValueListEntry, kSpeedListRows> MakeSpeedList() {
+  return MakeNumberedList<kSpeedListRows>(25, 25, u"mm/sec", [](int i, LONG) { return LONG(i + 1); });
 }
 
-struct ResolutionTable {
-  ResolutionListEntry rows[kResolutionListRows + 1];
-};
-constexpr ResolutionTable MakeResolutionList() {
-  ResolutionTable t{};
+constexpr ListRows<ResolutionListEntry, kResolutionListRows> MakeResolutionList() {
+  ListRows<ResolutionListEntry, kResolutionListRows> t{};
   ResolutionListEntry& e = t.rows[0];
   CopyName(e.Name, g_ModelProfile.ResolutionName);
   e.Horz = g_ModelProfile.ResolutionHorz;
@@ -98,10 +94,10 @@ constexpr ResolutionTable MakeResolutionList() {
   return t;
 }
 
-constexpr PaperTable kPaperTable = MakePaperList();
-constexpr ValueTable17 kDensityTable = MakeDensityList();
-constexpr SpeedTable kSpeedTable = MakeSpeedList();
-constexpr ResolutionTable kResolutionTable = MakeResolutionList();
+constexpr auto kPaperTable = MakePaperList();
+constexpr auto kDensityTable = MakeDensityList();
+constexpr auto kSpeedTable = MakeSpeedList();
+constexpr auto kResolutionTable = MakeResolutionList();
 
 }  // namespace
 
