@@ -11,17 +11,7 @@ namespace model_side {
 void* AllocBlock(DWORD size, const char (&tag)[5]) { return EngAllocMem(0, size, PoolTag(tag)); }
 void FreeBlock(void* block) { EngFreeMem(block); }
 
-BOOL GetPrinterLevel(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  return EngGetPrinter(printer, level, buffer, size, needed);
-}
-
-DWORD GetPrinterData(HANDLE printer, LPCWSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed) {
-  return EngGetPrinterData(printer, const_cast<LPWSTR>(valueName), type, data, size, needed);
-}
-
-DWORD SetPrinterData(HANDLE printer, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD size) {
-  return EngSetPrinterData(printer, const_cast<LPWSTR>(valueName), type, const_cast<LPBYTE>(data), size);
-}
+const PrinterCalls kPrinterCalls = {EngGetPrinter, EngGetPrinterData, EngSetPrinterData};
 
 // The graphics driver never tells anyone about settings: it does not write them.
 void AnnounceSettingsChange(LPCWSTR) {}

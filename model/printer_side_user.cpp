@@ -18,17 +18,7 @@ void FreeBlock(void* block) {
   if (block != nullptr) GlobalFree(block);
 }
 
-BOOL GetPrinterLevel(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  return GetPrinterW(printer, level, buffer, size, needed);
-}
-
-DWORD GetPrinterData(HANDLE printer, LPCWSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed) {
-  return GetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type, data, size, needed);
-}
-
-DWORD SetPrinterData(HANDLE printer, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD size) {
-  return SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type, const_cast<LPBYTE>(data), size);
-}
+const PrinterCalls kPrinterCalls = {GetPrinterW, GetPrinterDataW, SetPrinterDataW};
 
 // Programs learn of new settings through a broadcast WM_DEVMODECHANGE; the
 // host offers no window messages, and no caller of this package asks for it.

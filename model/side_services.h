@@ -21,6 +21,17 @@ BOOL GetPrinterLevel(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPD
 DWORD GetPrinterData(HANDLE printer, LPCWSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed);
 DWORD SetPrinterData(HANDLE printer, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD size);
 
+// The platform's printer calls behind the three above: the engine's in the
+// graphics driver, the spooler's in the printer interface driver. Both sides'
+// calls take the same arguments (names and data the caller keeps unchanged,
+// though not declared const); each side's file defines the table.
+struct PrinterCalls {
+  BOOL (*getPrinter)(HANDLE, DWORD, LPBYTE, DWORD, LPDWORD);
+  DWORD (*getPrinterData)(HANDLE, LPWSTR, LPDWORD, LPBYTE, DWORD, LPDWORD);
+  DWORD (*setPrinterData)(HANDLE, LPWSTR, DWORD, LPBYTE, DWORD);
+};
+extern const PrinterCalls kPrinterCalls;
+
 // Tells the running programs that the printer's settings changed (the printer
 // interface driver only; nothing in the graphics driver).
 void AnnounceSettingsChange(LPCWSTR printerName);
