@@ -62,7 +62,7 @@ class Formatter {
   size_t n_ = 0;
 };
 
-template <class Char, class Other>
+template <class Char>
 INT Format(Char* buffer, const Char* format, va_list args) {
   if (!buffer) return 0;
   Formatter<Char> f(buffer);
@@ -188,36 +188,34 @@ INT Format(Char* buffer, const Char* format, va_list args) {
   return f.Finish();
 }
 
-}  // namespace
-
-INT wvsprintfW(LPWSTR buffer, LPCWSTR format, va_list arguments) {
+// The list forms read a copy of the caller's list, which stays where it was.
+template <class Char>
+INT FormatList(Char* buffer, const Char* format, va_list arguments) {
   va_list copy;
   va_copy(copy, arguments);
-  INT n = Format<char16_t, char>(buffer, format, copy);
+  INT n = Format(buffer, format, copy);
   va_end(copy);
   return n;
 }
+
+}  // namespace
+
+INT wvsprintfW(LPWSTR buffer, LPCWSTR format, va_list arguments) { return FormatList(buffer, format, arguments); }
+
+INT wvsprintfA(LPSTR buffer, LPCSTR format, va_list arguments) { return FormatList(buffer, format, arguments); }
 
 INT wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
   va_list args;
   va_start(args, format);
-  INT n = Format<char16_t, char>(buffer, format, args);
+  INT n = Format(buffer, format, args);
   va_end(args);
-  return n;
-}
-
-INT wvsprintfA(LPSTR buffer, LPCSTR format, va_list arguments) {
-  va_list copy;
-  va_copy(copy, arguments);
-  INT n = Format<char, char16_t>(buffer, format, copy);
-  va_end(copy);
   return n;
 }
 
 INT wsprintfA(LPSTR buffer, LPCSTR format, ...) {
   va_list args;
   va_start(args, format);
-  INT n = Format<char, char16_t>(buffer, format, args);
+  INT n = Format(buffer, format, args);
   va_end(args);
   return n;
 }
