@@ -104,6 +104,12 @@ BOOL VQSendBarCodeCommand(GraphicsPdev* block, LPCWSTR text, LONG count, LONG x,
   if (!tail.BarcodeMode && first != kStx && first != kEsc) return FALSE;
   std::vector<BYTE> bytes;
   if (first == kStx) {
+    // A band's surface starts at its origin on the page: the printer is
+    // told the place on the page, as a whole-page surface would give it.
+    if (block->PrivateDevice.BandingSurface) {
+      x += block->PrivateDevice.BandOriginX;
+      y += block->PrivateDevice.BandOriginY;
+    }
     char position[32];
     const INT n = RtcSPrintfA(position, sizeof position, "\x1b" "H%d" "\x1b" "V%d", int(x), int(y));
     bytes.assign(position, position + n);

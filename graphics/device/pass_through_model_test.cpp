@@ -175,4 +175,13 @@ TEST(BarCodeText, ABandedPageTakesEachTextOnceAndAnswersAlikeInEveryBand) {
   }
 }
 
+TEST(BarCodeText, PositionOnABandIsThePlaceOnThePage) {
+  HookBench bench;
+  Band(bench, 0);
+  bench.block()->PrivateDevice.BandOriginX = 500;
+  bench.block()->PrivateDevice.BandOriginY = 40;
+  EXPECT_TRUE(TextOf(bench, u"\x02", 100, 20));
+  EXPECT_EQ(Added(bench), "\x1bH600\x1bV60");
+}
+
 }  // namespace
