@@ -31,6 +31,9 @@ void UdcSanitizeSelfDMode(SelfDMode* block) {
   KeepIn(p.GraphicsDither, 0, kDitherListRows - 1, g_GraphicsDitherDefault);
   KeepIn(p.BitmapDither, 0, kDitherListRows - 1, g_BitmapDitherDefault);
   if (p.Orientation != 1 && p.Orientation != 2) p.Orientation = 1;
+  // The page-start block sends the count unsigned: below 1 it would ask for
+  // no labels, or for billions of them. No upper limit, as for a caller's dmCopies.
+  if (p.Copies < 1) p.Copies = 1;
   KeepIn(p.SendForm, 0, 3, 0);
   KeepIn(p.SurfaceToPrint, 0, 3, 0);
   for (PrinterSetData& r : p.PrinterSet) SanitizeRecord(r);

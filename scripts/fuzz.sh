@@ -24,7 +24,7 @@ while read -r name corpus; do
   cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   echo "fuzz: $name for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      build/fuzz/"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      build/fuzz/fuzz/"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=0 "$work" >build/fuzz/"$name".log 2>&1; then
     echo "fuzz: $name FAILED (see build/fuzz/$name.log, input in $findings)" >&2
     tail -40 build/fuzz/"$name".log >&2
