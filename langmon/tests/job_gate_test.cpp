@@ -13,13 +13,7 @@ const StatusAnswer kHeadUp = StatusWith({{1, 0x04}});
 const StatusAnswer kRunning = StatusWith({{0, 0x80}});
 const StatusAnswer kMemoryNearEnd = StatusWith({{0, 0x02}});
 
-class JobTest : public MonitorTest {
- protected:
-  PortObj* OpenWithPrinter(const std::u16string& port) {
-    InstallPrinter(port);
-    return Open(port);
-  }
-};
+class JobTest : public MonitorTest {};
 
 TEST_F(JobTest, ANetworkJobIsFramedAndAskedForItsStatusAtStartAndEnd) {
   PortObj* p = OpenWithPrinter(u"IP_127.0.0.1");

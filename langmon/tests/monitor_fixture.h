@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "kernel/text.h"
 #include "langmon/monitor_frame.h"
 #include "langmon/status_query.h"
+#include "registry/test_root.h"
 #include "spooler/langmon_port_status.h"
 #include "spooler/printer_store.h"
 #include "testing/fake_port_monitor.h"
@@ -32,12 +32,6 @@ using host::testing::MonitorCall;
 using host::testing::StatusAnswer;
 using host::testing::FakeStatusStep;
 using host::testing::StatusWith;
-
-inline std::string MakeTempRoot() {
-  char pattern[] = "/tmp/q7-langmon-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  return dir ? std::string(dir) : std::string("/tmp/q7-langmon-fallback");
-}
 
 inline std::vector<BYTE> Bytes(std::initializer_list<int> v) {
   std::vector<BYTE> out;
@@ -53,8 +47,7 @@ class MonitorTest : public testing::Test {
   static constexpr const char16_t* kPrinter = u"Label Printer";
 
   void SetUp() override {
-    root_ = MakeTempRoot();
-    host::SetRootDirectory(root_);
+    root_ = std::make_unique<host::testing::TempRoot>();
     clock_ = std::make_unique<host::ScopedClockScale>(1000.0);
     host::spooler::ClearPortStatusCalls();
     ASSERT_NE(InitializePrintMonitorImpl(const_cast<LPWSTR>(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\TWZRN")),
@@ -66,8 +59,7 @@ class MonitorTest : public testing::Test {
     open_.clear();
     CfcDeletePortObjList();
     clock_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    root_.reset();
   }
 
   void InstallPrinter(const std::u16string& port, const std::u16string& name = kPrinter) {
@@ -76,6 +68,12 @@ class MonitorTest : public testing::Test {
     setup.model = u"Q-7700-12";
     setup.port = port;
     ASSERT_EQ(host::spooler::AddPrinter(setup), ERROR_SUCCESS);
+  }
+
+  // The built monitor where the platform loads it from: the system directory.
+  static void LinkBuiltMonitor() {
+    host::EnsureDirectory(host::SystemDirectory());
+    std::filesystem::create_symlink(TWZRN_BUILD_PATH, host::SystemDirectory() + "/TWZRN.so");
   }
 
   void WriteIni(const std::string& text) {
@@ -90,6 +88,12 @@ class MonitorTest : public testing::Test {
     if (!CfpOpenPortEx(name.data(), const_cast<LPWSTR>(kPrinter), &h, fake_.Table())) return nullptr;
     open_.push_back(h);
     return static_cast<PortObj*>(h);
+  }
+
+  // Installs the test's printer on `port` and opens the port.
+  PortObj* OpenWithPrinter(const std::u16string& port) {
+    InstallPrinter(port);
+    return Open(port);
   }
 
   void Close(PortObj* port) {
@@ -124,7 +128,7 @@ class MonitorTest : public testing::Test {
     return out;
   }
 
-  std::string root_;
+  std::unique_ptr<host::testing::TempRoot> root_;
   std::unique_ptr<host::ScopedClockScale> clock_;
   FakePortMonitor fake_;
   std::vector<HANDLE> open_;

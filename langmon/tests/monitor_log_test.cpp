@@ -30,8 +30,7 @@ class LoadedMonitorTest : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
-    host::EnsureDirectory(host::SystemDirectory());
-    std::filesystem::create_symlink(TWZRN_BUILD_PATH, host::SystemDirectory() + "/TWZRN.so");
+    LinkBuiltMonitor();
     module_ = LoadLibraryW(u"TWZRN.DLL");
     ASSERT_NE(module_, nullptr) << GetLastError();
     auto init = reinterpret_cast<PFN_InitializePrintMonitor>(GetProcAddress(module_, "InitializePrintMonitor"));

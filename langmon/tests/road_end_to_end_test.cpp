@@ -23,8 +23,7 @@ class RoadTest : public testing::Test {
   static constexpr const char16_t* kPrinter = u"Road Printer";
 
   void SetUp() override {
-    root_ = MakeTempRoot();
-    host::SetRootDirectory(root_);
+    root_ = std::make_unique<host::testing::TempRoot>();
     host::spooler::UnloadMonitors();
     host::spooler::ClearPortStatusCalls();
   }
@@ -32,8 +31,7 @@ class RoadTest : public testing::Test {
   void TearDown() override {
     host::spooler::UnloadMonitors();
     if (printer_) printer_->Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    root_.reset();
   }
 
   // A loopback printer on its own address, a network port for it, and a printer on that port.
@@ -69,7 +67,7 @@ class RoadTest : public testing::Test {
     return ok;
   }
 
-  std::string root_;
+  std::unique_ptr<host::testing::TempRoot> root_;
   std::unique_ptr<LoopbackPrinter> printer_;
   std::u16string port_;
 };
@@ -158,7 +156,7 @@ TEST_F(RoadTest, TheFirmwareJobStoresThePrintersAnswer) {
 TEST_F(RoadTest, TheCommandLineFetchesAndShowsTheFirmware) {
   Install("127.0.61.5");
   printer_->SetFirmwareText("Q-7700-24,24dot,V9.87,OS3.1,");
-  const std::string command = "Q7_CLOCK_SCALE=20 '" + std::string(Q7HOST_PATH) + "' --root '" + root_ +
+  const std::string command = "Q7_CLOCK_SCALE=20 '" + std::string(Q7HOST_PATH) + "' --root '" + root_->path() +
                               "' firmware 'Road Printer' 2>&1";
   FILE* out = popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);

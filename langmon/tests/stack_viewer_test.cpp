@@ -18,8 +18,7 @@ class StackTest : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
-    host::EnsureDirectory(host::SystemDirectory());
-    std::filesystem::create_symlink(TWZRN_BUILD_PATH, host::SystemDirectory() + "/TWZRN.so");
+    LinkBuiltMonitor();
   }
   void TearDown() override {
     host::spooler::CloseLanguageMonitorPorts();
@@ -147,7 +146,7 @@ TEST_F(StackTest, AViewerInAnotherProcessSeesTheBlockChange) {
   InstallPrinter(u"IP_VIEWER");
   clock_.reset();  // real time: the viewer, in its own process, reads every 10 ms
   host::ScopedClockScale realTime(1.0);
-  ViewerProcess viewer(root_, {"status", "IP_VIEWER", "--watch", "30000", "--changes", "2"});
+  ViewerProcess viewer(root_->path(), {"status", "IP_VIEWER", "--watch", "30000", "--changes", "2"});
   ASSERT_TRUE(viewer.Started());
   ASSERT_TRUE(viewer.WaitFor("watching", 10000)) << viewer.Output();
   // Head Up at the start for two queries (one pause of 500 ms between), then clear.
@@ -167,7 +166,7 @@ TEST_F(StackTest, AViewerInAnotherProcessSeesTheBlockChange) {
 }
 
 TEST_F(StackTest, TheViewerSaysSoWhenNothingWasPublished) {
-  ViewerProcess viewer(root_, {"status", "IP_NOTHING"});
+  ViewerProcess viewer(root_->path(), {"status", "IP_NOTHING"});
   ASSERT_TRUE(viewer.Started());
   EXPECT_EQ(viewer.Finish(), 2);
 }

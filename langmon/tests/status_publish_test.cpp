@@ -36,13 +36,36 @@ std::optional<ViewedBlock> ReadBlock(const std::u16string& port) {
   return out;
 }
 
-class PublishTest : public MonitorTest {
- protected:
-  PortObj* OpenWithPrinter(const std::u16string& port) {
-    InstallPrinter(port);
-    return Open(port);
+// A viewer's own mapping of a port's status block, made before the monitor
+// publishes: `size` bytes, all 0xEE.
+class ViewerMapping {
+ public:
+  ViewerMapping(const std::u16string& port, DWORD size) {
+    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size,
+                                  langmon::StatusMappingName(port).c_str());
+    if (mapping_ != nullptr) view_ = static_cast<BYTE*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    if (view_ != nullptr) std::memset(view_, 0xEE, size);
   }
+  ~ViewerMapping() { Close(); }
+  ViewerMapping(const ViewerMapping&) = delete;
+  ViewerMapping& operator=(const ViewerMapping&) = delete;
+
+  HANDLE mapping() const { return mapping_; }
+  BYTE* view() const { return view_; }
+  // The viewer goes away.
+  void Close() {
+    if (view_ != nullptr) UnmapViewOfFile(view_);
+    if (mapping_ != nullptr) CloseHandle(mapping_);
+    view_ = nullptr;
+    mapping_ = nullptr;
+  }
+
+ private:
+  HANDLE mapping_ = nullptr;
+  BYTE* view_ = nullptr;
 };
+
+class PublishTest : public MonitorTest {};
 
 TEST_F(PublishTest, TheFirstPublicationCreatesTheBlockWithTheAnswer) {
   PortObj* p = OpenWithPrinter(u"IP_PUB");
@@ -131,12 +154,10 @@ TEST_F(PublishTest, AFailedQueryPublishesByte6AsOneWithWhatHadArrived) {
 }
 
 TEST_F(PublishTest, AViewersMappingIsWrittenOnlyInItsFirst68Bytes) {
-  HANDLE own = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 136,
-                                  langmon::StatusMappingName(u"IP_VIEW").c_str());
-  ASSERT_NE(own, nullptr);
-  BYTE* v = static_cast<BYTE*>(MapViewOfFile(own, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ViewerMapping own(u"IP_VIEW", 136);
+  ASSERT_NE(own.mapping(), nullptr);
+  const BYTE* v = own.view();
   ASSERT_NE(v, nullptr);
-  std::memset(v, 0xEE, 136);
   PortObj* p = OpenWithPrinter(u"IP_VIEW");
   ASSERT_NE(p, nullptr);
   fake_.SetSteadyStatus(StatusWith({{0, 0x40}}));
@@ -144,26 +165,21 @@ TEST_F(PublishTest, AViewersMappingIsWrittenOnlyInItsFirst68Bytes) {
   EXPECT_EQ(v[0], 65);
   EXPECT_EQ(v[2], 0x40);
   for (size_t i = 68; i < 136; ++i) EXPECT_EQ(v[i], 0xEE) << i;
-  UnmapViewOfFile(v);
-  CloseHandle(own);
+  own.Close();
   fake_.SetSteadyStatus(StatusAnswer{});
   EXPECT_TRUE(CfpEndDocPort(p));
 }
 
 TEST_F(PublishTest, AMappingSmallerThanTheBlockIsNotWritten) {
-  HANDLE small = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 32,
-                                    langmon::StatusMappingName(u"IP_SMALL").c_str());
-  ASSERT_NE(small, nullptr);
-  BYTE* v = static_cast<BYTE*>(MapViewOfFile(small, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ViewerMapping small(u"IP_SMALL", 32);
+  ASSERT_NE(small.mapping(), nullptr);
+  const BYTE* v = small.view();
   ASSERT_NE(v, nullptr);
-  std::memset(v, 0xEE, 32);
   PortObj* p = OpenWithPrinter(u"IP_SMALL");
   ASSERT_NE(p, nullptr);
   ASSERT_TRUE(StartJob(p, 34));
   for (size_t i = 0; i < 32; ++i) EXPECT_EQ(v[i], 0xEE) << i;
   EXPECT_TRUE(CfpEndDocPort(p));
-  UnmapViewOfFile(v);
-  CloseHandle(small);
 }
 
 TEST_F(PublishTest, TheMappingIsTakenOnceAndKeptUntilThePortCloses) {
