@@ -23,6 +23,7 @@
 #include "spooler/langmon_port_status.h"
 #include "spooler/printer_store.h"
 #include "testing/fake_port_monitor.h"
+#include "testing/test_printers.h"
 
 namespace langmon_test {
 
@@ -63,11 +64,7 @@ class MonitorTest : public testing::Test {
   }
 
   void InstallPrinter(const std::u16string& port, const std::u16string& name = kPrinter) {
-    host::spooler::PrinterSetup setup;
-    setup.name = name;
-    setup.model = u"Q-7700-12";
-    setup.port = port;
-    ASSERT_EQ(host::spooler::AddPrinter(setup), ERROR_SUCCESS);
+    ASSERT_EQ(host::testing::InstallTestPrinter(name, u"Q-7700-12", port), ERROR_SUCCESS);
   }
 
   // The built monitor where the platform loads it from: the system directory.

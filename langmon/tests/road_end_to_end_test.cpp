@@ -43,11 +43,7 @@ class RoadTest : public testing::Test {
     ASSERT_TRUE(host::spooler::AddPortWithAddress(std::u16string(host::spooler::kTcpPortMonitorName), port_,
                                                   host::Utf8ToUtf16(address)))
         << GetLastError();
-    host::spooler::PrinterSetup setup;
-    setup.name = kPrinter;
-    setup.model = u"Q-7700-12";
-    setup.port = port_;
-    ASSERT_EQ(host::spooler::AddPrinter(setup), ERROR_SUCCESS);
+    ASSERT_EQ(host::testing::InstallTestPrinter(kPrinter, u"Q-7700-12", port_), ERROR_SUCCESS);
   }
 
   BOOL PrintRaw(const std::u16string& doc, const std::vector<BYTE>& data) {

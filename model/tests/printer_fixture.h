@@ -17,6 +17,7 @@
 #include "registry/test_root.h"
 #include "spooler/printer_keys.h"
 #include "spooler/printer_store.h"
+#include "testing/test_printers.h"
 
 namespace model_test {
 
@@ -30,11 +31,7 @@ class PrinterFixture : public testing::Test {
   static constexpr const char16_t* kName = u"Label Printer";
 
   void SetUp() override {
-    host::spooler::PrinterSetup setup;
-    setup.name = kName;
-    setup.model = ModelName();
-    setup.port = u"/tmp/q7-model-test.prn";
-    ASSERT_EQ(host::spooler::AddPrinter(setup), ERROR_SUCCESS);
+    ASSERT_EQ(host::testing::InstallTestPrinter(kName, ModelName(), u"/tmp/q7-model-test.prn"), ERROR_SUCCESS);
     printer_ = Open(PRINTER_ALL_ACCESS);
     ASSERT_NE(printer_, nullptr);
   }

@@ -97,11 +97,8 @@ TEST_F(PrinterInfo, SizeZeroWritesNothing) {
 
 TEST_F(PrinterInfo, LongNameCutToTheBuffer) {
   std::u16string longName(40, u'L');
-  host::spooler::PrinterSetup setup;
-  setup.name = longName;
-  setup.model = model_test::ModelName();
-  setup.port = u"/tmp/q7-model-test.prn";
-  ASSERT_EQ(host::spooler::AddPrinter(setup), ERROR_SUCCESS);
+  ASSERT_EQ(host::testing::InstallTestPrinter(longName, model_test::ModelName(), u"/tmp/q7-model-test.prn"),
+            ERROR_SUCCESS);
   HANDLE h = nullptr;
   ASSERT_TRUE(OpenPrinterW(longName.data(), &h, nullptr));
   std::vector<BYTE> b;

@@ -9,6 +9,7 @@
 #include "portmon/tests/e2e/e2e_support.h"
 #include "spooler/monitor_port_admin.h"
 #include "spooler/printer_store.h"
+#include "testing/test_printers.h"
 
 namespace portmon::e2e {
 namespace {
@@ -23,11 +24,7 @@ class SpoolerRoad : public EndToEndTest {
  protected:
   void AddNetworkPrinter(const std::u16string& printer, const std::u16string& port, const std::u16string& address) {
     ASSERT_TRUE(host::spooler::AddPortWithAddress(u"Q-7700 TCP/IP Port", port, address)) << GetLastError();
-    host::spooler::PrinterSetup setup;
-    setup.name = printer;
-    setup.model = u"Q-7700-24";
-    setup.port = port;
-    ASSERT_EQ(host::spooler::AddPrinter(setup), ERROR_SUCCESS);
+    ASSERT_EQ(host::testing::InstallTestPrinter(printer, u"Q-7700-24", port), ERROR_SUCCESS);
   }
   // A RAW job through the spooler; its id, or 0 when the port did not take it.
   DWORD PrintRaw(const std::u16string& printer, const std::vector<BYTE>& data) {

@@ -20,6 +20,7 @@
 #include "spooler/monitor_loader.h"
 #include "spooler/printer_store.h"
 #include "testing/loopback_printer.h"
+#include "testing/test_printers.h"
 
 namespace portmon::testing {
 
@@ -85,11 +86,7 @@ class MonitorTest : public ::testing::Test {
   }
   // A printer of the spooler, so that StartDocPort can open it.
   static void InstallPrinter(const std::u16string& name, const std::u16string& port) {
-    host::spooler::PrinterSetup setup;
-    setup.name = name;
-    setup.model = u"Q-7700-12";
-    setup.port = port;
-    ASSERT_EQ(host::spooler::AddPrinter(setup), ERROR_SUCCESS);
+    ASSERT_EQ(host::testing::InstallTestPrinter(name, u"Q-7700-12", port), ERROR_SUCCESS);
   }
   // Adds a port through AddPortEx (its address is its name).
   BOOL AddPortEx(const std::u16string& name) {
