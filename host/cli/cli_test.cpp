@@ -1,51 +1,25 @@
+// q7host run as a separate process: installing a printer of every model and
+// listing them, and bad input that is one line on stderr and changes nothing.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "registry/test_root.h"
+#include "testing/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Outcome = host::testing::ProgramOutcome;
 
 // Runs the built q7host in `cwd` with the given arguments.
 Outcome Q7host(const std::string& cwd, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + Quote(cwd) + " && " + Quote(Q7HOST_PATH);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
-  cmd += " >" + Quote(out) + " 2>" + Quote(err);
-  Outcome r;
-  int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = Slurp(out);
-  r.err = Slurp(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
+  return host::testing::RunProgram(Q7HOST_PATH, args, cwd);
 }
 
 class CommandLine : public ::testing::Test {

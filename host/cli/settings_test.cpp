@@ -3,37 +3,20 @@
 // their byte layout, and bad input that must leave the store as it was.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "registry/test_root.h"
+#include "testing/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct HostRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using HostRun = host::testing::ProgramOutcome;
+using host::testing::ReadWholeFile;
 
 uint32_t Le32(const std::string& b, size_t at) {
   return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
@@ -65,15 +48,8 @@ class SettingsCommand : public testing::TestWithParam<Model> {
     ASSERT_EQ(r.status, 0) << r.err;
   }
   HostRun Host(std::vector<std::string> args) {
-    std::string cmd = "cd " + Quoted(work_) + " && " + Quoted(Q7HOST_PATH) + " --root " + Quoted(root_);
-    for (const auto& a : args) cmd += " " + Quoted(a);
-    cmd += " >" + Quoted(work_ + "/.out") + " 2>" + Quoted(work_ + "/.err");
-    int raw = std::system(cmd.c_str());
-    HostRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadFile(work_ + "/.out");
-    r.err = ReadFile(work_ + "/.err");
-    return r;
+    args.insert(args.begin(), {"--root", root_});
+    return host::testing::RunProgram(Q7HOST_PATH, args, work_);
   }
   size_t Form() const { return GetParam().zk ? 2920 : 2872; }
   size_t Record(int k, size_t zkOffset, size_t plainOffset) const {
@@ -94,8 +70,8 @@ TEST_P(SettingsCommand, StoresChangesAsTheDevModeAndTail) {
   // A second process reads back what the first stored.
   r = Host({"settings", "Label", "--dump", "form.bin", "--dump-tail", "tail.bin"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string form = ReadFile(work_ + "/form.bin");
-  std::string tail = ReadFile(work_ + "/tail.bin");
+  std::string form = ReadWholeFile(work_ + "/form.bin");
+  std::string tail = ReadWholeFile(work_ + "/tail.bin");
   ASSERT_EQ(form.size(), Form());
   ASSERT_EQ(tail.size(), 416u);
   EXPECT_EQ(Wide(form, 0, 32), u"Label");
@@ -141,8 +117,8 @@ TEST_P(SettingsCommand, BadInputChangesNothing) {
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
   ASSERT_EQ(Host({"settings", "Label", "--dump", "after.bin", "--dump-tail", "after-tail.bin"}).status, 0);
-  EXPECT_EQ(ReadFile(work_ + "/after.bin"), ReadFile(work_ + "/before.bin"));
-  EXPECT_EQ(ReadFile(work_ + "/after-tail.bin"), ReadFile(work_ + "/before-tail.bin"));
+  EXPECT_EQ(ReadWholeFile(work_ + "/after.bin"), ReadWholeFile(work_ + "/before.bin"));
+  EXPECT_EQ(ReadWholeFile(work_ + "/after-tail.bin"), ReadWholeFile(work_ + "/before-tail.bin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, SettingsCommand, testing::ValuesIn(kModels), [](const auto& info) {

@@ -102,7 +102,7 @@ TEST_P(LabelOverTcp, ArrivesAsTheBytesTheFilePortWrites) {
   ASSERT_EQ(viaTcp.status, 0) << viaTcp.err;
   // q7host ended its connection when it finished.
   ASSERT_TRUE(printer.WaitForClosedConnections(1, 5000));
-  std::string file = Slurp(work_ + "/label.prn");
+  std::string file = host::testing::ReadWholeFile(work_ + "/label.prn");
   ASSERT_FALSE(file.empty());
 
   auto messages = printer.Messages();

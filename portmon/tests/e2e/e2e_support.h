@@ -4,12 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,25 +14,11 @@
 #include "spooler/monitor_job_controls.h"
 #include "spooler/monitor_loader.h"
 #include "testing/loopback_printer.h"
+#include "testing/program_run.h"
 
 namespace portmon::e2e {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Outcome = host::testing::ProgramOutcome;
 
 class EndToEndTest : public ::testing::Test {
  protected:
@@ -55,18 +37,9 @@ class EndToEndTest : public ::testing::Test {
 
   // Runs the built q7host on this test's root, in its work folder; `environment`
   // is put before the command ("Q7_USER=user").
-  Outcome Host(const std::vector<std::string>& args, const std::string& environment = "") {
-    std::string cmd = "cd " + Quote(work_) + " && " + environment + " " + Quote(Q7HOST_PATH) + " --root " +
-                      Quote(root_->path());
-    for (const auto& a : args) cmd += " " + Quote(a);
-    std::string out = work_ + "/.stdout", err = work_ + "/.stderr";
-    cmd += " >" + Quote(out) + " 2>" + Quote(err);
-    Outcome r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+  Outcome Host(std::vector<std::string> args, const std::string& environment = "") {
+    args.insert(args.begin(), {"--root", root_->path()});
+    return host::testing::RunProgram(Q7HOST_PATH, args, work_, environment);
   }
 
   std::unique_ptr<host::testing::TempRoot> root_;
