@@ -3,14 +3,11 @@
 // Latin-1 go through the C library's iconv tables, one character at a time,
 // so a byte or character the code page lacks becomes a replacement and the
 // rest of the text still converts.
-#include <iconv.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <string>
 
+#include "kernel/char_converter.h"
 #include "kernel/code_page_setting.h"
 #include "kernel/text.h"
 #include "plat/kernel.h"
@@ -37,42 +34,6 @@ const char* IconvName(UINT cp) {
 
 UINT Resolve(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == 3 /* CP_THREAD_ACP */ ? host::AnsiCodePage() : cp; }
 
-struct Converters {
-  std::mutex lock;
-  std::map<std::pair<std::string, bool>, iconv_t> open;  // (code page, to-wide)
-};
-Converters& TheConverters() {
-  static Converters* c = new Converters;
-  return *c;
-}
-
-// Runs one conversion step; false when the input is not valid in the source.
-bool Convert(const char* cpName, bool toWide, const char* in, size_t inBytes, std::string* out) {
-  Converters& c = TheConverters();
-  std::lock_guard g(c.lock);
-  auto key = std::make_pair(std::string(cpName), toWide);
-  auto it = c.open.find(key);
-  if (it == c.open.end()) {
-    iconv_t cd = toWide ? iconv_open("UTF-16LE", cpName) : iconv_open(cpName, "UTF-16LE");
-    it = c.open.emplace(key, cd).first;
-  }
-  if (it->second == iconv_t(-1)) return false;
-  iconv(it->second, nullptr, nullptr, nullptr, nullptr);
-  char buf[16];
-  char* src = const_cast<char*>(in);
-  char* dst = buf;
-  size_t inLeft = inBytes, outLeft = sizeof buf;
-  size_t r = iconv(it->second, &src, &inLeft, &dst, &outLeft);
-  if (r == size_t(-1) || inLeft != 0) return false;
-  if (!toWide) {
-    char* flushDst = dst;
-    iconv(it->second, nullptr, nullptr, &flushDst, &outLeft);
-    dst = flushDst;
-  }
-  out->assign(buf, size_t(dst - buf));
-  return true;
-}
-
 // Bytes to UTF-16; `bad` is set when some input had no character.
 std::u16string Decode(UINT cp, const char* s, size_t n, bool* bad) {
   std::u16string out;
@@ -94,7 +55,7 @@ std::u16string Decode(UINT cp, const char* s, size_t n, bool* bad) {
     std::string wide;
     size_t used = 0;
     for (size_t len = 1; len <= 4 && i + len <= n; ++len)
-      if (Convert(name, true, s + i, len, &wide)) {
+      if (host::ConvertCharacter(name, true, s + i, len, &wide)) {
         used = len;
         break;
       }
@@ -134,7 +95,7 @@ std::string Encode(UINT cp, const char16_t* s, size_t n, const std::string& fall
       in[2 * k + 1] = char(s[i + k] >> 8);
     }
     std::string bytes;
-    if (Convert(name, false, in, units * 2, &bytes)) {
+    if (host::ConvertCharacter(name, false, in, units * 2, &bytes)) {
       out += bytes;
     } else {
       out += fallback;
