@@ -1,15 +1,17 @@
-// q7host print NAME --image FILE [--set FIELD=VALUE]... [--doc DOCNAME]:
+// q7host print NAME (--image FILE | --script FILE) [--set FIELD=VALUE]... [--doc DOCNAME]:
 // prints an image on a printer the way an application does: the model's
 // graphics driver is loaded by the engine with the job's DEVMODE (the
 // printer's settings with the --set fields applied, as an application passes
 // its own), the image is drawn 1:1 at the top-left of the printable area, and
-// the job goes through the spooler to the printer's port.
+// the job goes through the spooler to the printer's port. A drawing script
+// is printed through a device context of the application side instead.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/drawing_script.h"
 #include "cli/image_drawing.h"
 #include "cli/image_reader.h"
 #include "cli/settings_plugin_loader.h"
@@ -86,24 +88,35 @@ bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::str
 int Print(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"image", "set", "doc"}, {}, &a, &error)) return Fail(error);
-  if (a.positional.size() != 1) return Fail("usage: print NAME --image FILE [--set FIELD=VALUE]... [--doc DOCNAME]");
+  if (!ParseArgs(args, {"image", "script", "set", "doc"}, {}, &a, &error)) return Fail(error);
+  if (a.positional.size() != 1)
+    return Fail("usage: print NAME (--image FILE | --script FILE) [--set FIELD=VALUE]... [--doc DOCNAME]");
   const std::string& name = a.positional[0];
   const std::string* file = a.Get("image");
-  if (!file) return Fail("print needs --image FILE (a PNG, PBM or PGM file)");
+  const std::string* script = a.Get("script");
+  if (!file == !script) return Fail("print needs --image FILE (a PNG, PBM or PGM file) or --script FILE");
   auto record = spooler::FindPrinter(Utf8ToUtf16(name));
   if (!record) return Fail("unknown printer '" + name + "'");
   const spooler::ModelDriver* model = spooler::FindModel(record->model);
   if (!model) return Fail("printer '" + name + "' has an unknown model");
 
   ImageBits image;
-  if (!ReadImage(*file, &image, &error)) return Fail(error);
+  if (file && !ReadImage(*file, &image, &error)) return Fail(error);
+  DrawingScript drawingScript;
+  if (script && !DrawingScript::Load(*script, &drawingScript, &error)) return Fail(error);
   const std::vector<std::string> sets = a.GetAll("set");
   std::vector<BYTE> devmode;
   if (!sets.empty() && !JobDevmode(*record, sets, &devmode, &error)) return Fail("printer '" + name + "': " + error);
   const std::string* doc = a.Get("doc");
   const std::u16string docName =
-      Utf8ToUtf16(doc ? *doc : std::filesystem::path(*file).filename().string());
+      Utf8ToUtf16(doc ? *doc : std::filesystem::path(file ? *file : *script).filename().string());
+  if (script) {
+    if (!PrintScript(record->name, drawingScript, devmode, docName, &error))
+      return Fail("printer '" + name + "': " + error);
+    std::printf("printed %s on '%s' (%s); the job went to port %s\n", script->c_str(), name.c_str(),
+                Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
+    return kExitOk;
+  }
 
   PrinterHandle printer(record->name);
   if (!printer.get()) return Fail("cannot open printer '" + name + "'");
@@ -131,8 +144,8 @@ int Print(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-Registrar g_print({"print", "print NAME --image FILE [--set FIELD=VALUE]... [--doc DOCNAME]",
-                   "print an image (PNG, PBM or PGM) on a printer", Print});
+Registrar g_print({"print", "print NAME (--image FILE | --script FILE) [--set FIELD=VALUE]... [--doc DOCNAME]",
+                   "print an image (PNG, PBM or PGM) or a drawing script on a printer", Print});
 
 }  // namespace
 }  // namespace host::cli

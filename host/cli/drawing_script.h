@@ -1,0 +1,52 @@
+// The drawing script of `q7host print --script`: one drawing call a line
+// (pens, brushes, fonts, rectangles, lines, polygons, regions, clips, text,
+// bar-code text, images, pass-through escapes, pages), read and checked
+// whole before anything is printed, then run on a printer's device context.
+// The language is described in docs/drawing-script.md.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plat/gdi.h"
+
+namespace host::cli {
+
+class DrawingScript {
+ public:
+  // Reads a script; images are loaded relative to `baseDir`. false with
+  // "line N: reason" in *error.
+  static bool Parse(const std::string& text, const std::string& baseDir, DrawingScript* out, std::string* error);
+  static bool Load(const std::string& path, DrawingScript* out, std::string* error);
+
+  // Prints the script as one document on the context: StartDoc, its pages,
+  // EndDoc. false with "line N: reason" in *error (the document is aborted).
+  bool Print(HDC hdc, const std::u16string& docName, std::string* error) const;
+  size_t Steps() const { return steps_.size(); }
+
+  // What a step needs at run time: the context and its resolution.
+  struct Device {
+    HDC hdc = nullptr;
+    INT dpiX = 0, dpiY = 0;
+  };
+
+ private:
+  struct Step {
+    int line = 0;
+    std::string verb;
+    std::function<bool(Device&)> run;
+  };
+  // The pens, brushes and fonts a run made, deleted when it ends.
+  struct Objects;
+  std::vector<Step> steps_;
+  std::shared_ptr<Objects> objects_;
+};
+
+// Prints a script on a printer through a device context of the application
+// side (CreateDC with the DEVMODE; empty: the printer's own settings).
+bool PrintScript(const std::u16string& printer, const DrawingScript& script, const std::vector<BYTE>& devmode,
+                 const std::u16string& docName, std::string* error);
+
+}  // namespace host::cli

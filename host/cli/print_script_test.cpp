@@ -1,0 +1,148 @@
+// Drawing scripts: the parser's checks with their line numbers, and the
+// example label printed from the command line on every model, its raster
+// decoded from the port file and its printer commands found at the page end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/drawing_script.h"
+#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "registry/test_root.h"
+#include "testing/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::cli::DrawingScript;
+using q7::testing::DotCanvas;
+
+struct BadLine {
+  const char* script;
+  const char* error;
+};
+
+class DrawingScriptErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(DrawingScriptErrors, NameTheLineAndTheReason) {
+  DrawingScript script;
+  std::string error;
+  EXPECT_FALSE(DrawingScript::Parse(GetParam().script, ".", &script, &error));
+  EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parser, DrawingScriptErrors,
+    ::testing::Values(BadLine{"rect 1 2 3 4\nrectangle 1 2 3 4", "line 2: unknown command 'rectangle'"},
+                      BadLine{"# fine\n\nrect 1 2 3", "line 3: usage: rect LEFT TOP RIGHT BOTTOM"},
+                      BadLine{"text 1 2 \"open", "line 1: a quoted text is not closed"},
+                      BadLine{"text 1 2 \"\\q\"", "line 1: unknown escape \\q"},
+                      BadLine{"text 1 2 \"\\x4\"", "line 1: \\x needs two hexadecimal digits"},
+                      BadLine{"pen 3 purple", "line 1: usage: pen WIDTH [COLOUR] | pen none"},
+                      BadLine{"brush grey 300", "line 1: usage: brush COLOUR | brush hatch STYLE [COLOUR] | brush none"},
+                      BadLine{"polygon 1 2 3 4", "line 1: usage: polygon X Y X Y ..."},
+                      BadLine{"region 1 2 3", "line 1: usage: region LEFT TOP RIGHT BOTTOM ..."},
+                      BadLine{"font \"Helvetica\" 3mm wide", "line 1: unknown font option wide"},
+                      BadLine{"passthrough \"\\u3042\"", "line 1: pass-through data are bytes: characters up to \\xff only"},
+                      BadLine{"copies 0", "line 1: usage: copies N (1..9999)"},
+                      BadLine{"line 1mm 2xx 3 4", "line 1: usage: line X1 Y1 X2 Y2"},
+                      BadLine{"image 0 0 missing.pbm", "line 1: cannot open the image ./missing.pbm"},
+                      BadLine{"\"rect\" 1 2 3 4", "line 1: a line starts with a command, not a quoted text"}));
+
+TEST(DrawingScript, TheExampleLabelReadsWhole) {
+  DrawingScript script;
+  std::string error;
+  ASSERT_TRUE(DrawingScript::Load(std::string(Q7_SOURCE_DIR) + "/examples/label.q7s", &script, &error)) << error;
+  EXPECT_GT(script.Steps(), 30u);
+}
+
+// The example label printed on a printer of each model.
+struct Model {
+  const char* name;
+  double dpi;  // the model's resolution, written out here
+};
+
+class ExampleLabel : public ::testing::TestWithParam<Model> {
+ protected:
+  void SetUp() override {
+    root_ = tmp_.path() + "/root";
+    port_ = tmp_.path() + "/label.prn";
+    auto r = Host({"install", "Label", "--model", GetParam().name, "--port", port_});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  host::testing::ProgramOutcome Host(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--root", root_});
+    return host::testing::RunProgram(Q7HOST_PATH, args, tmp_.path());
+  }
+  LONG Dots(double mm) const { return LONG(std::lround(mm * GetParam().dpi / 25.4)); }
+  // Ink of the box (mm), as a share of its dots.
+  double Ink(const DotCanvas& c, double l, double t, double r, double b) const {
+    size_t ink = 0, all = 0;
+    for (LONG y = Dots(t); y < Dots(b); ++y)
+      for (LONG x = Dots(l); x < Dots(r); ++x) ink += c.Has(x, y), ++all;
+    return all ? double(ink) / double(all) : 0;
+  }
+
+  host::testing::TempRoot tmp_;
+  std::string root_, port_;
+};
+
+TEST_P(ExampleLabel, PrintsItsShapesTextAndPrinterCommands) {
+  auto r = Host({"print", "Label", "--script", std::string(Q7_SOURCE_DIR) + "/examples/label.q7s"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = host::testing::ReadWholeFile(port_);
+  const auto stream = q7::testing::DecodePrinterStream(std::vector<uint8_t>(out.begin(), out.end()));
+  ASSERT_TRUE(stream.ok()) << stream.error;
+  const DotCanvas dots = stream.Paint();
+
+  // The frame's top edge runs the whole width; the region's two blocks are solid.
+  for (LONG x = Dots(2); x < Dots(110); ++x) ASSERT_TRUE(dots.Has(x, Dots(2))) << x;
+  EXPECT_EQ(Ink(dots, 60, 35, 70, 45), 1.0);
+  EXPECT_EQ(Ink(dots, 72, 35, 82, 45), 1.0);
+  EXPECT_EQ(Ink(dots, 70.5, 36, 71.5, 44), 0.0);
+  // The header bar is black with the title's white letters in it.
+  const double bar = Ink(dots, 3, 3, 109, 13);
+  EXPECT_GT(bar, 0.6);
+  EXPECT_LT(bar, 0.97);
+  // Hatched and grey areas are partly inked; text lines carry ink.
+  const double hatch = Ink(dots, 87, 36, 105, 44);
+  EXPECT_GT(hatch, 0.1);
+  EXPECT_LT(hatch, 0.6);
+  const double grey = Ink(dots, 62, 56, 86, 62);
+  EXPECT_GT(grey, 0.1);
+  EXPECT_LT(grey, 0.9);
+  EXPECT_GT(Ink(dots, 5, 17, 50, 21), 0.05);
+  EXPECT_GT(Ink(dots, 5, 24, 40, 28), 0.05);
+  // Nothing is drawn where the bar code's text stands: the printer draws it.
+  EXPECT_EQ(Ink(dots, 60, 68, 100, 76), 0.0);
+  const std::string commands = "\x1bH" + std::to_string(Dots(60)) + "\x1bV" + std::to_string(Dots(68)) +
+                               "\x1b" "BC3,2,80,0,123456789012" "\x1bQ1" "\x1bZ";
+  EXPECT_NE(out.find(commands), std::string::npos);
+}
+
+TEST_P(ExampleLabel, AScriptWithAMistakePrintsNothing) {
+  const std::string bad = tmp_.path() + "/bad.q7s";
+  std::ofstream(bad) << "rect 1 1 10 10\ntext 1 1 \"unclosed\n";
+  auto r = Host({"print", "Label", "--script", bad});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("line 2: a quoted text is not closed"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+  auto both = Host({"print", "Label", "--script", bad, "--image", bad});
+  EXPECT_NE(both.status, 0);
+  EXPECT_TRUE(!fs::exists(port_) || fs::file_size(port_) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, ExampleLabel,
+                         ::testing::Values(Model{"Q-7700-12ZK", 305}, Model{"Q-7700-8ZK", 203}, Model{"Q-7700-12", 305},
+                                           Model{"Q-7700-24", 610}, Model{"Q-7700-8", 203}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+}  // namespace
