@@ -38,6 +38,8 @@ struct Model {
 const Model kModels[] = {{"Q-7700-12ZK", true, 305, 6}, {"Q-7700-8ZK", true, 203, 8}, {"Q-7700-12", false, 305, 8},
                          {"Q-7700-24", false, 610, 3},  {"Q-7700-8", false, 203, 10}};
 
+void PrintTo(const Model& m, std::ostream* os) { *os << m.name; }
+
 class SettingsCommand : public testing::TestWithParam<Model> {
  protected:
   void SetUp() override {

@@ -1,6 +1,10 @@
 // The job road through the monitor: the frame bytes around the job's data,
 // the start gate and the end poll over scripted printer answers, the exact
 // port statuses they show, and the write cap.
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "monitor_fixture.h"
 
 namespace langmon_test {
@@ -219,6 +223,16 @@ struct PathCase {
   CallKind query;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << host::Utf16ToUtf8(c.port); }
+
+// The port's name with what a test name cannot hold as '_': "COM1_", "IP_127_0_0_2".
+std::string PortCaseName(const testing::TestParamInfo<PathCase>& info) {
+  std::string n = host::Utf16ToUtf8(info.param.port);
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
 class StatusPathTest : public JobTest, public testing::WithParamInterface<PathCase> {};
 
 TEST_P(StatusPathTest, EachKindOfPortAsksItsOwnWay) {
@@ -249,7 +263,8 @@ TEST_P(StatusPathTest, EachKindOfPortAsksItsOwnWay) {
 INSTANTIATE_TEST_SUITE_P(Kinds, StatusPathTest,
                          testing::Values(PathCase{u"COM1:", CallKind::WritePort}, PathCase{u"LPT1:", CallKind::WritePort},
                                          PathCase{u"USB001", CallKind::GetPrinterData},
-                                         PathCase{u"IP_127.0.0.2", CallKind::GetPrinterData}));
+                                         PathCase{u"IP_127.0.0.2", CallKind::GetPrinterData}),
+                         PortCaseName);
 
 TEST_F(JobTest, ASerialAnswerIsReadInPiecesUntilComplete) {
   PortObj* p = OpenWithPrinter(u"COM2:");

@@ -87,6 +87,8 @@ const ReduceCase kReduceCases[] = {
     {"registry byte", {{3, 0x40}}, u"No Regstory Data", 0, 0},
 };
 
+void PrintTo(const ReduceCase& c, std::ostream* os) { *os << c.name; }
+
 class ReduceStatusTest : public testing::TestWithParam<ReduceCase> {};
 
 TEST_P(ReduceStatusTest, GivesTheExpectedResult) {

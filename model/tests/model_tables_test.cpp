@@ -9,6 +9,7 @@
 
 #include "model/model_tables.h"
 #include "model/self_dmode.h"
+#include "model/tests/case_names.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ struct ValueListCase {
   const ValueListEntry* entries;
   std::vector<std::pair<std::u16string, LONG>> rows;
 };
+
+void PrintTo(const ValueListCase& c, std::ostream* os) { *os << c.list; }
 
 class ValueLists : public testing::TestWithParam<ValueListCase> {};
 
@@ -231,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Model, IndexLookups,
                                          IndexCase{"bin14", UduGetBinListIndex, 14, 0},
                                          IndexCase{"bin15", UduGetBinListIndex, 15, -1},
                                          IndexCase{"bin0", UduGetBinListIndex, 0, -1}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 TEST(PaperAccessors, ResourceAndNameCutToTheBuffer) {
   EXPECT_EQ(UduGetPaperListResource(nullptr, 0), 257);

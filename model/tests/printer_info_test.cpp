@@ -12,6 +12,7 @@
 #include "model/self_dmode.h"
 #include "model/tests/printer_fixture.h"
 #include "spooler/driver_paths.h"
+#include "model/tests/case_names.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, StoredDevMode,
                                          DevModeCase{"exact", 220, WORD(kPrivDModeSize), 220 + WORD(kPrivDModeSize),
                                                      220 + WORD(kPrivDModeSize), 220 + WORD(kPrivDModeSize)},
                                          DevModeCase{"claimsMoreThanStored", 220, 2700, 250, 2920, 250}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 TEST_F(PrinterInfo, DriverDirectories) {
   if (kKernel) {

@@ -69,6 +69,8 @@ struct CheckCase {
   std::string value;
   bool ok;
 };
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.field << " = \"" << c.value << '"'; }
+
 class ValueCheck : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(ValueCheck, AgainstListsAndLimits) {

@@ -9,6 +9,7 @@
 
 #include "model/model_tables.h"
 #include "model/settings_block.h"
+#include "model/tests/case_names.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AcceptCase{"otherBuildsPrivateSize", u"Label", u"Label", 0x0401, 0x0328, 220, kOtherExtra,
                                kSelfDModeSignature, false},
                     AcceptCase{"signature", u"Label", u"Label", 0x0401, 0x0328, 220, 0, 0x28116118, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 // ---- Merge ----
 DEVMODEW Public(DWORD fields) {
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     d.dmYResolution = 600;
                   },
                   &P::ResolutionIndex, 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 TEST(Merge, ShortForeignDevModeReadsOnlyWhatItHolds) {
   // A 3.x-era DEVMODE stops before dmCopies: the bits it sets for fields it
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const SelfDMode& b) {
                        return b.RegDModeArea.DefaultInfoText[2][31] == 0 && b.RegDModeArea.DefaultInfoText[2][30] == u'y';
                      }}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 TEST(Sanitizer, LeavesAValidBlockByteForByte) {
   SelfDMode b = Defaults();

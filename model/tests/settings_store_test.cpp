@@ -11,6 +11,7 @@
 #include "engine/pool_control.h"
 #include "model/settings_block.h"
 #include "model/tests/printer_fixture.h"
+#include "model/tests/case_names.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BlockCase{"noTailNoApp", Stored::TailUnreadable, App::None, 257, 0, 0, 1, 1},
                     BlockCase{"noTailAppMine", Stored::TailUnreadable, App::Mine, 262, 1, 0, 1, 5},
                     BlockCase{"noTailAppOther", Stored::TailUnreadable, App::Other, 257, 0, 0, 2, 3}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 class TailSize : public PrinterFixture, public testing::WithParamInterface<DWORD> {};
 
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, ConvertOutput,
                                          OutCase{"block", CFC_OUT_BLOCK, kSelfDModeSize},
                                          OutCase{"convertFlags", 0x000A, kDevModeFormSize},
                                          OutCase{"none", CFC_MERGE, 0}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName());
 
 TEST_F(PrinterFixture, SizeQueryTouchesNothing) {
   std::vector<BYTE> out(16, 0xEE);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/tests/case_names.h"
 #include "model/text_services.h"
 #if defined(Q7_SIDE_KERNEL)
 #include "engine/codepage_control.h"
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"bareCut", u"x\\ABCDEFGHIJ", 2, 5, u"ABCD"},
                     NameCase{"commaFirst", u",Label", 1, 32, u""},
                     NameCase{"oneUnit", u"Label", 1, 1, u""}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 TEST(DeviceName, NoNameGivesNullAndAZeroedBuffer) {
   WCHAR out[4] = {u'#', u'#', u'#', u'#'};
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Never half of a two-byte character before the NUL.
                     ConvertCase{"noHalfCharacter", u"標準", 4, "\x95\x57"},
                     ConvertCase{"unmappable", u"A\u00C5B", 8, "A?B"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 TEST(ToMultiByte, ZeroSizeAndAnsiCodePage) {
   char untouched = '#';
@@ -156,6 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"cutWide", "Q-5", [](size_t s) { return FormatW(s, u"%s", u"Q-5500"); }, 4},
         FormatCase{"oneCharBuffer", "", [](size_t s) { return FormatA(s, "abc"); }, 1},
         FormatCase{"zeroBuffer", "<nothing>", [](size_t s) { return FormatA(s, "abc"); }, 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName());
 
 }  // namespace
