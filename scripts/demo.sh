@@ -78,3 +78,19 @@ echo "dumped $(wc -c <"$out/Q-7700-12ZK.devmode") DEVMODE bytes and $(wc -c <"$o
     exit 1
   fi
 )
+
+# ---- Drawing through the driver's hooks: the example label ------------------
+# The example drawing script (examples/label.q7s: a frame, lines, a region, a
+# hatch, a grey arrow, text in three fonts with kanji and a turned line,
+# images 1:1 and scaled, a bar code the printer draws itself and a
+# pass-through command) printed on a printer of each model through a device
+# context of the application side, as an application prints a label.
+echo
+examples="$(cd "$(dirname "$0")/.." && pwd)/examples"
+for model in Q-7700-12ZK Q-7700-8ZK Q-7700-12 Q-7700-24 Q-7700-8; do
+  "$q7host" --root "$root" install "Label $model" --model "$model" --port "$out/label-$model.prn" >/dev/null
+  "$q7host" --root "$root" print "Label $model" --script "$examples/label.q7s"
+  printf '  %s bytes; the bar-code command and the pass-through block close the page: %s\n' \
+    "$(wc -c <"$out/label-$model.prn")" \
+    "$(grep -c -a $'BC3,2,80,0,123456789012\eQ1\eZ' "$out/label-$model.prn" >/dev/null && echo yes || echo no)"
+done
