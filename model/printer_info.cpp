@@ -7,48 +7,19 @@
 #include "model/printer_services.h"
 #include "model/printer_info_copy.h"
 #include "model/side_services.h"
+#include "model/sized_record.h"
 #include "plat/devmode.h"
 #include "plat/errors.h"
 #include "plat/spooler.h"
 
 namespace {
 
-// The fetched PRINTER_INFO record of one level, released with the object.
-class PrinterLevel {
- public:
-  PrinterLevel(HANDLE printer, DWORD level) {
-    DWORD needed = 0;
-    if (model_side::GetPrinterLevel(printer, level, nullptr, 0, &needed)) return;
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return;
-    auto* block = static_cast<BYTE*>(model_side::AllocBlock(needed, kPrinterInfoTag));
-    if (block == nullptr) return;
-    DWORD again = 0;
-    if (!model_side::GetPrinterLevel(printer, level, block, needed, &again)) {
-      model_side::FreeBlock(block);
-      return;
-    }
-    data_ = block;
-    size_ = needed;
-  }
-  ~PrinterLevel() { model_side::FreeBlock(data_); }
-  PrinterLevel(const PrinterLevel&) = delete;
-  PrinterLevel& operator=(const PrinterLevel&) = delete;
-
-  template <typename Info>
-  const Info* As() const {
-    return size_ >= sizeof(Info) ? reinterpret_cast<const Info*>(data_) : nullptr;
-  }
-  // Bytes of the fetched buffer from `p` to its end; 0 when `p` lies outside it.
-  DWORD BytesFrom(const void* p) const {
-    auto* b = static_cast<const BYTE*>(p);
-    if (data_ == nullptr || b < data_ || b >= data_ + size_) return 0;
-    return DWORD(data_ + size_ - b);
-  }
-
- private:
-  BYTE* data_ = nullptr;
-  DWORD size_ = 0;
-};
+// The fetched PRINTER_INFO record of one level.
+SizedRecord PrinterLevel(HANDLE printer, DWORD level) {
+  return SizedRecord([printer, level](LPBYTE buffer, DWORD size, LPDWORD needed) {
+    return model_side::GetPrinterLevel(printer, level, buffer, size, needed);
+  });
+}
 
 BOOL CopyAttributes(DWORD attributes, PVOID buffer, DWORD size) {
   if (size < sizeof(DWORD)) return FALSE;
@@ -59,7 +30,7 @@ BOOL CopyAttributes(DWORD attributes, PVOID buffer, DWORD size) {
 // The stored DEVMODE: at most dmSize + dmDriverExtra bytes, and never more
 // than the spooler really handed back. A DEVMODE whose sizes claim more than
 // was stored ends where the record's next item (or the buffer) begins.
-BOOL CopyDevMode(const PrinterLevel& info, const PRINTER_INFO_2W& p2, PVOID buffer, DWORD size) {
+BOOL CopyDevMode(const SizedRecord& info, const PRINTER_INFO_2W& p2, PVOID buffer, DWORD size) {
   const DEVMODEW* devmode = p2.pDevMode;
   if (devmode == nullptr) return FALSE;
   DWORD available = info.BytesFrom(devmode);
@@ -81,6 +52,12 @@ BOOL CopyDevMode(const PrinterLevel& info, const PRINTER_INFO_2W& p2, PVOID buff
 
 }  // namespace
 
+BOOL RtcZeroInfoBuffer(PVOID buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return FALSE;
+  std::memset(buffer, 0, size);
+  return TRUE;
+}
+
 BOOL RtcCopyInfoText(LPCWSTR text, PVOID buffer, DWORD size) {
   if (text == nullptr) return FALSE;
   DWORD n = size / sizeof(WCHAR);
@@ -93,9 +70,8 @@ BOOL RtcCopyInfoText(LPCWSTR text, PVOID buffer, DWORD size) {
 }
 
 BOOL GetPrinter2W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
-  if (buffer == nullptr || size == 0) return FALSE;
-  std::memset(buffer, 0, size);
-  PrinterLevel info(printer, 2);
+  if (!RtcZeroInfoBuffer(buffer, size)) return FALSE;
+  SizedRecord info = PrinterLevel(printer, 2);
   const auto* p2 = info.As<PRINTER_INFO_2W>();
   if (p2 == nullptr) return FALSE;
   switch (selector) {
@@ -117,27 +93,31 @@ BOOL GetPrinter2W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
   }
 }
 
+namespace {
+
+// The attributes of the PRINTER_INFO record `Info` of `level`, the one item
+// that level answers (`itsSelector`).
+template <typename Info>
+BOOL GetLevelAttributes(HANDLE printer, DWORD level, DWORD itsSelector, PVOID buffer, DWORD size, DWORD selector) {
+  if (!RtcZeroInfoBuffer(buffer, size)) return FALSE;
+  if (selector != itsSelector) return FALSE;
+  SizedRecord info = PrinterLevel(printer, level);
+  const auto* record = info.As<Info>();
+  return record != nullptr ? CopyAttributes(record->Attributes, buffer, size) : FALSE;
+}
+
+}  // namespace
+
 BOOL GetPrinter4W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
-  if (buffer == nullptr || size == 0) return FALSE;
-  std::memset(buffer, 0, size);
-  if (selector != PrinterInfoAttributes4) return FALSE;
-  PrinterLevel info(printer, 4);
-  const auto* p4 = info.As<PRINTER_INFO_4W>();
-  return p4 != nullptr ? CopyAttributes(p4->Attributes, buffer, size) : FALSE;
+  return GetLevelAttributes<PRINTER_INFO_4W>(printer, 4, PrinterInfoAttributes4, buffer, size, selector);
 }
 
 BOOL GetPrinter5W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
-  if (buffer == nullptr || size == 0) return FALSE;
-  std::memset(buffer, 0, size);
-  if (selector != PrinterInfoAttributes5) return FALSE;
-  PrinterLevel info(printer, 5);
-  const auto* p5 = info.As<PRINTER_INFO_5W>();
-  return p5 != nullptr ? CopyAttributes(p5->Attributes, buffer, size) : FALSE;
+  return GetLevelAttributes<PRINTER_INFO_5W>(printer, 5, PrinterInfoAttributes5, buffer, size, selector);
 }
 
 BOOL RtcGetPrinterInfo(HANDLE printer, LPCWSTR, PVOID buffer, DWORD size, DWORD selector) {
-  if (buffer == nullptr || size == 0) return FALSE;
-  std::memset(buffer, 0, size);
+  if (!RtcZeroInfoBuffer(buffer, size)) return FALSE;
   switch (selector) {
     case PrinterInfoDriverName:
     case PrinterInfoDriverName2:
@@ -166,8 +146,7 @@ BOOL RtcGetPrinterInfo(HANDLE printer, LPCWSTR, PVOID buffer, DWORD size, DWORD 
 }
 
 BOOL RtcDriverDirFromPath(LPCWSTR driverPath, PVOID buffer, DWORD size, DWORD selector) {
-  if (buffer == nullptr || size == 0) return FALSE;
-  std::memset(buffer, 0, size);
+  if (!RtcZeroInfoBuffer(buffer, size)) return FALSE;
   if (driverPath == nullptr) return FALSE;
   // Positions of the last and last-but-one backslash.
   long last = -1, before = -1;

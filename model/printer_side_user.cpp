@@ -7,6 +7,7 @@
 #include "model/printer_info_copy.h"
 #include "model/printer_services.h"
 #include "model/side_services.h"
+#include "model/sized_record.h"
 #include "plat/errors.h"
 #include "plat/memory.h"
 #include "plat/spooler.h"
@@ -28,34 +29,6 @@ void AnnounceSettingsChange(LPCWSTR) {}
 
 namespace {
 
-// A record of a two-step sizing call, in fixed global memory.
-template <typename Fetch>
-class SizedRecord {
- public:
-  explicit SizedRecord(Fetch fetch) {
-    DWORD needed = 0;
-    if (fetch(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return;
-    auto* block = static_cast<BYTE*>(model_side::AllocBlock(needed, kPrinterInfoTag));
-    if (block == nullptr) return;
-    DWORD again = 0;
-    if (!fetch(block, needed, &again)) {
-      model_side::FreeBlock(block);
-      return;
-    }
-    data_ = block;
-    size_ = needed;
-  }
-  ~SizedRecord() { model_side::FreeBlock(data_); }
-  SizedRecord(const SizedRecord&) = delete;
-  SizedRecord& operator=(const SizedRecord&) = delete;
-  const BYTE* data() const { return data_; }
-  DWORD size() const { return size_; }
-
- private:
-  BYTE* data_ = nullptr;
-  DWORD size_ = 0;
-};
-
 // The spooler's driver directory of the local machine, as a text copied into
 // the caller's buffer.
 BOOL DriverDirectory(PVOID buffer, DWORD size) {
@@ -72,14 +45,12 @@ BOOL DriverDirectory(PVOID buffer, DWORD size) {
 }  // namespace
 
 BOOL GetPrinterDriverBaseDir(HANDLE, PVOID buffer, DWORD size, DWORD) {
-  if (buffer == nullptr || size == 0) return FALSE;
-  std::memset(buffer, 0, size);
+  if (!RtcZeroInfoBuffer(buffer, size)) return FALSE;
   return DriverDirectory(buffer, size);
 }
 
 BOOL GetPrinterDriverSubDir(HANDLE, PVOID buffer, DWORD size, DWORD, DWORD) {
-  if (buffer == nullptr || size == 0) return FALSE;
-  std::memset(buffer, 0, size);
+  if (!RtcZeroInfoBuffer(buffer, size)) return FALSE;
   if (!DriverDirectory(buffer, size)) return FALSE;
   auto* out = static_cast<WCHAR*>(buffer);
   DWORD n = size / sizeof(WCHAR);
@@ -96,11 +67,10 @@ BOOL GetPrinterDriverSubDir(HANDLE, PVOID buffer, DWORD size, DWORD, DWORD) {
 }
 
 BOOL GetPrinterDriver3W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector) {
-  if (buffer == nullptr || size == 0) return FALSE;
-  std::memset(buffer, 0, size);
+  if (!RtcZeroInfoBuffer(buffer, size)) return FALSE;
   if (selector != PrinterInfoHelpFile && selector != PrinterInfoDataFile) return FALSE;
   SizedRecord record([printer](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterDriverW(printer, nullptr, 3, b, s, n); });
-  if (record.data() == nullptr || record.size() < sizeof(DRIVER_INFO_3W)) return FALSE;
-  const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(record.data());
+  const auto* info = record.As<DRIVER_INFO_3W>();
+  if (info == nullptr) return FALSE;
   return RtcCopyInfoText(selector == PrinterInfoHelpFile ? info->pHelpFile : info->pDataFile, buffer, size);
 }
