@@ -185,7 +185,7 @@ BOOL DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, M
   if (!BandRendered(block) || NothingToDraw(block)) return TRUE;
   if (OneBit(block)) {
     BYTE gray;
-    if (DirectFills(block) && mix == kMixCopyPen && pbo && pco && pco->iDComplexity != DC_TRIVIAL &&
+    if (DirectFills(block) && mix == kMixCopyPen && pbo && pco &&
         (pco->iDComplexity == DC_RECT || pco->iDComplexity == DC_COMPLEX) &&
         CfgGetBrushValue(block, pbo, &gray, nullptr)) {
       if (pco->iDComplexity == DC_RECT) {

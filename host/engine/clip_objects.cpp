@@ -124,15 +124,21 @@ ClipRegion::~ClipRegion() {
 }
 
 ULONG ClipRegion::EnumStart(ULONG direction, ULONG limit) {
-  order_ = rects_;
-  // Rectangles are held top-down, left-right; the other directions reverse
-  // the rows, the columns within a row, or both.
-  const bool up = direction == CD_RIGHTUP || direction == CD_LEFTUP;
-  const bool left = direction == CD_LEFTDOWN || direction == CD_LEFTUP;
-  std::stable_sort(order_.begin(), order_.end(), [&](const RECTL& a, const RECTL& b) {
-    if (a.top != b.top) return up ? a.top > b.top : a.top < b.top;
-    return left ? a.left > b.left : a.left < b.left;
-  });
+  // Rectangles are held top-down, left-right (any direction takes that
+  // order); the other directions reverse the rows, the columns, or both.
+  // Drivers that test points restart often, so the order is made only when
+  // the direction changes.
+  if (direction != orderDirection_) {
+    order_ = rects_;
+    const bool up = direction == CD_RIGHTUP || direction == CD_LEFTUP;
+    const bool left = direction == CD_LEFTDOWN || direction == CD_LEFTUP;
+    if (up || left)
+      std::stable_sort(order_.begin(), order_.end(), [&](const RECTL& a, const RECTL& b) {
+        if (a.top != b.top) return up ? a.top > b.top : a.top < b.top;
+        return left ? a.left > b.left : a.left < b.left;
+      });
+    orderDirection_ = direction;
+  }
   cursor_ = 0;
   if (limit != 0 && order_.size() > limit) return 0xFFFFFFFF;
   return ULONG(order_.size());

@@ -37,6 +37,7 @@ class ClipRegion {
   CLIPOBJ obj_{};
   std::vector<RECTL> rects_;
   std::vector<RECTL> order_;  // the rectangles in the enumeration's direction
+  ULONG orderDirection_ = CD_ANY;
   size_t cursor_ = 0;
 };
 
