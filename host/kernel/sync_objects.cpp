@@ -54,6 +54,14 @@ std::shared_ptr<EventObject> EventFor(HANDLE h, DWORD need) {
   return e;
 }
 
+// Applies `change` to an event opened with the right to change it.
+BOOL ChangeEvent(HANDLE event, void (*change)(EventState*)) {
+  auto e = EventFor(event, EVENT_MODIFY_STATE);
+  if (!e) return FALSE;
+  change(e->state);
+  return TRUE;
+}
+
 }  // namespace
 }  // namespace host
 
@@ -70,26 +78,11 @@ HANDLE OpenEventW(DWORD desiredAccess, BOOL, LPCWSTR name) {
   return HandleFor<EventObject>(r, desiredAccess & EVENT_ALL_ACCESS);
 }
 
-BOOL SetEvent(HANDLE event) {
-  auto e = EventFor(event, EVENT_MODIFY_STATE);
-  if (!e) return FALSE;
-  SetEventState(e->state);
-  return TRUE;
-}
+BOOL SetEvent(HANDLE event) { return ChangeEvent(event, SetEventState); }
 
-BOOL ResetEvent(HANDLE event) {
-  auto e = EventFor(event, EVENT_MODIFY_STATE);
-  if (!e) return FALSE;
-  ResetEventState(e->state);
-  return TRUE;
-}
+BOOL ResetEvent(HANDLE event) { return ChangeEvent(event, ResetEventState); }
 
-BOOL PulseEvent(HANDLE event) {
-  auto e = EventFor(event, EVENT_MODIFY_STATE);
-  if (!e) return FALSE;
-  PulseEventState(e->state);
-  return TRUE;
-}
+BOOL PulseEvent(HANDLE event) { return ChangeEvent(event, PulseEventState); }
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name) {
   bool take = initialOwner != FALSE;

@@ -48,6 +48,13 @@ bool IsNamed(const KernelObject& o) {
   return false;
 }
 
+// ERROR_SUCCESS when a wait can take the handle's object, else the error to report.
+DWORD WaitableError(const HandleEntry& e) {
+  if (!e.object || !Waitable(e.object->kind)) return ERROR_INVALID_HANDLE;
+  if (!(e.access & SYNCHRONIZE)) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
 std::mutex g_waitAllLock;  // one all-or-nothing attempt at a time in this process
 
 }  // namespace
@@ -57,12 +64,8 @@ using namespace host;
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   HandleEntry e = LookupHandle(object);
-  if (!e.object || !Waitable(e.object->kind)) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return WAIT_FAILED;
-  }
-  if (!(e.access & SYNCHRONIZE)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+  if (DWORD error = WaitableError(e)) {
+    SetLastError(error);
     return WAIT_FAILED;
   }
   timespec deadlineStore = MonotonicDeadline(milliseconds == INFINITE ? 0 : milliseconds);
@@ -93,12 +96,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
   bool anyNamed = false;
   for (DWORD i = 0; i < count; ++i) {
     HandleEntry e = LookupHandle(objects[i]);
-    if (!e.object || !Waitable(e.object->kind)) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return WAIT_FAILED;
-    }
-    if (!(e.access & SYNCHRONIZE)) {
-      SetLastError(ERROR_ACCESS_DENIED);
+    if (DWORD error = WaitableError(e)) {
+      SetLastError(error);
       return WAIT_FAILED;
     }
     anyNamed = anyNamed || IsNamed(*e.object);
