@@ -76,6 +76,24 @@ bool Conflicts(const OpenFile& a, bool reads, bool writes, DWORD share) {
 
 std::shared_ptr<FileObject> FileFor(HANDLE h) { return LookupObject<FileObject>(h, ObjectKind::File); }
 
+// The file of a ReadFile or WriteFile call (`writing`), or nullptr with the
+// last error set: a handle that is no file, an overlapped call (not offered),
+// a missing buffer, or a file opened without that right.
+std::shared_ptr<FileObject> FileForTransfer(HANDLE h, const void* buffer, DWORD count, LPOVERLAPPED overlapped,
+                                            bool writing) {
+  auto f = FileFor(h);
+  if (!f) return nullptr;
+  if (overlapped || (!buffer && count)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (!(writing ? f->writes : f->reads)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return f;
+}
+
 std::string PathOf(LPCWSTR name) { return HostFileName(std::u16string_view(name, WideLength(name))); }
 
 // A missing parent folder is ERROR_PATH_NOT_FOUND on the platform, a missing file ERROR_FILE_NOT_FOUND.
@@ -159,16 +177,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
   if (bytesRead) *bytesRead = 0;
-  auto f = FileFor(file);
+  auto f = FileForTransfer(file, buffer, bytesToRead, overlapped, false);
   if (!f) return FALSE;
-  if (overlapped || (!buffer && bytesToRead)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!f->reads) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   DWORD done = 0;
   while (done < bytesToRead) {
     ssize_t n = read(f->fd, static_cast<char*>(buffer) + done, bytesToRead - done);
@@ -187,16 +197,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped) {
   if (bytesWritten) *bytesWritten = 0;
-  auto f = FileFor(file);
+  auto f = FileForTransfer(file, buffer, bytesToWrite, overlapped, true);
   if (!f) return FALSE;
-  if (overlapped || (!buffer && bytesToWrite)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!f->writes) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   DWORD done = 0;
   while (done < bytesToWrite) {
     ssize_t n = write(f->fd, static_cast<const char*>(buffer) + done, bytesToWrite - done);

@@ -32,6 +32,17 @@ void ToSystemTime(const tm& t, long microseconds, LPSYSTEMTIME out) {
   out->wMilliseconds = WORD(microseconds / 1000);
 }
 
+// The time now, broken down by `breakDown` (local time or UTC).
+void NowAsSystemTime(tm* (*breakDown)(const time_t*, tm*), LPSYSTEMTIME time) {
+  if (!time) return;
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  tm t{};
+  time_t secs = tv.tv_sec;
+  breakDown(&secs, &t);
+  ToSystemTime(t, tv.tv_usec, time);
+}
+
 }  // namespace
 
 BOOL GetVersionExW(LPOSVERSIONINFOW info) {
@@ -80,25 +91,9 @@ BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) { return CopyDirectory(host::kPlatformSystemDir, buffer, size); }
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) { return CopyDirectory(host::kPlatformWindowsDir, buffer, size); }
 
-void GetLocalTime(LPSYSTEMTIME time) {
-  if (!time) return;
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  tm t{};
-  time_t secs = tv.tv_sec;
-  localtime_r(&secs, &t);
-  ToSystemTime(t, tv.tv_usec, time);
-}
+void GetLocalTime(LPSYSTEMTIME time) { NowAsSystemTime(localtime_r, time); }
 
-void GetSystemTime(LPSYSTEMTIME time) {
-  if (!time) return;
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  tm t{};
-  time_t secs = tv.tv_sec;
-  gmtime_r(&secs, &t);
-  ToSystemTime(t, tv.tv_usec, time);
-}
+void GetSystemTime(LPSYSTEMTIME time) { NowAsSystemTime(gmtime_r, time); }
 
 void GetSystemTimeAsFileTime(LPFILETIME time) {
   if (!time) return;
