@@ -106,6 +106,20 @@ std::string Encode(UINT cp, const char16_t* s, size_t n, const std::string& fall
   return out;
 }
 
+// Hands a converted text to the caller: its length alone for a count of 0,
+// else the text when it fits in `count` units (0 and ERROR_INSUFFICIENT_BUFFER
+// when it does not).
+template <typename Text, typename Char>
+INT HandOut(const Text& text, Char* out, INT count) {
+  if (count == 0) return INT(text.size());
+  if (text.size() > size_t(count)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::copy(text.begin(), text.end(), out);
+  return INT(text.size());
+}
+
 }  // namespace
 
 UINT GetACP() { return host::AnsiCodePage(); }
@@ -128,13 +142,7 @@ INT MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, INT multiB
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return 0;
   }
-  if (wideCount == 0) return INT(out.size());
-  if (out.size() > size_t(wideCount)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::copy(out.begin(), out.end(), wide);
-  return INT(out.size());
+  return HandOut(out, wide, wideCount);
 }
 
 INT WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, INT wideCount, LPSTR multiByte, INT multiByteCount,
@@ -149,11 +157,5 @@ INT WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, INT wideCount, LPSTR
   bool used = false;
   std::string out = Encode(cp, wide, n, defaultChar && *defaultChar ? std::string(defaultChar, 1) : "?", &used);
   if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
-  if (multiByteCount == 0) return INT(out.size());
-  if (out.size() > size_t(multiByteCount)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::copy(out.begin(), out.end(), multiByte);
-  return INT(out.size());
+  return HandOut(out, multiByte, multiByteCount);
 }
