@@ -42,7 +42,7 @@ bool RootFits(std::span<const BYTE> data) {
 }
 
 struct VersionResource {
-  FileResources file;     // owns the bytes
+  FileResources file;  // owns the bytes
   std::span<const BYTE> data;
   DWORD error = 0;
 };

@@ -32,7 +32,8 @@ ModuleResources ResourcesOfModule(HMODULE module) {
       !dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) ||
       dlinfo(library, RTLD_DI_LINKMAP, &self) != 0 || owner != self)
     return result;
-  result.table = ResourceTable::Parse({static_cast<const BYTE*>(symbol), size_t(static_cast<const ElfW(Sym)*>(entry)->st_size)});
+  result.table =
+      ResourceTable::Parse({static_cast<const BYTE*>(symbol), size_t(static_cast<const ElfW(Sym)*>(entry)->st_size)});
   if (result.table) result.error = 0;
   return result;
 }

@@ -172,7 +172,7 @@ TEST_F(LoadedModule, RawResourcesByTypeIdAndLanguage) {
       {u"#2", u"#120", LANG_NEUTRAL, {'B', 'M', 1, 2, 3, 4, 5}},
       {RT_RCDATA, MAKEINTRESOURCEW(7), LANG_NEUTRAL, {10, 20}},  // neutral before German
       {RT_RCDATA, MAKEINTRESOURCEW(7), 0x0407, {30, 40, 50}},
-      {RT_RCDATA, MAKEINTRESOURCEW(8), LANG_NEUTRAL, {}},       // only in English
+      {RT_RCDATA, MAKEINTRESOURCEW(8), LANG_NEUTRAL, {}},  // only in English
   };
   for (const auto& f : found) {
     HRSRC r = FindResourceExW(module_, f.type, f.name, f.language);

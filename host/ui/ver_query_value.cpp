@@ -102,7 +102,8 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* lengt
   bool found = node && node->valueBytes > 0;
   if (found && parts.empty()) {
     DWORD signature = 0;
-    if (node->valueBytes >= sizeof signature) std::memcpy(&signature, node->start + node->valueOffset, sizeof signature);
+    if (node->valueBytes >= sizeof signature)
+      std::memcpy(&signature, node->start + node->valueOffset, sizeof signature);
     found = node->valueBytes == sizeof(VS_FIXEDFILEINFO) && signature == VS_FFI_SIGNATURE;
   } else if (found && node->text) {
     found = TextEndsInside(*node);

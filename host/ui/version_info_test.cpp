@@ -92,8 +92,7 @@ TEST_P(MonitorVersion, ProductVersionFromItsBlockWithoutLoadingTheModule) {
   EXPECT_EQ(QueryText(block, block_path + u"ProductVersion"), c.productVersion);
   EXPECT_EQ(QueryText(block, block_path + u"FileVersion"), c.productVersion);
   EXPECT_EQ(QueryText(block, block_path + u"OriginalFilename"), c.originalFilename);
-  EXPECT_EQ(QueryText(block, u"\\StringFileInfo\\" + std::u16string(c.otherBlock) + u"\\ProductVersion"),
-            std::nullopt);
+  EXPECT_EQ(QueryText(block, u"\\StringFileInfo\\" + std::u16string(c.otherBlock) + u"\\ProductVersion"), std::nullopt);
   EXPECT_EQ(QueryTranslations(block), std::vector<DWORD>{c.translation});
 
   std::optional<VS_FIXEDFILEINFO> fixed = QueryFixed(block);
@@ -112,8 +111,10 @@ TEST_P(MonitorVersion, ProductVersionFromItsBlockWithoutLoadingTheModule) {
 INSTANTIATE_TEST_SUITE_P(Monitors, MonitorVersion, ::testing::ValuesIn(kMonitors),
                          [](const auto& info) { return std::string(info.param.file).substr(0, 5); });
 
-TEST_F(ResourceRoot, PortMonitorDescribesItselfInUsEnglish) {
-  InstallSystemFile(Monitor("q7monnt.so"), "q7monnt.so");
+TEST_F(ResourceRoot, PortMonitorDescribesItselfInUsEnglishThroughAnInstalledLink) {
+  // Installing a printer links the built monitors into the system directory.
+  std::filesystem::create_directories(host::SystemDirectory());
+  std::filesystem::create_symlink(Monitor("q7monnt.so"), host::SystemDirectory() + "/q7monnt.so");
   std::vector<BYTE> block = ReadVersionInfo(SystemPath(u"Q7MONNT.DLL"));
   EXPECT_EQ(QueryText(block, u"\\StringFileInfo\\040904B0\\FileDescription"), u"Spooler Sub System DLL");
   EXPECT_EQ(QueryText(block, u"\\StringFileInfo\\040904B0\\InternalName"), u"q7monnt.dll");

@@ -107,8 +107,8 @@ struct ResourceScript {
 // ---------------------------------------------------------------------------
 inline constexpr DWORD kTableMagic = 0x53523751;  // "Q7RS"
 inline constexpr DWORD kTableLayout = 1;
-inline constexpr size_t kHeaderSize = 16;         // magic, layout, total size, entry count
-inline constexpr size_t kEntrySize = 16;          // type, id, language, 0 (WORDs); offset, size (DWORDs)
+inline constexpr size_t kHeaderSize = 16;  // magic, layout, total size, entry count
+inline constexpr size_t kEntrySize = 16;   // type, id, language, 0 (WORDs); offset, size (DWORDs)
 inline constexpr WORD kVersionId = 1;
 inline constexpr const char* kTableSymbol = "Q7ResourceTable";
 inline constexpr const char* kTableSection = ".q7rsrc";
@@ -171,7 +171,10 @@ constexpr DWORD Low(const FourPartVersion& v) { return DWORD(v.build) << 16 | v.
 constexpr WORD HexWord(std::u16string_view digits) {
   WORD value = 0;
   for (char16_t c : digits) {
-    int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'A' && c <= u'F' ? c - u'A' + 10 : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+    int d = c >= u'0' && c <= u'9'   ? c - u'0'
+            : c >= u'A' && c <= u'F' ? c - u'A' + 10
+            : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                                     : -1;
     if (d < 0) VersionBlockKeyIsNotEightHexDigits();
     value = WORD(value << 4 | d);
   }
@@ -205,9 +208,9 @@ constexpr void EndNode(Writer& w, size_t start) {
 
 constexpr void WriteVersion(Writer& w, const VersionResource& v) {
   size_t root = BeginNode(w, u"VS_VERSION_INFO", WORD(sizeof(VS_FIXEDFILEINFO)), 0);
-  for (DWORD d : {VS_FFI_SIGNATURE, VS_FFI_STRUCVERSION, High(v.fileVersion), Low(v.fileVersion),
-                  High(v.productVersion), Low(v.productVersion), v.fileFlagsMask, v.fileFlags, v.fileOS, v.fileType,
-                  v.fileSubtype, DWORD(0), DWORD(0)})
+  for (DWORD d :
+       {VS_FFI_SIGNATURE, VS_FFI_STRUCVERSION, High(v.fileVersion), Low(v.fileVersion), High(v.productVersion),
+        Low(v.productVersion), v.fileFlagsMask, v.fileFlags, v.fileOS, v.fileType, v.fileSubtype, DWORD(0), DWORD(0)})
     w.Dword(d);
   if (!v.blocks.empty()) {
     size_t info = BeginNode(w, u"StringFileInfo", 0, 1);
@@ -306,7 +309,7 @@ constexpr void WriteTable(Writer& w, const ResourceScript& s) {
   for (size_t i = 0; i < entries * kEntrySize; ++i) w.Byte(0);
   size_t entry = 0;
   if (s.version) {
-    WORD language = s.version->language ? s.version->language
+    WORD language = s.version->language         ? s.version->language
                     : s.version->blocks.empty() ? WORD(0)
                                                 : KeyTranslation(s.version->blocks[0].key).language;
     size_t start = BeginEntry(w, entry, kTypeVersion, kVersionId, language);
