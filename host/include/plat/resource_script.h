@@ -49,8 +49,8 @@ struct Translation {
   WORD codePage;
 };
 struct VersionResource {
-  FourPartVersion fileVersion;
-  FourPartVersion productVersion;
+  FourPartVersion fileVersion = {};
+  FourPartVersion productVersion = {};
   DWORD fileFlagsMask = VS_FFI_FILEFLAGSMASK;
   DWORD fileFlags = 0;
   DWORD fileOS = VOS_NT_WINDOWS32;
