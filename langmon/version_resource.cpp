@@ -26,4 +26,4 @@ constexpr q7res::VersionResource kVersion{
 
 }  // namespace
 
-Q7_RESOURCES(q7res::ResourceScript{.version = &kVersion});
+Q7_RESOURCES(q7res::ResourceScript{.version = kVersion});

@@ -17,7 +17,7 @@ struct OneString {
   static constexpr q7res::VersionString kStrings[] = {{u"A", std::u16string_view(u"BC", N)}};
   static constexpr q7res::VersionBlock kBlocks[] = {{u"040904B0", kStrings}};
   static constexpr q7res::VersionResource kVersion{.fileVersion = {1, 2, 3, 4}, .blocks = kBlocks};
-  static constexpr q7res::ResourceScript kScript{.version = &kVersion};
+  static constexpr q7res::ResourceScript kScript{.version = kVersion};
   static constexpr auto kTable = q7res::Table<q7res::TableSize(kScript)>(kScript);
 };
 

@@ -9,7 +9,7 @@
 //   constexpr q7res::VersionResource kVersion{.fileVersion = {1, 0, 0, 0},
 //                                             .productVersion = {1, 0, 0, 0},
 //                                             .blocks = kBlocks};
-//   Q7_RESOURCES((q7res::ResourceScript{.version = &kVersion}));
+//   Q7_RESOURCES((q7res::ResourceScript{.version = kVersion}));
 //
 // One Q7_RESOURCES per deliverable, in a source file linked into the library
 // itself (not only into a static library it is built from).
@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -92,7 +93,9 @@ struct RawResource {
   std::span<const BYTE> data;
 };
 struct ResourceScript {
-  const VersionResource* version = nullptr;
+  // Held by value: whether a pointer to a constant is null is not always a
+  // constant expression (objects of templates, inline variables).
+  std::optional<VersionResource> version = std::nullopt;
   std::span<const StringTable> strings = {};
   std::span<const RawResource> raw = {};
 };

@@ -53,7 +53,7 @@ constexpr q7res::RawResource kRaw[] = {
 
 }  // namespace
 
-Q7_RESOURCES((q7res::ResourceScript{.version = &kVersion, .strings = kStrings, .raw = kRaw}));
+Q7_RESOURCES((q7res::ResourceScript{.version = kVersion, .strings = kStrings, .raw = kRaw}));
 
 // Gives the module without resources something to link to.
 Q7_EXPORT int ResourceModuleMarker() { return 7; }
