@@ -54,7 +54,7 @@ GlyphString::GlyphString(std::u16string text, std::vector<PlacedGlyph> glyphs, R
     gb->ptlOrigin = g.origin;
     gb->sizlBitmap = g.size;
     std::memset(gb->aj, 0, std::max<size_t>(rowBytes, 1));
-    std::memcpy(gb->aj, g.rows.data(), std::min(rowBytes, g.rows.size()));
+    if (!g.rows.empty()) std::memcpy(gb->aj, g.rows.data(), std::min(rowBytes, g.rows.size()));
     defs_[i].pgb = gb;
     pos.pgdf = &defs_[i];
     bits_.push_back(std::move(storage));
