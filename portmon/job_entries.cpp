@@ -45,6 +45,14 @@ BOOL Reconnect(IniPort* port) {
   }
 }
 
+// A connection that the printer has ended is closed on this side too, so that
+// what follows goes out on a new connection instead of into the dead one.
+void CloseIfEndedByPrinter(IniPort* port) {
+  if (IsOpen(port->Connection) && IsEndedByPrinter(port->Connection)) {
+    Close_Port(port->Connection);
+  }
+}
+
 }  // namespace
 
 BOOL OpenPort(LPWSTR name, PHANDLE handle) {
@@ -98,6 +106,7 @@ BOOL StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD /*level*
     return FALSE;
   }
   StopTimer(port->Connection);
+  CloseIfEndedByPrinter(port);
   if (!IsOpen(port->Connection)) {
     std::u16string address = PortAddress(port);
     if (!Open_Port(port->Connection, address.c_str())) {
@@ -127,6 +136,7 @@ BOOL WritePort(HANDLE handle, LPBYTE buffer, DWORD count, LPDWORD written) {
   *written = 0;
   P35Connection* connection = port->Connection;
   StopTimer(connection);
+  CloseIfEndedByPrinter(port);
   if ((!IsOpen(connection) || IsOpenError(connection)) && !Reconnect(port)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -162,6 +172,13 @@ BOOL GetPrinterDataFromPort(HANDLE handle, DWORD controlCode, LPWSTR valueName, 
                             LPWSTR outBuffer, DWORD outSize, LPDWORD returned) {
   IniPort* port = PortOf(handle);
   if (port == nullptr) return FALSE;
+  // Inside a job a connection the printer ended is opened again for the
+  // request, as a write would; outside a job a closed connection stays closed.
+  if ((port->Flags & kPortJobInProgress) && IsOpen(port->Connection) && IsEndedByPrinter(port->Connection)) {
+    Close_Port(port->Connection);
+    std::u16string address = PortAddress(port);
+    Open_Port(port->Connection, address.c_str());
+  }
   return GetDataFrom_Port(port->Connection, controlCode, valueName, inBuffer, inSize, outBuffer, outSize, returned);
 }
 

@@ -56,6 +56,10 @@ BOOL p35Write(const BYTE* data, DWORD count, P35Connection* connection);
 // Waits for the marker, then collects the answer up to `size` bytes.
 BOOL p35Read(BYTE* buffer, DWORD size, P35Connection* connection, DWORD* received);
 BOOL p35GetPrinterData(BYTE* buffer, DWORD size, P35Connection* connection, DWORD firstWord, DWORD* received);
+// TRUE when the connection is up on this side but the printer has ended it
+// (its close or reset has arrived and nothing is left to read): a message
+// sent now would be taken by the kernel and lost.
+BOOL p35PeerClosed(P35Connection* connection);
 
 // ---- port level, used by the job entry points ----
 P35Connection* Create_Port();
@@ -69,6 +73,8 @@ BOOL GetDataFrom_Port(P35Connection* connection, DWORD controlCode, LPWSTR value
                       DWORD inSize, LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
 BOOL IsOpen(P35Connection* connection);
 BOOL IsOpenError(P35Connection* connection);
+// p35PeerClosed under the connection's lock.
+BOOL IsEndedByPrinter(P35Connection* connection);
 DWORD GetSockError(P35Connection* connection);
 // Closes an idle connection now (an address change): FALSE when it is busy.
 BOOL CloseIfIdle(P35Connection* connection);

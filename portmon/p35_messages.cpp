@@ -20,6 +20,8 @@ constexpr DWORD kAnswerWindowMs = 2000;
 constexpr DWORD kAnswerGapMs = 200;
 // The printer refuses a connection with one non-zero byte right after connect.
 constexpr long kRefusalProbeMicroseconds = 1000;
+// recv's flag that leaves the bytes in the socket (the platform's MSG_PEEK).
+constexpr int kPeekFlag = 0x2;
 
 // One wait for the socket to become readable: 1 ready, 0 timed out, -1 failed.
 int WaitReadable(SOCKET s, long seconds, long microseconds) {
@@ -189,6 +191,15 @@ BOOL p35Read(BYTE* buffer, DWORD size, P35Connection* c, DWORD* received) {
   }
   *received = total;
   return total > 0 || size == 0;
+}
+
+BOOL p35PeerClosed(P35Connection* c) {
+  if (!c->Connected) return FALSE;
+  if (WaitReadable(c->Socket, 0, 0) != 1) return FALSE;
+  // Bytes still waiting (a late answer) leave the connection as it is; only
+  // its end, orderly or by reset, is looked for, and nothing is taken.
+  char byte = 0;
+  return recv(c->Socket, &byte, 1, kPeekFlag) <= 0 ? TRUE : FALSE;
 }
 
 BOOL p35GetPrinterData(BYTE* buffer, DWORD size, P35Connection* c, DWORD firstWord, DWORD* received) {

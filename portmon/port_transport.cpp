@@ -93,6 +93,11 @@ BOOL IsOpenError(P35Connection* c) {
   return c->Opening != 0;
 }
 
+BOOL IsEndedByPrinter(P35Connection* c) {
+  ConnectionLock lock(c);
+  return p35PeerClosed(c);
+}
+
 DWORD GetSockError(P35Connection* c) {
   ConnectionLock lock(c);
   return c->SocketError;

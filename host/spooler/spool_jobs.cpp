@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
+#include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
 #include "registry/store.h"
@@ -45,6 +47,11 @@ constexpr std::u16string_view kNextJobValue = u"NextJobId";
 constexpr size_t kSendChunk = 64 * 1024;
 // A port that takes nothing this many times in a row is treated as failed.
 constexpr int kMaxIdleWrites = 16;
+// A write the port failed is tried again after a pause (the port monitor
+// connects again), as the platform's spooler retries a job in error; the job
+// is kept only when the retries fail too.
+constexpr int kWriteRetries = 2;
+constexpr DWORD kWriteRetryPauseMs = 1000;
 
 // Job ids come from the store, so two processes on one root never share one.
 DWORD NextJobId(DWORD* id) {
@@ -100,11 +107,15 @@ DWORD SendToPort(const SpoolJob& job, const std::u16string& printer, const std::
     if (n == 0) break;
     size_t done = 0;
     int idle = 0;
+    int failures = 0;
     while (done < size_t(n) && rc == ERROR_SUCCESS) {
       DWORD written = 0;
       SetLastError(ERROR_SUCCESS);
       if (!portJob->Write(chunk.data() + done, DWORD(size_t(n) - done), &written)) {
-        rc = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        // What the port took before it failed has gone out; the rest is sent again.
+        done += std::min<size_t>(written, size_t(n) - done);
+        if (++failures > kWriteRetries) rc = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        else Sleep(kWriteRetryPauseMs);
       } else if (written == 0 && ++idle >= kMaxIdleWrites) {
         rc = ERROR_WRITE_FAULT;
       } else {

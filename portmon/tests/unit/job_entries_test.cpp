@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kernel/paths.h"
+#include "net/net_control.h"
 #include "plat/files.h"
 #include "plat/spooler.h"
 #include "portmon/monitor_log.h"
@@ -219,23 +220,30 @@ TEST_F(JobTest, WritePortConnectsAgainAfterThePrinterDroppedTheConnection) {
   ASSERT_TRUE(StartJob(h, 6));
   ASSERT_TRUE(Write(h, "first"));
   ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
-  // The kernel may still take a write into the dead connection; the reset
-  // makes a later one fail, and that failure ends the monitor's connection.
-  BOOL ok = TRUE;
-  for (int i = 0; i < 100 && ok; ++i) {
-    ok = Write(h, "lost");
-    if (ok) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_FALSE(ok);
+  // Closed between two messages: the close reaches this side before the next.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Sent into the dead connection the bytes would be taken by the kernel and
+  // lost: the write finds the printer's close and goes out on a new connection.
+  ASSERT_TRUE(Write(h, "again"));
+  // A send that fails (a reset) is reported, and the next write connects again.
+  host::net::InjectSendFailures(1, 10054);
+  EXPECT_FALSE(Write(h, "reset"));
   EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
   EXPECT_EQ(Count(ReadFile(log), "Write Error  Code=10054\r\n"), 1u);
-  ASSERT_TRUE(Write(h, "again"));
+  ASSERT_TRUE(Write(h, "after"));
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
-  ASSERT_TRUE(printer_->WaitForMessages(2, 2000));
-  auto messages = printer_->Messages();
-  EXPECT_EQ(messages.front().connection, 0u);
-  EXPECT_EQ(std::string(messages.back().data.begin(), messages.back().data.end()), "again");
-  EXPECT_EQ(messages.back().connection, 1u);
+  ASSERT_TRUE(printer_->WaitForMessages(3, 2000));
+  std::vector<host::testing::ReceivedMessage> messages;
+  for (const auto& m : printer_->Messages())
+    if (m.kind == host::testing::MessageKind::Data) messages.push_back(m);
+  ASSERT_EQ(messages.size(), 3u);
+  const auto text = [&](size_t i) { return std::string(messages[i].data.begin(), messages[i].data.end()); };
+  EXPECT_EQ(text(0), "first");
+  EXPECT_EQ(messages[0].connection, 0u);
+  EXPECT_EQ(text(1), "again");
+  EXPECT_EQ(messages[1].connection, 1u);
+  EXPECT_EQ(text(2), "after");
+  EXPECT_EQ(messages[2].connection, 2u);
 }
 
 TEST_F(JobTest, QuickRefusalIsTriedTwiceTwoSecondsApart) {
