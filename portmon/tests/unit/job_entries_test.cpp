@@ -232,10 +232,15 @@ TEST_F(JobTest, WritePortConnectsAgainAfterThePrinterDroppedTheConnection) {
   EXPECT_EQ(Count(ReadFile(log), "Write Error  Code=10054\r\n"), 1u);
   ASSERT_TRUE(Write(h, "after"));
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
-  ASSERT_TRUE(printer_->WaitForMessages(3, 2000));
+  // The printer may also have recorded other messages (the end-of-connection
+  // of the connection that failed): wait for the three data messages.
   std::vector<host::testing::ReceivedMessage> messages;
-  for (const auto& m : printer_->Messages())
-    if (m.kind == host::testing::MessageKind::Data) messages.push_back(m);
+  for (int tries = 0; tries < 200 && messages.size() < 3; ++tries) {
+    messages.clear();
+    for (const auto& m : printer_->Messages())
+      if (m.kind == host::testing::MessageKind::Data) messages.push_back(m);
+    if (messages.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ASSERT_EQ(messages.size(), 3u);
   const auto text = [&](size_t i) { return std::string(messages[i].data.begin(), messages[i].data.end()); };
   EXPECT_EQ(text(0), "first");
