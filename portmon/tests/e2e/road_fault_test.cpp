@@ -335,9 +335,16 @@ TEST_P(Concurrent, EveryJobArrivesWholeAndInOrderPerPort) {
 
   for (size_t p = 0; p < ports; ++p) {
     const size_t expected = (kThreads / ports + (p < kThreads % ports ? 1 : 0)) * kJobs;
-    ASSERT_TRUE(printers[p]->WaitForMessages(expected * 5, 10000)) << "port " << p;
+    // A loaded machine may add status requests to the count of messages, so
+    // wait for the jobs themselves: every one whole, or the time runs out.
     std::vector<std::string> jobs;
-    ASSERT_TRUE(SplitJobs(printers[p]->JobBytes(), &jobs)) << "port " << p << ": a job was cut or mixed";
+    bool whole = false;
+    for (int tries = 0; tries < 1000 && !(whole && jobs.size() >= expected); ++tries) {
+      jobs.clear();
+      whole = SplitJobs(printers[p]->JobBytes(), &jobs);
+      if (!(whole && jobs.size() >= expected)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(whole) << "port " << p << ": a job was cut or mixed";
     ASSERT_EQ(jobs.size(), expected) << "port " << p;
     std::vector<size_t> next(kThreads, 0);
     for (const std::string& job : jobs) {
