@@ -123,6 +123,22 @@ class JobSequence : public ::testing::Test {
   std::vector<BYTE> Devmode(const std::function<void(SelfDMode&)>& edit) {
     return gfxtest::DriverDevmode(printer_.handle(), printer_.name(), edit);
   }
+  // "Gray -> Mono" with a bitmap budget of a little over a third of the
+  // page's 1-bit bitmap, so that the engine can allocate it only in three bands.
+  std::unique_ptr<GraphicsDevice> EnableInThreeBands(LONG orientation, LONG landscapeRotate) {
+    std::vector<BYTE> gray = Devmode([&](SelfDMode& m) {
+      m.PrivDModeArea.SurfaceToPrint = 1;
+      m.PrivDModeArea.Orientation = orientation;
+      m.CmnDModeArea.dmOrientation = SHORT(orientation);
+      m.PrivDModeArea.LandscapeRotate = landscapeRotate;
+    });
+    const LONG w = 1120 * g_ModelProfile.ResolutionHorz / 254, l = 800 * g_ModelProfile.ResolutionVert / 254;
+    const uint64_t pageBytes = uint64_t((std::max(w, l) + 31) / 32 * 4) * std::min(w, l);
+    host::engine::SetBitmapByteBudget(pageBytes / 3 + pageBytes / 50);
+    auto device = Enable(gray);
+    host::engine::SetBitmapByteBudget(0);
+    return device;
+  }
   static void PrintPages(GraphicsDevice& device, int pages) {
     for (int i = 0; i < pages; ++i) {
       EXPECT_TRUE(device.StartPage());
@@ -320,18 +336,7 @@ TEST_F(JobSequence, ABandedPage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host::engine::ClearWriteLog();
-    std::vector<BYTE> gray = Devmode([&](SelfDMode& m) {
-      m.PrivDModeArea.SurfaceToPrint = 1;
-      m.PrivDModeArea.Orientation = c.orientation;
-      m.CmnDModeArea.dmOrientation = SHORT(c.orientation);
-      m.PrivDModeArea.LandscapeRotate = c.landscapeRotate;
-    });
-    // The page's 1-bit bitmap, and a budget of a little over a third of it.
-    const LONG w = 1120 * g_ModelProfile.ResolutionHorz / 254, l = 800 * g_ModelProfile.ResolutionVert / 254;
-    const uint64_t pageBytes = uint64_t((std::max(w, l) + 31) / 32 * 4) * std::min(w, l);
-    host::engine::SetBitmapByteBudget(pageBytes / 3 + pageBytes / 50);
-    auto device = Enable(gray);
-    host::engine::SetBitmapByteBudget(0);
+    auto device = EnableInThreeBands(c.orientation, c.landscapeRotate);
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->Banding());
     const GraphicsPdev* block = gfxtest::BlockOf(*device);
@@ -357,6 +362,39 @@ TEST_F(JobSequence, ABandedPage) {
     EXPECT_EQ(job.pageStarts.size(), 2u);
     for (size_t p = 0; p < job.pageEnds.size(); ++p) EXPECT_TRUE(EndsACall(job.pageEnds[p]));
   }
+}
+
+TEST_F(JobSequence, AFailedWriteOnABandedPageSilencesTheRestOfTheDocument) {
+  auto device = EnableInThreeBands(1, 0);
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(device->Banding());
+  ASSERT_TRUE(device->StartDoc(u"banded fails"));
+  PrintPages(*device, 1);
+  for (BOOL result : device->LastPageResults()) EXPECT_TRUE(result);
+  const size_t callsAfterPageOne = host::engine::WriteLog().size();
+  const std::string pageOne = Written();
+  host::engine::FailWritesFrom(1);
+  for (int page = 2; page <= 3; ++page) {
+    ASSERT_TRUE(device->StartPage());
+    device->Draw(host::engine::SolidRect({10, 10, 60, 40}, 0));
+    EXPECT_FALSE(device->EndPage()) << "page " << page << ": the band walk reports the lost output";
+    EXPECT_FALSE(device->LastPageResults().back()) << "page " << page;
+  }
+  EXPECT_FALSE(device->EndDoc()) << "the document's output failed";
+  EXPECT_EQ(host::engine::WriteLog().size(), callsAfterPageOne + 1) << "only the failed call reached the engine";
+  EXPECT_EQ(Written(), pageOne);
+  EXPECT_EQ(gfxtest::BlockOf(*device)->PrivateDevice.JobState, 0u);
+
+  // The next document is a whole job of its own again.
+  host::engine::FailWritesFrom(0);
+  host::engine::ClearWriteLog();
+  ASSERT_TRUE(device->StartDoc(u"again"));
+  PrintPages(*device, 1);
+  EXPECT_TRUE(device->EndDoc());
+  const Job job = ParseJob(Written(), {Blocks().jobStart}, Blocks().jobEnd);
+  EXPECT_TRUE(job.ok) << Written();
+  ASSERT_EQ(job.pageStarts.size(), 1u);
+  EXPECT_EQ(job.pageStarts[0], Blocks().pageStart);
 }
 
 TEST_F(JobSequence, TwoDevicesOfOneDriverPrintAtOnce) {
