@@ -223,6 +223,22 @@ TEST_F(Device, ANewDeviceStartsWithEmptyPassThroughState) {
   EXPECT_EQ(std::u16string(block->PrivateDevice.PortName), printer_.port());
 }
 
+TEST(DeviceName, OfALongPrinterNameOnlyWhatADevmodeNameHoldsIsUsed) {
+  // 40 characters: a DEVMODE device name holds 31 and its NUL.
+  const std::u16string name = u"Label Printer In The Back Room Number 42";
+  ASSERT_EQ(name.size(), 40u);
+  gfxtest::InstalledPrinter printer(name);
+  auto driver = GraphicsDriver::Load(printer.DriverPath());
+  ASSERT_NE(driver, nullptr) << GetLastError();
+  DeviceSetup setup;
+  setup.printer = printer.handle();
+  setup.port = printer.port();
+  setup.spoolJobs = false;
+  auto device = GraphicsDevice::Enable(*driver, setup);
+  ASSERT_NE(device, nullptr) << "a long name is cut, not refused";
+  EXPECT_EQ(std::u16string(gfxtest::BlockOf(*device)->PrivateDevice.PrinterName), name.substr(0, 31));
+}
+
 // Each way an enable can fail, and what it must leave: nothing.
 struct Failure {
   const char* name;

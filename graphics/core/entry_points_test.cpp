@@ -66,6 +66,10 @@ struct EntryPoint {
 
 const EntryPoint kEntryPoints[] = {
     {"DrvEnableSurface", [](GraphicsPdev* b) { return !DrvEnableSurface(reinterpret_cast<DHPDEV>(b)); }},
+    {"DrvDisableSurface", [](GraphicsPdev* b) {
+       DrvDisableSurface(reinterpret_cast<DHPDEV>(b));
+       return true;  // nothing to answer: the error code tells
+     }},
     {"DrvResetPDEV old", [](GraphicsPdev* b) {
        TestBlock good;
        return !DrvResetPDEV(reinterpret_cast<DHPDEV>(b), reinterpret_cast<DHPDEV>(good.get()));
@@ -111,6 +115,12 @@ const EntryPoint kEntryPoints[] = {
        s.dhpdev = reinterpret_cast<DHPDEV>(b);
        USHORT q = QUERYESCSUPPORT;
        return DrvEscape(&s, QUERYESCSUPPORT, 2, &q, 0, nullptr) == 0;
+     }},
+    {"DrvRealizeBrush", [](GraphicsPdev* b) {
+       SURFOBJ s{};
+       s.dhpdev = reinterpret_cast<DHPDEV>(b);
+       BRUSHOBJ brush{};
+       return !DrvRealizeBrush(&brush, &s, nullptr, nullptr, nullptr, RB_DITHERCOLOR);
      }},
     {"DrvDitherColor", [](GraphicsPdev* b) {
        ULONG out[16];
