@@ -107,8 +107,11 @@ BOOL StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD /*level*
   }
   StopTimer(port->Connection);
   CloseIfEndedByPrinter(port);
+  std::u16string address = PortAddress(port);
+  // A connection still open to the address the port had before it was
+  // configured (it was busy then) must not carry this job to the old printer.
+  if (IsOpen(port->Connection) && !IsOpenTo(port->Connection, address.c_str())) Close_Port(port->Connection);
   if (!IsOpen(port->Connection)) {
-    std::u16string address = PortAddress(port);
     if (!Open_Port(port->Connection, address.c_str())) {
       ClosePrinter(printer);
       FreeSplStr(nameCopy);

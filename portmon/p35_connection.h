@@ -73,6 +73,9 @@ BOOL GetDataFrom_Port(P35Connection* connection, DWORD controlCode, LPWSTR value
                       DWORD inSize, LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
 BOOL IsOpen(P35Connection* connection);
 BOOL IsOpenError(P35Connection* connection);
+// TRUE when the connection is up and was made to `address` (a connection made
+// before the port's address changed leads to the old printer).
+BOOL IsOpenTo(P35Connection* connection, LPCWSTR address);
 // p35PeerClosed under the connection's lock.
 BOOL IsEndedByPrinter(P35Connection* connection);
 DWORD GetSockError(P35Connection* connection);

@@ -1,6 +1,7 @@
 // The port-level transport that the job entry points call: one connection
 // record per port, every operation under the connection's own lock.
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "plat/kernel.h"
@@ -91,6 +92,14 @@ BOOL IsOpen(P35Connection* c) {
 BOOL IsOpenError(P35Connection* c) {
   ConnectionLock lock(c);
   return c->Opening != 0;
+}
+
+BOOL IsOpenTo(P35Connection* c, LPCWSTR address) {
+  ConnectionLock lock(c);
+  if (!c->Connected) return FALSE;
+  char host[sizeof c->HostName];
+  AnsiPrefix(address, host, sizeof host);
+  return std::strcmp(host, c->HostName) == 0;
 }
 
 BOOL IsEndedByPrinter(P35Connection* c) {

@@ -377,5 +377,29 @@ TEST_F(JobTest, ConfiguredAddressTakesTheNextJobAndEndsTheIdleConnection) {
   other.Stop();
 }
 
+TEST_F(JobTest, AddressConfiguredDuringAJobTakesTheNextJobOnly) {
+  HANDLE h = Begin("127.0.32.17");
+  LoopbackPrinter other("127.0.32.18");
+  ASSERT_TRUE(other.Start());
+  ASSERT_TRUE(StartJob(h, 19));
+  ASSERT_TRUE(Write(h, "before"));
+  // The connection is busy with this job: it stays, and the job ends on it.
+  ASSERT_TRUE(host::spooler::ConfigurePortAddress(port_, u"127.0.32.18"));
+  ASSERT_TRUE(Write(h, "after"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  // The next job, within the ten seconds the connection stays open, goes to
+  // the new address; the old printer's connection is ended properly.
+  ASSERT_TRUE(StartJob(h, 20));
+  ASSERT_TRUE(Write(h, "next"));
+  ASSERT_TRUE(Calls().pfnEndDocPort(h));
+  ASSERT_TRUE(other.WaitForMessages(1, 2000));
+  auto bytes = other.JobBytes();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "next");
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  EXPECT_TRUE(printer_->Connections()[0].endMessage);
+  EXPECT_EQ(Received(), "beforeafter");
+  other.Stop();
+}
+
 }  // namespace
 }  // namespace portmon::testing
