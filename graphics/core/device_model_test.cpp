@@ -223,6 +223,38 @@ TEST_F(Device, ANewDeviceStartsWithEmptyPassThroughState) {
   EXPECT_EQ(std::u16string(block->PrivateDevice.PortName), printer_.port());
 }
 
+TEST_F(Device, ADevmodeOfAnotherDriverGivesOnlyItsPublicFields) {
+  // This driver's own record in every byte but the device name, with a
+  // private part that asks for banding: under another name it is another
+  // driver's, and only its public fields count.
+  auto foreign = gfxtest::DriverDevmode(printer_.handle(), printer_.name(), [](SelfDMode& m) {
+    m.PrivDModeArea.SurfaceToPrint = 1;
+    DEVMODEW& dm = m.CmnDModeArea;
+    std::fill(std::begin(dm.dmDeviceName), std::end(dm.dmDeviceName), 0);
+    const std::u16string other = u"Other Printer";
+    std::copy(other.begin(), other.end(), dm.dmDeviceName);
+    dm.dmFields = DM_ORIENTATION | DM_COPIES;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    dm.dmCopies = 3;
+  });
+  auto device = Enable(foreign);
+  ASSERT_NE(device, nullptr);
+  const GraphicsPdev* block = gfxtest::BlockOf(*device);
+  EXPECT_EQ(block->SelfDMode.PrivDModeArea.SurfaceToPrint, 0) << "the private part is not taken";
+  EXPECT_EQ(block->PrivateDevice.BandingFormat.MaxBands, 1);
+  EXPECT_EQ(block->PublicDevice.Orientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(block->PublicDevice.Copies, 3);
+  EXPECT_EQ(block->PrivateDevice.BandingFormat.RotateCode, kRotateLandscape90);
+  EXPECT_EQ(device->GdiInfo().ulHorzRes, ULONG(kLengthDots));
+  EXPECT_EQ(device->GdiInfo().ulVertRes, ULONG(kWidthDots));
+
+  // The same record under this printer's name is the driver's own.
+  std::copy(printer_.name().begin(), printer_.name().end(), reinterpret_cast<DEVMODEW*>(foreign.data())->dmDeviceName);
+  auto own = Enable(foreign);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(gfxtest::BlockOf(*own)->SelfDMode.PrivDModeArea.SurfaceToPrint, 1);
+}
+
 TEST(DeviceName, OfALongPrinterNameOnlyWhatADevmodeNameHoldsIsUsed) {
   // 40 characters: a DEVMODE device name holds 31 and its NUL.
   const std::u16string name = u"Label Printer In The Back Room Number 42";
