@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/engine_device.h"
+#include "engine/pool_control.h"
 #include "engine/surface_control.h"
+#include "graphics/core/ddi_entry.h"
 #include "graphics/core/page_memory.h"
 #include "graphics/core/testing/driver_test_support.h"
 
@@ -275,6 +277,26 @@ TEST_F(BandSearch, UnusableGeometriesAreRefused) {
     EXPECT_EQ(block_->PrivateDevice.Surface, nullptr) << c.what;
   }
   EXPECT_EQ(host::engine::LiveSurfaceCount(), 0u);
+}
+
+TEST_F(BandSearch, ASurfaceTheEngineCannotAssociateFailsTheEnableWithError8) {
+  // No engine device to tie the surface to: the association fails, the
+  // surface goes, and the engine is told of missing memory, not of a bad
+  // parameter.
+  block_->PrivateDevice.BandingFormat = {1, 1, 4, 8, kRotatePortrait, 0, 0, 0, 0, 0};
+  block_->PrivateDevice.EngineDevice = nullptr;
+  block_->PublicDevice.SpoolBufferSize = 1024;
+  block_->PublicDevice.UserBufferSize[0] = 0x100;
+  const size_t surfaces = host::engine::LiveSurfaceCount();
+  host::pool::Scope scope;
+  SetLastError(0);
+  EXPECT_EQ(DrvEnableSurface(reinterpret_cast<DHPDEV>(block_.get())), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(block_->PrivateDevice.Surface, nullptr);
+  EXPECT_EQ(block_->PrivateDevice.SystemBlock, nullptr);
+  EXPECT_EQ(block_->PrivateDevice.UserBuffers[0], nullptr);
+  EXPECT_EQ(host::engine::LiveSurfaceCount(), surfaces);
+  EXPECT_EQ(scope.LeakedBlocks(), 0);
 }
 
 TEST_F(BandSearch, EraseWhitensTheWholeStride) {
