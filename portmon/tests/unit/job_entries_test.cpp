@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -200,6 +201,39 @@ TEST_F(JobTest, LogHasATimeLineBeforeEachEntry) {
   EXPECT_EQ(all[1], "WritePortS size=5");
   EXPECT_EQ(all[3], "WritePortE size=5");
   EXPECT_EQ(text.back(), '\n');
+}
+
+TEST_F(JobTest, LogEntriesAreStampedWithoutLeadingZerosAndCutTo127AnsiBytes) {
+  port_ = u"Q7LogCut";
+  std::string log = CreateLog();
+  write_log(port_.c_str(), std::u16string(200, u'x').c_str());
+  // Two-byte characters of the ANSI code page (932): a cut never halves one.
+  std::u16string kana;
+  for (int i = 0; i < 70; ++i) kana += u"\u30C6";  // テ, 0x83 0x65
+  write_log(port_.c_str(), kana.c_str());
+  write_log(port_.c_str(), u"\u30C6\u30B9\u30C8\r\n");  // テスト
+  std::string text = ReadFile(log);
+
+  // "[y/m/d h:m:s:ms]\r\n", every number without leading zeros.
+  const std::string n2 = "(0|[1-9][0-9]?)";
+  const std::regex stamp(R"(\[[1-9][0-9]*/[1-9][0-9]?/[1-9][0-9]? )" + n2 + ":" + n2 + ":" + n2 +
+                         R"(:(0|[1-9][0-9]{0,2})\]\r\n)");
+  std::vector<std::string> messages;
+  std::string rest = text;
+  std::smatch m;
+  while (std::regex_search(rest, m, stamp)) {
+    EXPECT_EQ(m.position(0), 0) << "text before a time line";
+    rest = m.suffix();
+    size_t next = rest.find('[');
+    messages.push_back(rest.substr(0, next));
+    rest = next == std::string::npos ? "" : rest.substr(next);
+  }
+  ASSERT_EQ(messages.size(), 3u) << text;
+  EXPECT_EQ(messages[0], std::string(127, 'x'));
+  std::string kanaBytes;
+  for (int i = 0; i < 63; ++i) kanaBytes += "\x83\x65";
+  EXPECT_EQ(messages[1], kanaBytes);  // 126 bytes: a 128th would halve the 64th character
+  EXPECT_EQ(messages[2], "\x83\x65\x83\x58\x83\x67\r\n");
 }
 
 TEST_F(JobTest, NothingIsLoggedWithoutTheLogFile) {
