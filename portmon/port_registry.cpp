@@ -67,20 +67,22 @@ std::vector<StoredPort> GetPortsString(LPCWSTR registryPath) {
 LONG RegPort(LPCWSTR name, LPCWSTR address) {
   Key root;
   if (LONG rc = OpenRoot(KEY_ALL_ACCESS, root); rc != ERROR_SUCCESS) return rc;
-  Key portKey;
-  DWORD disposition = 0;
-  LONG rc = RegCreateKeyExW(root.get(), name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                            portKey.out(), &disposition);
-  if (rc != ERROR_SUCCESS) return rc;
-  // A key left from a port that is no longer in the list may still name an old
-  // address; the port has exactly one.
-  if (disposition != REG_CREATED_NEW_KEY) rc = DeleteSubkeys(portKey.get());
+  // A key left from a port that is no longer in the list may still name an
+  // old address; the port has exactly one, the new one.
+  {
+    Key leftover;
+    if (RegOpenKeyExW(root.get(), name, 0, KEY_ALL_ACCESS, leftover.out()) == ERROR_SUCCESS)
+      return SetPortAddrString(name, address);
+  }
+  // The port key and its address key in one creation: a process killed on
+  // the way leaves the port whole or not there, never a port without address.
+  std::u16string path = std::u16string(name) + u"\\" + address;
   Key addressKey;
-  if (rc == ERROR_SUCCESS)
-    rc = RegCreateKeyExW(portKey.get(), address, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                         addressKey.out(), nullptr);
+  LONG rc = RegCreateKeyExW(root.get(), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                            addressKey.out(), nullptr);
   if (rc != ERROR_SUCCESS) {
-    DeleteSubkeys(portKey.get());
+    Key portKey;
+    if (RegOpenKeyExW(root.get(), name, 0, KEY_ALL_ACCESS, portKey.out()) == ERROR_SUCCESS) DeleteSubkeys(portKey.get());
     RegDeleteKeyW(root.get(), name);
   }
   return rc;
@@ -111,10 +113,30 @@ LONG SetPortAddrString(LPCWSTR name, LPCWSTR address) {
   if (LONG rc = OpenRoot(KEY_ALL_ACCESS, root); rc != ERROR_SUCCESS) return rc;
   Key portKey;
   if (LONG rc = RegOpenKeyExW(root.get(), name, 0, KEY_ALL_ACCESS, portKey.out()); rc != ERROR_SUCCESS) return rc;
-  if (LONG rc = DeleteSubkeys(portKey.get()); rc != ERROR_SUCCESS) return rc;
-  Key addressKey;
-  return RegCreateKeyExW(portKey.get(), address, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                         addressKey.out(), nullptr);
+  // The new address first, then the others go: cut short in between, the
+  // port still has an address whole (the old or the new one), never none.
+  // Only a change of letter case alone needs the old key gone first.
+  std::u16string current;
+  if (SubkeyName(portKey.get(), 0, current) && lstrcmpiW(current.c_str(), address) == 0 &&
+      lstrcmpW(current.c_str(), address) != 0) {
+    if (LONG rc = DeleteSubkeys(portKey.get()); rc != ERROR_SUCCESS) return rc;
+  }
+  {
+    Key addressKey;
+    if (LONG rc = RegCreateKeyExW(portKey.get(), address, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                  addressKey.out(), nullptr);
+        rc != ERROR_SUCCESS)
+      return rc;
+  }
+  std::u16string other;
+  for (DWORD index = 0, guard = 0; guard < 1024 && SubkeyName(portKey.get(), index, other); ++guard) {
+    if (lstrcmpiW(other.c_str(), address) == 0) {
+      ++index;
+      continue;
+    }
+    if (LONG rc = RegDeleteKeyW(portKey.get(), other.c_str()); rc != ERROR_SUCCESS) return rc;
+  }
+  return ERROR_SUCCESS;
 }
 
 }  // namespace portmon
