@@ -1,7 +1,18 @@
 // The command line over the loaded port monitor: port administration as a
 // user does it, and a label printed on a network port arriving at the
 // loopback printer as the same bytes the file port writes, for every model.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "portmon/tests/e2e/e2e_support.h"
 #include "testing/loopback_framing.h"
@@ -64,6 +75,102 @@ TEST_F(EndToEndTest, PrinterInstallsOnAnAddedNetworkPort) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("unknown port 'Q7Missing'"), std::string::npos);
   EXPECT_NE(Host({"printers"}).out.find("Net"), std::string::npos);
+}
+
+// `q7host loopback-printer` run in the foreground as its own process, spoken
+// to over a plain socket, and stopped as a user stops it (SIGTERM).
+class LoopbackPrinterCommand : public EndToEndTest {
+ protected:
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+    EndToEndTest::TearDown();
+  }
+  bool Launch(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {Q7HOST_PATH, "loopback-printer"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return posix_spawn(&pid_, Q7HOST_PATH, nullptr, nullptr, argv.data(), nullptr) == 0;
+  }
+  // Waits until `path` holds `text` (the printer writes its log as it goes).
+  static bool WaitForText(const std::string& path, const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      if (host::testing::ReadWholeFile(path).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  bool Connect(const char* address) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(35);
+    inet_pton(AF_INET, address, &peer.sin_addr);
+    return connect(fd_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
+  }
+  void Send(std::initializer_list<uint32_t> words, const std::string& data = "") {
+    std::string bytes;
+    for (uint32_t w : words)
+      for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((w >> shift) & 0xFF);
+    bytes += data;
+    ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string Receive(size_t size) {
+    std::string got;
+    while (got.size() < size) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) break;
+      char buffer[256];
+      ssize_t n = recv(fd_, buffer, std::min(sizeof buffer, size - got.size()), 0);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
+TEST_F(LoopbackPrinterCommand, LogsEveryMessageKeepsTheJobDataAndStopsOnSigterm) {
+  const std::string log = work_ + "/printer.log", data = work_ + "/printer.data";
+  ASSERT_TRUE(Launch({"--address", "127.0.50.9", "--log", log, "--data", data}));
+  ASSERT_TRUE(WaitForText(log, "loopback printer listening on 127.0.50.9:35\n"));
+  ASSERT_TRUE(Connect("127.0.50.9"));
+  Send({0, 0, 5}, "LABEL");
+  Send({1, 1, 0});
+  // The answer to the status request: the marker, then the 64 status bytes.
+  std::string answer = Receive(65);
+  ASSERT_EQ(answer.size(), 65u);
+  EXPECT_NE(answer[0], 0);
+  Send({0, 0xFFFFFFFF, 0});
+  ASSERT_TRUE(WaitForText(log, "connection 0: end-of-connection\n"));
+  kill(pid_, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(host::testing::ReadWholeFile(log),
+            "loopback printer listening on 127.0.50.9:35\n"
+            "connection 0: data, 5 bytes: 4c 41 42 45 4c\n"
+            "connection 0: status-request\n"
+            "connection 0: end-of-connection\n"
+            "loopback printer stopped: 3 messages, 5 job bytes\n");
+  EXPECT_EQ(host::testing::ReadWholeFile(data), "LABEL");
+
+  // An address off the loopback network, or none, is refused at once.
+  Outcome outside = Host({"loopback-printer", "--address", "10.1.2.3"});
+  EXPECT_EQ(outside.status, 2);
+  EXPECT_NE(outside.err.find("not a 127.x.y.z address"), std::string::npos) << outside.err;
+  Outcome none = Host({"loopback-printer"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err.rfind("q7host: usage: loopback-printer --address 127.x.y.z", 0), 0u) << none.err;
 }
 
 // A 1-bit image the print command reads (PBM, bytes of rows): a frame and stripes.
