@@ -8,6 +8,7 @@
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_admin.h"
 #include "testing/loopback_printer.h"
+#include "testing/program_run.h"
 #include "monitor_fixture.h"
 
 namespace langmon_test {
@@ -124,6 +125,31 @@ TEST_F(RoadTest, AnErrorAtTheStartHoldsTheJobAndShowsOnThePort) {
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(shown[i], Shown(u"Head Up", 6, 1)) << i;
   EXPECT_EQ(shown[3], Shown(nullptr, 0, 0));
   EXPECT_GE(printer_->StatusAnswerCount(), 5u);  // four at the start, at least one at the end
+}
+
+TEST_F(RoadTest, TheCommandLineShowsTheStatusAGateLeftOnThePort) {
+  host::EnsureDirectory(host::WindowsDirectory());
+  std::ofstream(host::WindowsDirectory() + "/TWZRN.INI") << "[Time]\r\nStartGateLimit=1500\r\n";
+  Install("127.0.61.6");
+  host::ScopedClockScale fast(20.0);
+  StatusBytes headUp{};
+  headUp[1] = 0x04;
+  printer_->SetStatus(headUp);
+  EXPECT_FALSE(PrintRaw(u"held too long", {1, 2, 3}));
+  const std::string portLine = "IP_127.0.61.6  (Q-7700 TCP/IP Port)  address 127.0.61.6\n";
+  const auto ports = [&] {
+    return host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "ports"}, root_->path());
+  };
+  host::testing::ProgramOutcome shown = ports();
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find(portLine + "    status: Head Up (port status 6, error)\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("FILE:  (Local Port)\n    status: clear\n"), std::string::npos) << shown.out;
+
+  // The next job that passes its gate clears the port at its end.
+  printer_->SetStatus(StatusBytes{});
+  ASSERT_TRUE(PrintRaw(u"label", {4, 5, 6}));
+  shown = ports();
+  EXPECT_NE(shown.out.find(portLine + "    status: clear\n"), std::string::npos) << shown.out;
 }
 
 TEST_F(RoadTest, TheFirmwareJobStoresThePrintersAnswer) {
