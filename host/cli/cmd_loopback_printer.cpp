@@ -1,20 +1,29 @@
-// q7host loopback-printer --address 127.x.y.z [--log FILE] [--data FILE]:
-// runs the loopback printer in the foreground until interrupted (SIGINT or
-// SIGTERM). Every message it receives is shown on one line (on stdout, or
-// appended to the log file); --data appends the job data it receives to FILE,
-// the bytes the printer would print.
+// q7host loopback-printer --address 127.x.y.z [--log FILE] [--data FILE]
+// [--status STEP]... [--silent] [--firmware TEXT]: runs the loopback printer
+// in the foreground until interrupted (SIGINT or SIGTERM). Every message it
+// receives is shown on one line (on stdout, or appended to the log file);
+// --data appends the job data it receives to FILE, the bytes the printer would
+// print. The status steps (see testing/loopback_status_script.h) are the
+// answers to status requests in turn, the last one for ever; --silent answers
+// no request; --firmware is the text of the firmware reply.
 #include <signal.h>
 
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "testing/loopback_printer.h"
+#include "testing/loopback_status_script.h"
 
 namespace host::cli {
 namespace {
+
+constexpr const char* kUsage =
+    "loopback-printer --address 127.x.y.z [--log FILE] [--data FILE] [--status STEP]... [--silent] "
+    "[--firmware TEXT]";
 
 std::string Describe(const testing::ReceivedMessage& m) {
   std::string line = "connection " + std::to_string(m.connection) + ": " + testing::KindName(m.kind);
@@ -37,10 +46,15 @@ std::string Describe(const testing::ReceivedMessage& m) {
 int LoopbackPrinterCommand(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"address", "log", "data"}, {}, &a, &error)) return Fail(error);
+  if (!ParseArgs(args, {"address", "log", "data", "status", "firmware"}, {"silent"}, &a, &error)) return Fail(error);
   const std::string* address = a.Get("address");
-  if (!a.positional.empty() || address == nullptr)
-    return Fail("usage: loopback-printer --address 127.x.y.z [--log FILE] [--data FILE]");
+  if (!a.positional.empty() || address == nullptr) return Fail(std::string("usage: ") + kUsage);
+  std::vector<testing::StatusStep> steps;
+  for (const std::string& text : a.GetAll("status")) {
+    testing::StatusStep step;
+    if (!testing::ParseStatusStep(text, &step, &error)) return Fail("--status " + error);
+    steps.push_back(step);
+  }
 
   auto open = [](const std::string* path) -> std::unique_ptr<FILE, int (*)(FILE*)> {
     return {path ? std::fopen(path->c_str(), "ab") : nullptr, [](FILE* f) { return f ? std::fclose(f) : 0; }};
@@ -59,6 +73,13 @@ int LoopbackPrinterCommand(const std::vector<std::string>& args) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   testing::LoopbackPrinter printer(*address);
+  if (!steps.empty()) printer.SetStatusSequence(steps);
+  if (a.Get("silent") != nullptr) {
+    testing::AnswerScript silent;
+    silent.withhold = true;
+    printer.SetAnswerScript(silent);
+  }
+  if (const std::string* firmware = a.Get("firmware")) printer.SetFirmwareText(*firmware);
   std::mutex writing;
   printer.SetMessageObserver([&](const testing::ReceivedMessage& m) {
     std::lock_guard lock(writing);
@@ -81,8 +102,8 @@ int LoopbackPrinterCommand(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-Registrar g_loopbackPrinter({"loopback-printer", "loopback-printer --address 127.x.y.z [--log FILE] [--data FILE]",
-                             "run a printer on a loopback address until interrupted", LoopbackPrinterCommand});
+Registrar g_loopbackPrinter({"loopback-printer", kUsage, "run a printer on a loopback address until interrupted",
+                             LoopbackPrinterCommand});
 
 }  // namespace
 }  // namespace host::cli

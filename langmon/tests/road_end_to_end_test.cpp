@@ -10,6 +10,7 @@
 #include "testing/loopback_printer.h"
 #include "testing/program_run.h"
 #include "monitor_fixture.h"
+#include "q7host_process.h"
 
 namespace langmon_test {
 namespace {
@@ -40,6 +41,11 @@ class RoadTest : public testing::Test {
     printer_ = std::make_unique<LoopbackPrinter>(address);
     std::string error;
     ASSERT_TRUE(printer_->Start(&error)) << error;
+    InstallPort(address);
+  }
+
+  // A network port for the printer at `address`, and a printer on that port.
+  void InstallPort(const std::string& address) {
     port_ = u"IP_" + host::Utf8ToUtf16(address);
     ASSERT_TRUE(host::spooler::AddPortWithAddress(std::u16string(host::spooler::kTcpPortMonitorName), port_,
                                                   host::Utf8ToUtf16(address)))
@@ -150,6 +156,52 @@ TEST_F(RoadTest, TheCommandLineShowsTheStatusAGateLeftOnThePort) {
   ASSERT_TRUE(PrintRaw(u"label", {4, 5, 6}));
   shown = ports();
   EXPECT_NE(shown.out.find(portLine + "    status: clear\n"), std::string::npos) << shown.out;
+}
+
+// The printer of the command line, in a process of its own, plays the status
+// steps and the firmware text it was given; silent, it answers nothing.
+TEST_F(RoadTest, TheCommandLinesLoopbackPrinterAnswersFromItsScript) {
+  const std::string address = "127.0.61.7";
+  Q7hostProcess printer(root_->path(), {"loopback-printer", "--address", address, "--status", "1:04#2", "--status",
+                                        "clear", "--firmware", "Q-7700-8,8dot,V2.00,OS1.1,"});
+  ASSERT_TRUE(printer.Started());
+  ASSERT_TRUE(printer.WaitFor("listening", 10000)) << printer.Output();
+  InstallPort(address);
+  {
+    host::ScopedClockScale fast(20.0);
+    ASSERT_TRUE(PrintRaw(u"held", {1, 2, 3}));
+    ASSERT_TRUE(PrintRaw(u"<<<<GetInfomation>>>>", {}));
+  }
+  std::vector<host::spooler::PortStatus> shown;
+  for (auto& [p, s] : host::spooler::PortStatusCalls())
+    if (p == port_) shown.push_back(s);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[0], Shown(u"Head Up", 6, 1));
+  EXPECT_EQ(shown[1], Shown(u"Head Up", 6, 1));
+  EXPECT_EQ(shown[2], Shown(nullptr, 0, 0));
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, nullptr));
+  WCHAR info[128] = {};
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"FarmInformation"), &type, reinterpret_cast<BYTE*>(info),
+                            sizeof info, &needed),
+            ERROR_SUCCESS);
+  ClosePrinter(h);
+  EXPECT_EQ(std::u16string(info), u"Q-7700-8");
+  EXPECT_EQ(std::u16string(info + 32), u"V2.00");
+  EXPECT_EQ(printer.Interrupt(), 0) << printer.Output();
+  EXPECT_NE(printer.Output().find("connection 0: data, 2 bytes: 13 31"), std::string::npos) << printer.Output();
+  host::spooler::UnloadMonitors();
+
+  Q7hostProcess silent(root_->path(), {"loopback-printer", "--address", address, "--silent"});
+  ASSERT_TRUE(silent.Started());
+  ASSERT_TRUE(silent.WaitFor("listening", 10000)) << silent.Output();
+  {
+    host::ScopedClockScale fast(2000.0);
+    EXPECT_FALSE(PrintRaw(u"unanswered", {7}));
+  }
+  EXPECT_EQ(silent.Interrupt(), 0) << silent.Output();
+  EXPECT_NE(silent.Output().find("status-request"), std::string::npos) << silent.Output();
 }
 
 TEST_F(RoadTest, TheFirmwareJobStoresThePrintersAnswer) {

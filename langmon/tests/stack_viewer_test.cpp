@@ -1,15 +1,8 @@
 // The monitor as the spooler stacks it over a port's monitor, and a status
 // viewer in another process watching the port's block change during a job.
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "spooler/langmon_stack.h"
 #include "monitor_fixture.h"
-
-extern char** environ;
+#include "q7host_process.h"
 
 namespace langmon_test {
 namespace {
@@ -82,71 +75,11 @@ TEST_F(StackTest, APrinterThatDoesNotAnswerRefusesTheJob) {
   EXPECT_EQ(CallsOf(CallKind::EndDocPort).size(), 1u);
 }
 
-// Runs the viewer of the command line in a process of its own; its standard
-// output comes back through a pipe.
-class ViewerProcess {
- public:
-  ViewerProcess(const std::string& root, const std::vector<std::string>& command) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {Q7HOST_PATH, "--root", root};
-    args.insert(args.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, Q7HOST_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-  }
-  ~ViewerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  bool Started() const { return pid_ > 0; }
-
-  // Reads output until `text` has appeared or `ms` of real time have passed.
-  bool WaitFor(const std::string& text, int ms) {
-    for (int waited = 0; output_.find(text) == std::string::npos && waited < ms; waited += 10) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 10) > 0) {
-        char buf[4096];
-        const ssize_t n = read(out_, buf, sizeof buf);
-        if (n > 0) output_.append(buf, static_cast<size_t>(n));
-        if (n == 0) break;
-      }
-    }
-    return output_.find(text) != std::string::npos;
-  }
-
-  int Finish() {
-    WaitFor("\x01never", 20000);  // drain until the viewer closes its output
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  const std::string& Output() const { return output_; }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string output_;
-};
-
 TEST_F(StackTest, AViewerInAnotherProcessSeesTheBlockChange) {
   InstallPrinter(u"IP_VIEWER");
   clock_.reset();  // real time: the viewer, in its own process, reads every 10 ms
   host::ScopedClockScale realTime(1.0);
-  ViewerProcess viewer(root_->path(), {"status", "IP_VIEWER", "--watch", "30000", "--changes", "2"});
+  Q7hostProcess viewer(root_->path(), {"status", "IP_VIEWER", "--watch", "30000", "--changes", "2"});
   ASSERT_TRUE(viewer.Started());
   ASSERT_TRUE(viewer.WaitFor("watching", 10000)) << viewer.Output();
   // Head Up at the start for two queries (one pause of 500 ms between), then clear.
@@ -166,7 +99,7 @@ TEST_F(StackTest, AViewerInAnotherProcessSeesTheBlockChange) {
 }
 
 TEST_F(StackTest, TheViewerSaysSoWhenNothingWasPublished) {
-  ViewerProcess viewer(root_->path(), {"status", "IP_NOTHING"});
+  Q7hostProcess viewer(root_->path(), {"status", "IP_NOTHING"});
   ASSERT_TRUE(viewer.Started());
   EXPECT_EQ(viewer.Finish(), 2);
 }
