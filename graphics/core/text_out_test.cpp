@@ -156,6 +156,33 @@ TEST(DrvTextOut, TextTakenAsPrinterCommandsIsNotDrawnNorRecorded) {
   }
 }
 
+// A surface whose block is no longer this driver's: its settings must not
+// change nor its buffer fill, whatever the text says; the engine draws it.
+TEST(DrvTextOut, AForeignDeviceIsDrawnByTheEngineWithoutTakingItsText) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    LONG modeBefore;
+  };
+  for (const Case& c : {Case{"BarCodeStart", u"\x1b" "B1", 0}, Case{"Position", u"\x02" "x", 0},
+                        Case{"TextInBarCodeMode", u"ABC", 1}, Case{"BarCodeEnd", u"\x03", 1}}) {
+    HookBench bench(8, 4);
+    bench.block()->Signature = 0;
+    bench.tail().BarcodeMode = c.modeBefore;
+    GlyphString s(c.text, {{{0, 3}, Block(3, 3)}}, RECTL{0, 0, 3, 3});
+    ClipRegion clip(RECTL{0, 0, 3, 3});
+    DrawCallRecorder engine;
+    Text(bench, s, clip.Object(), 0);
+    const auto calls = engine.Calls();
+    ASSERT_EQ(calls.size(), 1u) << c.name;
+    EXPECT_EQ(calls[0].routine, "EngTextOut") << c.name;
+    EXPECT_EQ(bench.tail().BarcodeMode, c.modeBefore) << c.name;
+    EXPECT_EQ(bench.tail().BarcodeSent, 0) << c.name;
+    EXPECT_EQ(bench.priv().PassThroughCount, 0) << c.name;
+    EXPECT_EQ(bench.priv().PassThroughPending, 0) << c.name;
+  }
+}
+
 TEST(DrvTextOut, PositionTextWithoutAClipObjectUsesTheTextsOwnPlace) {
   HookBench bench(64, 64);
   std::u16string stx = u"\x02";
