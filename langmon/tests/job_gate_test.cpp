@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "kernel/debug_output.h"
 #include "monitor_fixture.h"
 
 namespace langmon_test {
@@ -280,6 +281,26 @@ TEST_F(JobTest, ASerialAnswerIsReadInPiecesUntilComplete) {
   EXPECT_EQ(host::spooler::GetPortStatus(u"COM2:"), Shown(u"Memory Near End", 0, 2));
   fake_.SetSteadyStatus(kClear);
   EXPECT_TRUE(CfpEndDocPort(p));
+}
+
+// The debug trace of a serial query: the ENQ with its running count, the
+// answer's length, and status byte 0 when it is exactly 0x40.
+TEST_F(JobTest, ASerialQueryTracesItsEnqAndItsAnswer) {
+  PortObj* p = OpenWithPrinter(u"COM4:");
+  ASSERT_NE(p, nullptr);
+  p->PortKind = kPortKindSerial;
+  std::vector<std::u16string> lines;
+  auto previous = host::SetDebugSink([&](std::u16string_view t) { lines.emplace_back(t); });
+  const auto enq = [](DWORD n) { return u"output ENQ = " + host::Utf8ToUtf16(std::to_string(n)) + u" \n"; };
+  const DWORD before = OutEnqCounter();
+  StatusMessageEntry result{};
+  fake_.SetSteadyStatus(StatusWith({{0, 0x40}}));
+  EXPECT_TRUE(GetPrinterStatus(p, &result, nullptr));
+  fake_.SetSteadyStatus(StatusWith({{0, 0x41}}));
+  EXPECT_TRUE(GetPrinterStatus(p, &result, nullptr));
+  host::SetDebugSink(previous);
+  EXPECT_EQ(lines, (std::vector<std::u16string>{enq(before + 1), u"len= 0 dwRead= 64, rlen= 0\n", u"status[0] = 40\n",
+                                                 enq(before + 2), u"len= 0 dwRead= 64, rlen= 0\n"}));
 }
 
 TEST_F(JobTest, ASerialAnswerCompletedAfter30SecondsFailsTheQuery) {
