@@ -5,8 +5,11 @@
 
 #include <vector>
 
+#include "engine/engine_device.h"
 #include "engine/pool_control.h"
+#include "engine/surface_control.h"
 #include "graphics/core/draw_area.h"
+#include "graphics/core/page_memory.h"
 #include "graphics/core/testing/hook_bench.h"
 
 namespace {
@@ -189,6 +192,106 @@ TEST(DrawArea, RectanglesAreCutToTheBandOrDropped) {
   notRendered.bench().band().BandFlags = 0;
   notRendered.Add({1, 1, 2, 2});
   EXPECT_FALSE(notRendered.block()->PrivateDevice.DrawAreaBoxSet);
+}
+
+// The records as the page surface owns them: made with it under "Dra0",
+// emptied by every erase, freed with it.
+class DrawAreaLifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hdev_ = host::engine::CreateDeviceHandle(u"C:\\test\\driver.dll", nullptr);
+    host::engine::SetDeviceBlock(hdev_, reinterpret_cast<DHPDEV>(block_.get()));
+    PrivateDevice& pd = block_->PrivateDevice;
+    pd.EngineDevice = hdev_;
+    block_->PublicDevice.SurfaceKind = kSurfaceEngineBitmap;
+    block_->PublicDevice.PixelFormat = kPixel1Bit;
+    pd.BandPaperFormat.PrintableWidthDots = 320;
+    pd.BandPaperFormat.PrintableLengthDots = 200;
+  }
+  void TearDown() override {
+    FreePageMemory(block_.get());
+    host::engine::SetDeviceBlock(hdev_, nullptr);
+    host::engine::DeleteDeviceHandle(hdev_);
+  }
+  bool Allocate(DWORD flags, LONG rotate = kRotatePortrait, DWORD capacity = 0) {
+    block_->PublicDevice.Flags = flags;
+    block_->PublicDevice.DrawAreaRectCapacity = capacity;
+    block_->PrivateDevice.BandingFormat = {1, 1, 4, 8, rotate, 0, 0, 0, 0, 0};
+    return AllocatePageMemory(block_.get()) != FALSE;
+  }
+  SURFOBJ* Surface() { return host::engine::FindSurface(block_->PrivateDevice.Surface); }
+  PrivateDevice& pd() { return block_->PrivateDevice; }
+
+  host::pool::Scope pool_;
+  gfxtest::TestBlock block_;
+  HDEV hdev_ = nullptr;
+};
+
+TEST_F(DrawAreaLifecycle, EachModeStartsWithItsPlaces) {
+  struct Case {
+    const char* name;
+    DWORD flags;
+    DWORD capacity;
+    ULONG slots;
+  };
+  for (const Case& c : {Case{"ModelFlags", HookBench::kModelFlags, 0, 128},
+                        Case{"Large", kPdfDrawAreaRectsLarge, 0, 1280}, Case{"Rows", kPdfDrawAreaRectsRows, 0, 64},
+                        Case{"Columns", kPdfDrawAreaRectsColumns, 0, 64},
+                        Case{"FixedCapacity", kPdfDrawAreaRects, 5, 5},
+                        Case{"BoxStopsUpdatesButTheListIsMade", kPdfDrawAreaBox | kPdfDrawAreaRects, 0, 128}}) {
+    ASSERT_TRUE(Allocate(c.flags, kRotatePortrait, c.capacity)) << c.name;
+    EXPECT_EQ(pd().DrawAreaRectList.Slots, c.slots) << c.name;
+    EXPECT_EQ(pd().DrawAreaRectList.Count, 0u) << c.name;
+    EXPECT_EQ(host::pool::Usage(kTagDrawArea).bytes, c.slots * sizeof(RECTL)) << c.name;
+    FreePageMemory(block_.get());
+    EXPECT_EQ(host::pool::Usage(kTagDrawArea).blocks, 0u) << c.name;
+  }
+  ASSERT_TRUE(Allocate(kPdfDirectFills));
+  EXPECT_EQ(pd().DrawAreaRectList.Rects, nullptr);
+  EXPECT_EQ(pd().DrawAreaLines, nullptr);
+}
+
+TEST_F(DrawAreaLifecycle, TheLineTableHasALineForEveryPrintedLine) {
+  // Portrait pages print their rows, turned pages their columns.
+  ASSERT_TRUE(Allocate(kPdfDrawAreaLines, kRotatePortrait));
+  EXPECT_EQ(LONG(pd().DrawAreaLineCount), pd().BandTable[0].AlignedHeight);
+  FreePageMemory(block_.get());
+  ASSERT_TRUE(Allocate(kPdfDrawAreaLines, kRotateLandscape90));
+  EXPECT_EQ(LONG(pd().DrawAreaLineCount), pd().BandTable[0].AlignedWidth);
+  EXPECT_EQ(host::pool::Usage(kTagDrawArea).blocks, 1u);
+}
+
+TEST_F(DrawAreaLifecycle, AnEraseEmptiesEveryRecordAndAGrownListKeepsItsPlaces) {
+  ASSERT_TRUE(Allocate(kPdfDrawAreaLines | kPdfDrawAreaRects));
+  for (LONG i = 0; i < 129; ++i) CfgSetDrawInfo(block_.get(), RECTL{2 * i + 1, 1, 2 * i + 1, 1});
+  ASSERT_EQ(pd().DrawAreaRectList.Count, 129u);
+  ASSERT_EQ(pd().DrawAreaRectList.Slots, 192u);
+  ASSERT_TRUE(pd().DrawAreaLines[1].Used);
+  CfgEraseSurface(Surface());
+  EXPECT_EQ(pd().DrawAreaRectList.Count, 0u);
+  EXPECT_EQ(pd().DrawAreaRectList.Slots, 192u);
+  for (ULONG i = 0; i < pd().DrawAreaRectList.Slots; ++i) ASSERT_TRUE(Same(pd().DrawAreaRectList.Rects[i], {})) << i;
+  for (DWORD i = 0; i < pd().DrawAreaLineCount; ++i) ASSERT_FALSE(pd().DrawAreaLines[i].Used) << i;
+  // The box too, when it is kept instead.
+  FreePageMemory(block_.get());
+  ASSERT_TRUE(Allocate(kPdfDrawAreaBox));
+  CfgSetDrawInfo(block_.get(), RECTL{1, 1, 4, 4});
+  ASSERT_TRUE(pd().DrawAreaBoxSet);
+  CfgEraseSurface(Surface());
+  EXPECT_FALSE(pd().DrawAreaBoxSet);
+  CfgSetDrawInfo(block_.get(), RECTL{7, 8, 9, 10});
+  EXPECT_TRUE(Same(pd().DrawAreaBox, {7, 8, 9, 10}));
+}
+
+TEST_F(DrawAreaLifecycle, RecordsThatCannotBeMadeFailTheSurface) {
+  for (DWORD flags : {DWORD(kPdfDrawAreaRects), DWORD(kPdfDrawAreaLines)}) {
+    host::pool::FailTag(kTagDrawArea);
+    EXPECT_FALSE(Allocate(flags)) << flags;
+    host::pool::ClearFailures();
+    EXPECT_EQ(pd().Surface, nullptr) << flags;
+    EXPECT_EQ(host::engine::LiveSurfaceCount(), 0u) << flags;
+    EXPECT_EQ(host::pool::Usage(kTagDrawArea).blocks, 0u) << flags;
+  }
 }
 
 }  // namespace
