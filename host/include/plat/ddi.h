@@ -60,6 +60,11 @@ struct COLORINFO {
   LDECI4 MagentaInYellowDye;
 };
 static_assert(sizeof(COLORINFO) == 120);
+static_assert(offsetof(COLORINFO, Blue) == 24);
+static_assert(offsetof(COLORINFO, AlignmentWhite) == 72);
+static_assert(offsetof(COLORINFO, RedGamma) == 84);
+static_assert(offsetof(COLORINFO, MagentaInCyanDye) == 96);
+static_assert(offsetof(COLORINFO, MagentaInYellowDye) == 116);
 
 struct DEVHTINFO {
   DWORD HTFlags;
@@ -68,6 +73,8 @@ struct DEVHTINFO {
   COLORINFO ColorInfo;
 };
 static_assert(sizeof(DEVHTINFO) == 132);
+static_assert(offsetof(DEVHTINFO, HTPatternSize) == 4);
+static_assert(offsetof(DEVHTINFO, DevPelsDPI) == 8);
 static_assert(offsetof(DEVHTINFO, ColorInfo) == 12);
 
 constexpr DWORD HT_FLAG_SQUARE_DEVICE_PEL = 0x00000001;
@@ -93,7 +100,12 @@ struct COLORADJUSTMENT {
   SHORT caRedGreenTint;
 };
 static_assert(sizeof(COLORADJUSTMENT) == 24);
+static_assert(offsetof(COLORADJUSTMENT, caIlluminantIndex) == 4);
+static_assert(offsetof(COLORADJUSTMENT, caRedGamma) == 6);
+static_assert(offsetof(COLORADJUSTMENT, caReferenceBlack) == 12);
+static_assert(offsetof(COLORADJUSTMENT, caReferenceWhite) == 14);
 static_assert(offsetof(COLORADJUSTMENT, caContrast) == 16);
+static_assert(offsetof(COLORADJUSTMENT, caRedGreenTint) == 22);
 
 // ---------------------------------------------------------------------------
 // Device description: GDIINFO (the 0x400 layout, 264 bytes) and DEVINFO.
