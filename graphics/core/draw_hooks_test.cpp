@@ -380,4 +380,57 @@ TEST(EightBitPages, FillsGetTheGreyAsIndexAndOriginsMoveIntoTheBand) {
   EXPECT_EQ(brush->Object()->iSolidColor, 0xFFFFFFFFu);
 }
 
+// The other hooks on an 8-bit page: strokes get the line rule, fills the
+// grey, a stroke-and-fill keeps both brushes; every brush or halftone origin
+// the caller gives (an image copy's own (0, 0) too) moves into the band.
+TEST(EightBitPages, PathsAndImagesGetTheirBrushesAndOriginsMovedIntoTheBand) {
+  struct Expect {
+    const char* routine;
+    bool brushed;
+    ULONG brushSolid;
+    POINTL origin;
+  };
+  HookBench bench(16, 4, kPixel8Bit);
+  bench.block()->PrivateDevice.BandOriginX = 3;
+  bench.block()->PrivateDevice.BandOriginY = 1000;
+  auto grey = bench.Brush(0x00C0C0C0);  // grey 192
+  PathShape path;
+  const std::vector<POINTL> box = {{0, 0}, {8, 0}, {8, 3}, {0, 3}};
+  path.AddPolygon(box);
+  TestBitmap src(4, 4, BMF_8BPP, 0);
+  RECTL r{0, 0, 4, 4};
+  POINTL origin{40, 1030};
+  POINTL at{0, 0};
+  DrawCallRecorder engine;
+  ASSERT_TRUE(DrvStrokePath(bench.surface(), path.Object(), nullptr, nullptr, grey->Object(), &origin, nullptr,
+                            kMixCopyPen));
+  ASSERT_TRUE(DrvFillPath(bench.surface(), path.Object(), nullptr, grey->Object(), &origin, kMixCopyPen,
+                          FP_ALTERNATEMODE));
+  ASSERT_TRUE(DrvStrokeAndFillPath(bench.surface(), path.Object(), nullptr, nullptr, grey->Object(), nullptr,
+                                   grey->Object(), &origin, kMixCopyPen, FP_ALTERNATEMODE));
+  ASSERT_TRUE(DrvStretchBlt(bench.surface(), src.Object(), nullptr, nullptr, nullptr, nullptr, &origin, &r, &r,
+                            nullptr, HALFTONE));
+  ASSERT_TRUE(DrvCopyBits(bench.surface(), src.Object(), nullptr, nullptr, &r, &at));
+  const Expect expected[] = {{"EngStrokePath", true, 0, {37, 30}},
+                             {"EngFillPath", true, 192, {37, 30}},
+                             {"EngStrokeAndFillPath", true, grey->Object()->iSolidColor, {37, 30}},
+                             {"EngStretchBlt", false, 0, {37, 30}},
+                             {"EngStretchBlt", false, 0, {-3, -1000}}};
+  const auto calls = engine.Calls();
+  ASSERT_EQ(calls.size(), std::size(expected));
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const Expect& e = expected[i];
+    EXPECT_EQ(calls[i].routine, e.routine) << i;
+    if (e.brushed) {
+      ASSERT_NE(calls[i].brush, nullptr) << e.routine;
+      EXPECT_EQ(calls[i].brushSolid, e.brushSolid) << e.routine;
+    }
+    ASSERT_TRUE(calls[i].brushOrigin.has_value()) << e.routine;
+    EXPECT_EQ(calls[i].brushOrigin->x, e.origin.x) << e.routine;
+    EXPECT_EQ(calls[i].brushOrigin->y, e.origin.y) << e.routine;
+  }
+  EXPECT_EQ(calls[2].brush, grey->Object());
+  EXPECT_EQ(calls[2].brush2, grey->Object());
+}
+
 }  // namespace
