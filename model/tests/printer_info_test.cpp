@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine_device.h"
+#include "engine/pool_control.h"
 #include "model/printer_services.h"
 #include "model/self_dmode.h"
 #include "model/tests/printer_fixture.h"
@@ -94,6 +95,29 @@ TEST_F(PrinterInfo, SizeZeroWritesNothing) {
   BYTE guard = 0xEE;
   EXPECT_FALSE(RtcGetPrinterInfo(printer_, kName, &guard, 0, PrinterInfoPrinterName));
   EXPECT_EQ(guard, 0xEE);
+}
+
+// The information buffer of the platform record cannot be had: every item
+// that needs one is refused with the caller's buffer zeroed, and nothing leaks.
+TEST_F(PrinterInfo, NoInformationBufferRefusesWithoutALeak) {
+  DEVMODEW stored{};
+  stored.dmSpecVersion = 0x0401;
+  stored.dmSize = sizeof stored;
+  StoreDevMode(&stored);
+  std::vector<BYTE> b;
+  ASSERT_TRUE(Get(PrinterInfoDevMode, 520, &b));  // there is something to refuse
+  std::vector<DWORD> selectors = {0, 4, 10, 11, 12, 13, 14, 20, 30};
+  if (!kKernel) {
+    for (DWORD s : {1u, 3u, 110u, 111u}) selectors.push_back(s);
+  }
+  for (DWORD selector : selectors) {
+    host::pool::Scope scope;
+    host::pool::FailTag(kKernel ? PoolTag(kPrinterInfoTag) : host::pool::kUserGlobalTag);
+    EXPECT_FALSE(Get(selector, 520, &b)) << selector;
+    host::pool::ClearFailures();
+    EXPECT_TRUE(AllZero(b)) << selector;
+    EXPECT_EQ(scope.LeakedBlocks(), 0) << selector;
+  }
 }
 
 TEST_F(PrinterInfo, LongNameCutToTheBuffer) {
