@@ -88,6 +88,16 @@ TEST(PassThroughEscape, BlocksWithoutDataOrShorterThanTheirCount) {
   EXPECT_EQ(UdgEscapePassThrough(bench.block(), GETTECHNOLOGY, 0, nullptr, 0, nullptr), 0u);
 }
 
+TEST(PassThroughEscape, ACountOfZeroSendsALoneEsc) {
+  HookBench bench;
+  EXPECT_EQ(PassThrough(bench, Block("")), 1u);
+  // A count of zero in front of bytes carries none of them.
+  EXPECT_EQ(PassThrough(bench, Block("CT", 0)), 1u);
+  EXPECT_EQ(Added(bench), "\x1b" "\x1b");
+  EXPECT_EQ(bench.priv().PassThroughPending, 1);
+  EXPECT_EQ(bench.priv().OneShotCut, 0);
+}
+
 TEST(BarCodeText, PositionTextSendsTheTwoPositionCommandsOnly) {
   HookBench bench;
   EXPECT_TRUE(TextOf(bench, u"\x02" "ignored", 100, 200));
