@@ -31,6 +31,17 @@ echo
   --dump "$out/Q-7700-12ZK.devmode" --dump-tail "$out/Q-7700-12ZK.tail" | grep -E "^printer|^stored|  (SendForm|CommonPrinterSet\.PrintSpeed) ="
 echo "dumped $(wc -c <"$out/Q-7700-12ZK.devmode") DEVMODE bytes and $(wc -c <"$out/Q-7700-12ZK.tail") tail bytes"
 
+# ---- Printing an image: the sample label -----------------------------------
+# examples/sample-label.pgm (text-like strokes, a bar code and a grey ramp,
+# which the driver halftones) printed 1:1 at the top-left of the page on a
+# printer of each model; each file port holds the printer's command stream.
+echo
+for model in Q-7700-12ZK Q-7700-8ZK Q-7700-12 Q-7700-24 Q-7700-8; do
+  "$q7host" --root "$root" install "Image $model" --model "$model" --port "$out/image-$model.prn" >/dev/null
+  "$q7host" --root "$root" print "Image $model" --image "$(dirname "$0")/../examples/sample-label.pgm"
+done
+echo "the sample label's command streams are in $out/image-<model>.prn"
+
 # ---- Network printing: the TCP/IP port monitor -----------------------------
 # A loopback printer on 127.0.77.1, TCP port 35, stands in for a printer on the
 # network. A network port leads to it, a printer is installed on that port,
