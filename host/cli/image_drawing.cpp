@@ -12,32 +12,6 @@
 namespace host::cli {
 namespace {
 
-// The engine halftones a grey image with the device's own dither tiles, which
-// it asks of the driver's DrvDitherColor: that function is the device's while
-// the image is drawn (without it every grey below 128 would print solid black
-// and every other grey nothing). What was registered before comes back after.
-class DeviceDither {
- public:
-  explicit DeviceDither(const engine::BandTarget& t) : device_(t.surface ? t.surface->hdev : nullptr) {
-    if (!device_ || !t.device) return;
-    auto dither = t.device->Driver().Get<PFN_DrvDitherColor>(INDEX_DrvDitherColor);
-    if (!dither) return;
-    had_ = engine::FindDeviceColorFunctions(device_, &previous_);
-    engine::SetDeviceColorFunctions(device_, {t.device->Block(), dither});
-    set_ = true;
-  }
-  ~DeviceDither() {
-    if (set_) engine::SetDeviceColorFunctions(device_, had_ ? previous_ : engine::DeviceColorFunctions{});
-  }
-  DeviceDither(const DeviceDither&) = delete;
-  DeviceDither& operator=(const DeviceDither&) = delete;
-
- private:
-  HDEV device_;
-  engine::DeviceColorFunctions previous_;
-  bool had_ = false;
-  bool set_ = false;
-};
 
 class ImageDrawing : public engine::DrawingCall {
  public:
@@ -61,7 +35,9 @@ class ImageDrawing : public engine::DrawingCall {
       // The halftone pattern stays anchored to the page, whatever the band.
       POINTL htOrigin{-t.origin.x, -t.origin.y};
       const ULONG mode = image_.grey ? HALFTONE : COLORONCOLOR;
-      const DeviceDither dither(t);
+      // Without the device's dither every grey below 128 would print solid
+      // black and every other grey nothing.
+      const engine::TargetColors dither(t);
       auto hook = t.device ? t.device->Driver().Get<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt) : nullptr;
       if (hook) {
         hook(t.surface, source, nullptr, clip.Object(), colours.Object(), nullptr, &htOrigin, &dest, &src, nullptr,

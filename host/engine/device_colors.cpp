@@ -22,6 +22,17 @@ ColorTable& Table() {
 
 }  // namespace
 
+DeviceColorScope::DeviceColorScope(HDEV device, DHPDEV block, PFN_DrvDitherColor dither) : device_(device) {
+  if (!device_ || !dither) return;
+  had_ = FindDeviceColorFunctions(device_, &previous_);
+  SetDeviceColorFunctions(device_, {block, dither});
+  set_ = true;
+}
+
+DeviceColorScope::~DeviceColorScope() {
+  if (set_) SetDeviceColorFunctions(device_, had_ ? previous_ : DeviceColorFunctions{});
+}
+
 void SetDeviceColorFunctions(HDEV device, const DeviceColorFunctions& functions) {
   auto& t = Table();
   std::lock_guard guard(t.lock);

@@ -16,6 +16,24 @@ struct DeviceColorFunctions {
 void SetDeviceColorFunctions(HDEV device, const DeviceColorFunctions& functions);
 bool FindDeviceColorFunctions(HDEV device, DeviceColorFunctions* functions);
 
+// Makes a driver's DrvDitherColor the device's colour function while a call
+// of that device runs (without it the engine would show every grey as black
+// or white); whatever was registered before comes back afterwards. A null
+// device or function registers nothing.
+class DeviceColorScope {
+ public:
+  DeviceColorScope(HDEV device, DHPDEV block, PFN_DrvDitherColor dither);
+  ~DeviceColorScope();
+  DeviceColorScope(const DeviceColorScope&) = delete;
+  DeviceColorScope& operator=(const DeviceColorScope&) = delete;
+
+ private:
+  HDEV device_;
+  DeviceColorFunctions previous_;
+  bool had_ = false;
+  bool set_ = false;
+};
+
 // A colour as the engine draws it on a target: one index, or a 16 x 16 tile
 // of indices anchored at an origin.
 class DitherTile {

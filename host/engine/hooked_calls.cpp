@@ -42,30 +42,6 @@ bool Inside(const RECTL& outer, const RECTL& inner) {
          inner.bottom <= outer.bottom;
 }
 
-// The device's dither is the one the engine shows colours with while a call
-// of that device runs; whatever was registered before comes back afterwards.
-class DeviceColorScope {
- public:
-  explicit DeviceColorScope(const BandTarget& t) : device_(t.surface ? t.surface->hdev : nullptr) {
-    if (!device_ || !t.device) return;
-    had_ = FindDeviceColorFunctions(device_, &previous_);
-    auto dither = t.device->Driver().Get<PFN_DrvDitherColor>(INDEX_DrvDitherColor);
-    if (dither) SetDeviceColorFunctions(device_, {t.device->Block(), dither});
-    set_ = dither != nullptr;
-  }
-  ~DeviceColorScope() {
-    if (set_) SetDeviceColorFunctions(device_, had_ ? previous_ : DeviceColorFunctions{});
-  }
-  DeviceColorScope(const DeviceColorScope&) = delete;
-  DeviceColorScope& operator=(const DeviceColorScope&) = delete;
-
- private:
-  HDEV device_;
-  DeviceColorFunctions previous_;
-  bool had_ = false;
-  bool set_ = false;
-};
-
 // One replay of one call into one band.
 class Band {
  public:
@@ -114,7 +90,7 @@ class Band {
 
  private:
   const BandTarget& t_;
-  DeviceColorScope colors_;
+  TargetColors colors_;
 };
 
 class Fill : public DrawingCall {

@@ -4,7 +4,13 @@
 
 #include "engine/page_recording.h"
 
+#include "engine/graphics_engine.h"
+
 namespace host::engine {
+
+TargetColors::TargetColors(const BandTarget& t)
+    : scope_(t.surface ? t.surface->hdev : nullptr, t.device ? t.device->Block() : nullptr,
+             t.device ? t.device->Driver().Get<PFN_DrvDitherColor>(INDEX_DrvDitherColor) : nullptr) {}
 
 bool BandTarget::ToBand(const RECTL& page, RECTL* band) const {
   // 64-bit sums: a page rectangle near the LONG limits must not wrap when it moves.

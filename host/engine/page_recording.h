@@ -3,6 +3,8 @@
 // origin and clipped to the band. New kinds of call derive from DrawingCall.
 #pragma once
 
+#include "engine/device_colors.h"
+
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,16 @@ struct BandTarget {
   // A page rectangle moved into the band and cut to its clip; false when
   // nothing of it falls into the band.
   bool ToBand(const RECTL& page, RECTL* band) const;
+};
+
+// The device's own dither as the engine's colour function while one call is
+// replayed into the target (see DeviceColorScope).
+class TargetColors {
+ public:
+  explicit TargetColors(const BandTarget& t);
+
+ private:
+  DeviceColorScope scope_;
 };
 
 class DrawingCall {
