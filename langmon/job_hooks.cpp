@@ -108,8 +108,9 @@ BOOL UdpStartDocPort(PortObj* port, LPWSTR printerName, DWORD jobId, DWORD level
 
   if (!started) {
     StatusMessageEntry result{nullptr, 0, 0};
-    SetLastError(startError);
     GetPrinterStatus(port, &result, nullptr);
+    // The caller learns why the port monitor refused, not what the query left.
+    SetLastError(startError);
     return FALSE;
   }
 

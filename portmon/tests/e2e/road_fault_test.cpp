@@ -253,12 +253,21 @@ TEST_P(Unreachable, AClearErrorAndTheJobIsKept) {
   Network(u"Away", u"Q7Away", c.address);
   Outcome o;
   {
-    host::ScopedClockScale fast(200);
+    // A faster clock shortens the platform's connect time-out and the pause
+    // before a second connect; a refusal keeps the real millisecond it has.
+    host::ScopedClockScale scale(c.kind == Kind::SwitchedOff ? 200 : c.kind == Kind::Refusing ? 1 : 20);
     o = Print(u"Away", JobData("kept", 300));
   }
   host::net::ClearHostTable();
   EXPECT_FALSE(o.sent) << c.what;
-  EXPECT_NE(o.error, 0u) << c.what;
+  // The port monitor's reason: no connection to the printer could be made. A
+  // refusal that comes later than the millisecond the connect waits for it
+  // (a loaded machine) is seen by the start gate instead, which refuses the job.
+  if (c.kind == Kind::Refusing && o.error == DWORD(ERROR_INVALID_PARAMETER)) {
+    SUCCEED() << "the refusal came late";
+  } else {
+    EXPECT_EQ(o.error, DWORD(ERROR_INVALID_HANDLE)) << c.what;
+  }
   const auto kept = KeptJobs();
   ASSERT_EQ(kept.size(), 1u) << c.what;
   const std::vector<BYTE> job = JobData("kept", 300);
