@@ -149,6 +149,10 @@ std::unique_ptr<host::engine::DrawingCall> Text(q7fuzz::ByteReader& in) {
     t.opaqueRect.bottom += t.opaqueRect.top;
   }
   t.fore = in.Flag() ? 0 : (in.Dword() & 0xFFFFFF);
+  // Mostly as the engine hands text over; sometimes only by enumeration.
+  const uint8_t handOver = in.Byte();
+  t.positions = handOver < 192;
+  t.batch = handOver % 4;
   return q7fuzz::DrawText(std::move(t));
 }
 

@@ -26,7 +26,7 @@ class TextDrawing : public host::engine::DrawingCall {
       g.position.y -= t.origin.y;
     }
     RECTL background = glyphs.empty() ? RECTL{0, 0, 0, 0} : host::engine::GlyphBounds(glyphs);
-    host::engine::GlyphString string(text_.text, std::move(glyphs), background);
+    host::engine::GlyphString string(text_.text, std::move(glyphs), background, text_.batch, text_.positions);
     host::engine::ClipRegion clip(t.clip);
     auto fore = host::engine::DrawBrush::Solid(text_.fore, t.surface, realize);
     auto back = host::engine::DrawBrush::Solid(text_.back, t.surface, realize);

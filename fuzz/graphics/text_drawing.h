@@ -20,6 +20,8 @@ struct TextOnPage {
   ULONG fore = 0;      // RGB
   ULONG back = 0xFFFFFF;
   MIX mix = 0x0D0D;    // copy pen
+  ULONG batch = 0;     // glyphs per enumeration call (0: all at once)
+  bool positions = true;  // the string object carries its glyph positions
 };
 
 std::unique_ptr<host::engine::DrawingCall> DrawText(TextOnPage text);
