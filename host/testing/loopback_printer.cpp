@@ -381,6 +381,16 @@ bool LoopbackPrinter::WaitForMessages(size_t count, uint32_t timeoutMs) const {
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return messages_.size() >= count; });
 }
 
+bool LoopbackPrinter::WaitForJobBytes(size_t count, uint32_t timeoutMs) const {
+  std::unique_lock lock(lock_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    size_t bytes = 0;
+    for (const auto& m : messages_)
+      if (m.kind == MessageKind::Data) bytes += m.data.size();
+    return bytes >= count;
+  });
+}
+
 bool LoopbackPrinter::WaitForConnections(size_t count, uint32_t timeoutMs) const {
   std::unique_lock lock(lock_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return records_.size() >= count; });

@@ -110,6 +110,9 @@ class LoopbackPrinter {
 
   // Wait in real time; false when the time ran out first.
   bool WaitForMessages(size_t count, uint32_t timeoutMs) const;
+  // Until the data messages hold at least `count` bytes in all: a count of
+  // messages can be reached early when status requests come in between.
+  bool WaitForJobBytes(size_t count, uint32_t timeoutMs) const;
   bool WaitForConnections(size_t count, uint32_t timeoutMs) const;
   // Until `count` connections have ended (any reason).
   bool WaitForClosedConnections(size_t count, uint32_t timeoutMs) const;

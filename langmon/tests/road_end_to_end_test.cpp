@@ -112,7 +112,7 @@ TEST_F(RoadTest, ALabelJobReachesThePrinterFramedWithStatusRequestsAtBothEnds) {
 TEST_F(RoadTest, AnEmptyRawJobIsFramedAllTheSame) {
   Install("127.0.61.2");
   ASSERT_TRUE(PrintRaw(u"empty", {}));
-  ASSERT_TRUE(printer_->WaitForMessages(4, 5000));
+  ASSERT_TRUE(printer_->WaitForJobBytes(4, 5000));
   EXPECT_EQ(printer_->JobBytes(), (std::vector<BYTE>{0x13, 0x31, 0x13, 0x30}));
 }
 

@@ -182,7 +182,7 @@ TEST_F(RoadFault, AFailedWriteIsReportedNeverCountedAndSentAgain) {
   const Outcome o = Print(u"Failing", label);
   host::net::InjectSendFailures(0, 0);
   EXPECT_TRUE(o.sent) << "error " << o.error;
-  ASSERT_TRUE(printer.WaitForMessages(7, 5000));
+  ASSERT_TRUE(printer.WaitForJobBytes(Framed(label).size(), 5000));
   EXPECT_EQ(printer.JobBytes(), Framed(label));
   EXPECT_TRUE(KeptJobs().empty());
 }
@@ -218,7 +218,7 @@ TEST_F(RoadFault, APrinterThatNeverAnswersFailsTheJobInTimeAndLeavesThePortUsabl
   printer.ClearRecords();
   const std::vector<BYTE> next = JobData("next", 5000);
   ASSERT_TRUE(Print(u"Silent", next).sent);
-  ASSERT_TRUE(printer.WaitForMessages(6, 5000));
+  ASSERT_TRUE(printer.WaitForJobBytes(Framed(next).size(), 5000));
   EXPECT_EQ(printer.JobBytes(), Framed(next));
   // Nothing is left waiting for the silent printer.
   for (int i = 0; i < 100 && ThreadCount() > threads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -94,7 +94,7 @@ TEST_F(SpoolerRoad, RawJobReachesThePrinterAndIsMarkedSent) {
   auto controls = host::spooler::JobControls(u"Road Printer", id);
   EXPECT_NE(std::find(controls.begin(), controls.end(), JOB_CONTROL_SENT_TO_PRINTER), controls.end());
 
-  ASSERT_TRUE(printer.WaitForMessages(3, 2000));
+  ASSERT_TRUE(printer.WaitForJobBytes(data.size() + 4, 2000));
   std::vector<uint8_t> job = printer.JobBytes();
   ASSERT_EQ(job.size(), data.size() + 4);
   EXPECT_TRUE(std::equal(data.begin(), data.end(), job.begin() + 2));
