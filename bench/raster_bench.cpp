@@ -103,8 +103,9 @@ void BM_PackBitsLibtiff(benchmark::State& state, int model, bool landscape, Cont
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.bits.size()));
 }
 
-// One output mode's whole page: the rendered bitmap is restored before each
-// run (outside the timing), since the sender inverts it in place.
+// One output mode's whole page, on the bitmap as the engine leaves it (a set
+// bit white): the senders invert what they read, as on the device, and leave
+// the bitmap as it is, so every run sees the same page.
 void BM_Page(benchmark::State& state, int model, Mode mode, bool landscape, Content content) {
   const Bitmap& page = PageFor(model, landscape, content);
   std::vector<uint8_t> bits = page.bits;
@@ -119,14 +120,11 @@ void BM_Page(benchmark::State& state, int model, Mode mode, bool landscape, Cont
   f.page_width = static_cast<LONG>(page.width);
   f.page_height = static_cast<LONG>(page.height);
   f.turn = landscape ? Turn::kLandscape90 : Turn::kPortrait;
+  f.invert_bits = true;
   f.areas = {areas.data(), areas.data() + kWorkAreaBytes, areas.data() + 2 * kWorkAreaBytes};
   const RasterSink sink{nullptr, &NullWrite};
   AdaptiveState adaptive{};
   for (auto _ : state) {
-    state.PauseTiming();
-    std::memcpy(bits.data(), page.bits.data(), bits.size());
-    state.ResumeTiming();
-    q7::transforms::InvertBitmap(0, bits.data(), page.height, page.stride);
     switch (mode) {
       case kNoComp:
       case kNoCompRaw: {
@@ -145,6 +143,7 @@ void BM_Page(benchmark::State& state, int model, Mode mode, bool landscape, Cont
         SendViewerStream(f, adaptive, 0x0328, sink);
         break;
     }
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.bits.size()));
 }

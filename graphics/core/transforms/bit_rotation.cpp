@@ -82,7 +82,7 @@ namespace {
 // (byte k of a word is column first + k); rows past the bitmap are blank.
 // Returns false when all of them are blank.
 bool LoadBlock(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride, ULONG i,
-               uint64_t (&w)[8]) {
+               uint64_t flip, uint64_t (&w)[8]) {
   uint64_t any = 0;
   for (ULONG r = 0; r < 8; ++r) {
     const ULONG row = 8 * i + r;
@@ -94,6 +94,7 @@ bool LoadBlock(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG 
       } else {
         for (ULONG k = 0; k < columns; ++k) w[r] |= static_cast<uint64_t>(p[k]) << (8 * k);
       }
+      w[r] ^= flip >> (8 * (8 - columns));
     }
     any |= w[r];
   }
@@ -155,11 +156,12 @@ void TurnBlock(const uint64_t (&w)[8], ULONG columns, Store&& store) {
 #endif
 
 void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
-                         ULONG groups, PBYTE out) {
+                         ULONG groups, PBYTE out, bool invert) {
+  const uint64_t flip = invert ? ~0ULL : 0;
   uint64_t w[8];
   ULONG blank_from = 0;
   for (ULONG i = 0; i < groups; ++i) {
-    if (!LoadBlock(bits, lines, first, columns, stride, i, w)) continue;
+    if (!LoadBlock(bits, lines, first, columns, stride, i, flip, w)) continue;
     ClearRun(out, 8 * columns, groups, blank_from, i);
     blank_from = i + 1;
 #if defined(__SSE2__)
@@ -179,11 +181,12 @@ void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG colum
 }
 
 void Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
-                          ULONG groups, PBYTE out) {
+                          ULONG groups, PBYTE out, bool invert) {
+  const uint64_t flip = invert ? ~0ULL : 0;
   uint64_t w[8];
   ULONG blank_from = 0;  // groups are stored from the right end of each row
   for (ULONG i = 0; i < groups; ++i) {
-    if (!LoadBlock(bits, lines, first, columns, stride, i, w)) continue;
+    if (!LoadBlock(bits, lines, first, columns, stride, i, flip, w)) continue;
     const ULONG at = groups - 1 - i;
     ClearRun(out, 8 * columns, groups, groups - i, groups - blank_from);
     blank_from = i + 1;

@@ -136,6 +136,34 @@ TEST(Rotate1Bit, BlocksOfColumnsMatchSingleColumns) {
   }
 }
 
+TEST(Rotate1Bit, InvertedReadTurnsTheComplementedBitmap) {
+  // Turning while inverting gives the turn of the complemented bitmap; rows
+  // past the bitmap stay blank either way.
+  std::mt19937 rng(12);
+  for (ULONG lines : {3u, 8u, 21u}) {
+    const ULONG stride = 16, groups = (lines + 7) / 8 + 1;
+    const Bitmap bm = RandomBitmap(rng, stride, lines, 70);
+    Bitmap complemented = bm;
+    for (auto& b : complemented.bytes) b = static_cast<uint8_t>(~b);
+    for (ULONG first : {0u, 5u, 8u}) {
+      for (ULONG columns : {1u, 3u, 8u}) {
+        const size_t size = 8 * columns * groups;
+        std::vector<uint8_t> plain(size), inverted(size);
+        q7::transforms::Rotate1BitColumns90(complemented.bytes.data(), lines, first, columns, stride,
+                                            groups, plain.data());
+        q7::transforms::Rotate1BitColumns90(bm.bytes.data(), lines, first, columns, stride, groups,
+                                            inverted.data(), true);
+        ASSERT_EQ(plain, inverted) << "90 " << lines << " " << first << " " << columns;
+        q7::transforms::Rotate1BitColumns270(complemented.bytes.data(), lines, first, columns,
+                                             stride, groups, plain.data());
+        q7::transforms::Rotate1BitColumns270(bm.bytes.data(), lines, first, columns, stride, groups,
+                                             inverted.data(), true);
+        ASSERT_EQ(plain, inverted) << "270 " << lines << " " << first << " " << columns;
+      }
+    }
+  }
+}
+
 TEST(GatherGrey, ColumnsTopDownAndBottomUp) {
   const ULONG stride = 5, lines = 6;
   std::vector<uint8_t> bits(stride * lines);

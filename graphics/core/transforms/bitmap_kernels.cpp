@@ -1,10 +1,74 @@
 // Inversion of the page bitmap and the halftone conversion of grey pixels.
 #include "graphics/core/transforms/bitmap_kernels.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace q7::transforms {
+namespace {
+
+// Trailing zeros stripped from a row of n bytes shorter than a word.
+ULONG InvertBytes(PBYTE out, const BYTE* row, ULONG n) {
+  ULONG end = 0;
+  for (ULONG i = 0; i < n; ++i) {
+    out[i] = static_cast<BYTE>(~row[i]);
+    if (out[i] != 0) end = i + 1;
+  }
+  return end;
+}
+
+}  // namespace
+
+namespace detail {
+
+ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n) {
+  static_assert(std::endian::native == std::endian::little);
+  if (n < 8) return InvertBytes(out, row, n);
+  // The last word that holds ink, kept without a branch; the row's last
+  // word overlaps the one before it when n is not a multiple of 8.
+  ULONG last_at = 0;
+  uint64_t last_word = 0;
+  for (ULONG k = 0; k < n; k += 8) {
+    const ULONG at = k + 8 <= n ? k : n - 8;
+    uint64_t v;
+    std::memcpy(&v, row + at, 8);
+    v = ~v;
+    std::memcpy(out + at, &v, 8);
+    last_at = v != 0 ? at : last_at;
+    last_word = v != 0 ? v : last_word;
+  }
+  if (last_word == 0) return 0;
+  return last_at + 8 - static_cast<ULONG>(std::countl_zero(last_word)) / 8;
+}
+
+}  // namespace detail
+
+ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
+#if defined(__SSE2__)
+  if (n < 16) return detail::InvertRowPortable(out, row, n);
+  const __m128i ones = _mm_set1_epi8(-1), zero = _mm_setzero_si128();
+  ULONG last_at = 0;
+  unsigned last_ink = 0;  // bit i: byte i of the group at last_at holds ink
+  for (ULONG k = 0; k < n; k += 16) {
+    const ULONG at = k + 16 <= n ? k : n - 16;
+    const __m128i v =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), ones);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+    const unsigned ink = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFF;
+    last_at = ink != 0 ? at : last_at;
+    last_ink = ink != 0 ? ink : last_ink;
+  }
+  if (last_ink == 0) return 0;
+  return last_at + 32 - static_cast<ULONG>(std::countl_zero(last_ink));
+#else
+  return detail::InvertRowPortable(out, row, n);
+#endif
+}
 
 void InvertBitmap(LONG pixel_format, PBYTE bits, LONG lines, LONG bytes_per_line) {
   if (bits == nullptr || lines <= 0 || bytes_per_line <= 0) return;

@@ -11,6 +11,17 @@ namespace q7::transforms {
 // by byte; other formats are left alone. Padding bytes are inverted too.
 void InvertBitmap(LONG pixel_format, PBYTE bits, LONG lines, LONG bytes_per_line);
 
+// One 1-bit row inverted into `out` (n bytes); returns the inverted row's
+// length without its trailing zero bytes, found on the way. The senders read
+// the engine's bitmap this way, a row at a time into a work area, instead of
+// inverting the whole bitmap first and reading it again.
+ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n);
+
+namespace detail {
+// The same on plain 64-bit words (the tests hold both paths to one result).
+ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n);
+}  // namespace detail
+
 // Conversion flags: printer polarity, pixels form a row (else a column), a
 // column comes top-down (else bottom-up).
 constexpr ULONG kGreyInvert = 0x1;

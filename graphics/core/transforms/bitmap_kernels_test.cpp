@@ -28,6 +28,29 @@ TEST(InvertBitmap, OneBitWordsAndGreyBytes) {
   EXPECT_EQ(other, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
+using InvertRowFn = ULONG (*)(PBYTE, const BYTE*, ULONG);
+
+class InvertRowPaths : public ::testing::TestWithParam<InvertRowFn> {};
+
+TEST_P(InvertRowPaths, InvertsAndFindsTheLastInk) {
+  // Rows of every length up to past four vector groups, their last ink byte
+  // (after inversion) at every place or nowhere, in buffers of their size.
+  std::mt19937 rng(9);
+  for (ULONG n = 0; n <= 70; ++n) {
+    for (ULONG ink = 0; ink <= n; ++ink) {
+      std::vector<uint8_t> row(n, 0xFF);  // white: blank once inverted
+      for (ULONG i = 0; i + 1 < ink; ++i) row[i] = static_cast<uint8_t>(rng());
+      if (ink > 0) row[ink - 1] = static_cast<uint8_t>(0xFF ^ (1u << (rng() % 8)));
+      std::vector<uint8_t> out(n, 0x5A);
+      EXPECT_EQ(GetParam()(out.data(), row.data(), n), ink) << n;
+      for (ULONG i = 0; i < n; ++i) ASSERT_EQ(out[i], static_cast<uint8_t>(~row[i])) << n << " " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, InvertRowPaths,
+                         ::testing::Values(&InvertRow, &detail::InvertRowPortable));
+
 // A table whose tile of level g is white exactly where the cell (row r,
 // column c) numbers r * 16 + c below g, so any pixel's tile bit is known.
 std::vector<uint8_t> NumberedTable() {

@@ -19,3 +19,12 @@ ULONG RtgTiffComp(PBYTE dst, const BYTE* src, ULONG length);
 constexpr ULONG PackBitsBound(ULONG length) {
   return static_cast<ULONG>((static_cast<ULONGLONG>(length) * 3) / 2 + 1);
 }
+
+namespace q7::transforms {
+
+// The same packets as RtgTiffComp, for buffers whose bytes past the packed
+// row do not matter: between the returned length and PackBitsBound(length)
+// it may leave bytes of its own, which lets it copy short packets whole.
+ULONG PackBitsScratch(PBYTE dst, const BYTE* src, ULONG length);
+
+}  // namespace q7::transforms

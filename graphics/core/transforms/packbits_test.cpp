@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -153,6 +155,89 @@ TEST(PackBits, WorstCaseMeetsTheBound) {
   }
 }
 
+// The packets worked out one at a time, byte by byte: the reference the
+// encoder's packet-start masks must agree with.
+Bytes ReferencePack(const Bytes& row) {
+  Bytes out;
+  const size_t n = row.size();
+  size_t p = 0;
+  while (p + 1 < n) {
+    const size_t limit = std::min(n, p + 128);
+    size_t q = p + 2;
+    if (row[p + 1] == row[p]) {
+      while (q < limit && row[q] == row[p]) ++q;
+      out.push_back(static_cast<uint8_t>(257 - (q - p)));
+      out.push_back(row[p]);
+    } else {
+      while (q < limit && row[q] != row[q - 1]) ++q;
+      out.push_back(static_cast<uint8_t>(q - p - 1));
+      out.insert(out.end(), row.begin() + static_cast<long>(p), row.begin() + static_cast<long>(q));
+    }
+    p = q;
+  }
+  if (p + 1 == n) {
+    out.push_back(0);
+    out.push_back(row[p]);
+  }
+  return out;
+}
+
+// Rows made of stretches whose lengths sit at the edges that matter: one,
+// two and three bytes (where literals end or turn into runs), the packet
+// limit (127 to 130, 255 to 257) and stretches of noise of those lengths,
+// so packets cross mask words and the encoder's 512-byte windows everywhere.
+Bytes EdgeRow(std::mt19937& rng, size_t n) {
+  static const size_t kLengths[] = {1, 1, 1, 2, 2, 3, 4, 7, 8, 9, 63, 64, 65, 127, 128, 129, 130, 255, 256, 257};
+  Bytes row;
+  uint8_t value = 0;
+  while (row.size() < n) {
+    const size_t len = kLengths[rng() % std::size(kLengths)];
+    if (rng() % 4 == 0) {
+      for (size_t i = 0; i < len; ++i) row.push_back(static_cast<uint8_t>(++value * 37));
+    } else {
+      value = static_cast<uint8_t>(value + 1 + rng() % 3);
+      row.insert(row.end(), len, value);
+    }
+  }
+  row.resize(n);
+  return row;
+}
+
+TEST(PackBits, SameBytesAsPacketByPacket) {
+  std::mt19937 rng(13);
+  for (int trial = 0; trial < 4000; ++trial) {
+    const size_t n = 1 + rng() % (trial % 4 == 0 ? 2100 : 600);
+    Bytes row;
+    if (trial % 3 == 0) {
+      row = EdgeRow(rng, n);
+    } else {
+      const unsigned alphabet = 1 + rng() % (trial % 3 == 1 ? 3 : 256);
+      row.resize(n);
+      for (auto& b : row) b = static_cast<uint8_t>(rng() % alphabet);
+    }
+    SCOPED_TRACE(trial);
+    const Bytes expect = ReferencePack(row);
+    ASSERT_EQ(Compress(row), expect);
+    // The scratch variant on buffers of exactly the row and the bound (a
+    // sanitizer build catches any byte read or written past them).
+    Bytes out(PackBitsBound(static_cast<ULONG>(n)));
+    const ULONG size = q7::transforms::PackBitsScratch(out.data(), row.data(), static_cast<ULONG>(n));
+    out.resize(size);
+    ASSERT_EQ(out, expect);
+  }
+}
+
+TEST(PackBits, ScratchVariantRefusesNothingButNull) {
+  uint8_t dst[4] = {0xCC, 0xCC, 0xCC, 0xCC};
+  const uint8_t src[2] = {1, 1};
+  EXPECT_EQ(q7::transforms::PackBitsScratch(dst, src, 0), 0u);
+  EXPECT_EQ(q7::transforms::PackBitsScratch(nullptr, src, 2), 0u);
+  EXPECT_EQ(q7::transforms::PackBitsScratch(dst, nullptr, 2), 0u);
+  EXPECT_EQ(q7::transforms::PackBitsScratch(dst, src, 2), 2u);
+  EXPECT_EQ(dst[0], 0xFF);
+  EXPECT_EQ(dst[1], 0x01);
+}
+
 struct StripCase {
   Bytes row;
   ULONG expect;
@@ -174,6 +259,19 @@ TEST(StripTrail, CutsOnlyTrailingZeroBytes) {
   const uint8_t one = 1;
   EXPECT_EQ(RtgStripTrail(&one, 0), 0u);
   EXPECT_EQ(RtgStripTrail(nullptr, 8), 0u);
+}
+
+TEST(StripTrail, LastInkAnywhereInTheWords) {
+  // Every row length up to past four words, with its last ink byte at every
+  // place (or none), in a buffer of exactly the row's size.
+  for (ULONG n = 0; n <= 40; ++n) {
+    for (ULONG ink = 0; ink <= n; ++ink) {
+      Bytes row(n, 0);
+      for (ULONG i = 0; i + 1 < ink; i += 3) row[i] = 0x10;
+      if (ink > 0) row[ink - 1] = 0x01;
+      EXPECT_EQ(RtgStripTrail(row.data(), n), ink) << n;
+    }
+  }
 }
 
 }  // namespace

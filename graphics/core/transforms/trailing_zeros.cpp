@@ -1,16 +1,39 @@
 // Trailing-zero strip: a raster row ends at its last printed byte, since the
 // printer takes everything after a row's data as blank.
+#include <bit>
+#include <cstring>
+
 #include "graphics/core/transforms/packbits.h"
 
-#include <cstring>
+namespace {
+
+uint64_t Load64(const BYTE* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Length up to and with the highest non-zero byte of the word at end - 8.
+ULONG EndInWord(uint64_t word, ULONG end) {
+  static_assert(std::endian::native == std::endian::little);
+  return end - static_cast<ULONG>(std::countl_zero(word)) / 8;
+}
+
+}  // namespace
 
 ULONG RtgStripTrail(const BYTE* row, ULONG length) {
   if (row == nullptr) return 0;
-  // Whole zero words first: most of a label row past its ink is blank.
-  while (length >= 8) {
-    uint64_t word;
-    std::memcpy(&word, row + length - 8, sizeof word);
-    if (word != 0) break;
+  // Most of a label row past its ink is blank, and blank rows are common:
+  // two words a step, and the last byte with ink found inside its word.
+  while (length >= 16) {
+    const uint64_t high = Load64(row + length - 8), low = Load64(row + length - 16);
+    if (high != 0) return EndInWord(high, length);
+    if (low != 0) return EndInWord(low, length - 8);
+    length -= 16;
+  }
+  if (length >= 8) {
+    const uint64_t word = Load64(row + length - 8);
+    if (word != 0) return EndInWord(word, length);
     length -= 8;
   }
   while (length > 0 && row[length - 1] == 0) --length;

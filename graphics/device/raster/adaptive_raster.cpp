@@ -50,7 +50,7 @@ ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond
     if (row.number < 0) return;  // padding columns beyond the page's right edge
     if (skip_beyond_width && row.beyond_width) return;
     const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
-    const ULONG length = RtgStripTrail(row.bytes, fits);
+    const ULONG length = InkLength(row, fits);
     if (first) {
       fill += kLowFirst ? S_Adaptive1stlineComp_LE(state, row.bytes, length, block)
                         : S_Adaptive1stlineComp_BE(state, row.bytes, length, block);

@@ -14,7 +14,8 @@ constexpr LONG AdaptiveBlockLimit(ULONG row_bytes) {
   return 32768 - 5 * static_cast<LONG>(row_bytes < 0x10000 ? row_bytes : 0x10000);
 }
 
-// The 1-bit bitmap must already be in printer polarity; 8-bit frames send nothing.
+// A 1-bit bitmap is read in printer polarity (inverted as read if the frame
+// says so); 8-bit frames send nothing.
 void SendAdaptiveRaster(const RasterFrame& frame, AdaptiveState& state, const RasterSink& sink);
 
 // The viewer stream's 36-byte header.

@@ -79,7 +79,7 @@ ULONG FirstRecord(AdaptiveState& state, const BYTE* row, ULONG length, PBYTE out
     return PutRecord<order>(out, kMethodEmptyRows, 1);
   }
   PBYTE data = out + sizeof(AdaptiveRowRecord);
-  ULONG size = RtgTiffComp(data, row, length);
+  ULONG size = transforms::PackBitsScratch(data, row, length);
   BYTE method = kMethodPackBits;
   if (size >= length) {
     size = S_AdpUnComp(row, length, data);
@@ -109,7 +109,7 @@ ULONG NextRecord(AdaptiveState& state, const BYTE* previous, const BYTE* row, UL
   // delta row no longer than that count wins without packing the row.
   if (delta > CountStretches(row, length)) {
     PBYTE scratch = data + delta + 1;
-    const ULONG packed = RtgTiffComp(scratch, row, length);
+    const ULONG packed = transforms::PackBitsScratch(scratch, row, length);
     if (delta > packed) {
       std::memmove(data, scratch, packed);
       size = packed;

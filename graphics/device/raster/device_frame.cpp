@@ -45,6 +45,7 @@ BOOL ReadDeviceFrame(GraphicsPdev* block, RasterFrame& f) {
   f.bitmap_stride = static_cast<ULONG>(info.BytesPerLine);
   f.bitmap_lines = static_cast<ULONG>(info.Lines);
   f.pixel_format = block->PublicDevice.PixelFormat == kPixel8Bit ? 1 : 0;
+  f.invert_bits = f.pixel_format == 0;
   f.band_x = band.X;
   f.band_y = band.Y;
   // A column walk reads byte columns of every row: keep them inside a row.
@@ -66,10 +67,6 @@ BOOL ReadDeviceFrame(GraphicsPdev* block, RasterFrame& f) {
   f.areas = {areas, areas + kWorkAreaBytes, areas + 2 * kWorkAreaBytes};
   f.grey = {block, &ConvertThroughDevice};
   return TRUE;
-}
-
-void InvertForPrinter(GraphicsPdev* block, const RasterFrame& f) {
-  if (f.OneBit()) RtgInvertPageBitmap(&block->PrivateDevice.PageBitmapInfo);
 }
 
 RasterSink DeviceSink(GraphicsPdev* block) { return {block, &WriteThroughDevice}; }

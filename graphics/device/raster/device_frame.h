@@ -11,11 +11,9 @@ namespace q7::raster {
 
 // Fills the frame from the current band, the page entry, the settings and user
 // buffer 0. FALSE (send nothing) when the bitmap, the work areas or the band
-// are missing; band sizes that reach past the bitmap are cut to it.
+// are missing; band sizes that reach past the bitmap are cut to it. A 1-bit
+// bitmap is left as the engine drew it: the senders invert what they read.
 BOOL ReadDeviceFrame(GraphicsPdev* block, RasterFrame& frame);
-
-// The frame's 1-bit bitmap in printer polarity (a set bit prints).
-void InvertForPrinter(GraphicsPdev* block, const RasterFrame& frame);
 
 RasterSink DeviceSink(GraphicsPdev* block);
 

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstring>
 
+#include "graphics/core/transforms/bitmap_kernels.h"
+
 namespace q7::raster {
 namespace {
 
@@ -83,8 +85,9 @@ class NoCompSender {
     if (length_ == 0) return;
     for (ULONG index = 0; index < f_.height; ++index) {
       const ULONG r = o_.half_turn ? f_.height - 1 - index : index;
-      const BYTE* row = TakeRow(r);
-      if (!CheckLineData(row, length_)) {
+      bool ink = false;
+      const BYTE* row = TakeRow(r, ink);
+      if (!ink) {
         last_pairs_ = 0;
         Flush();
       } else if (o_.raw_rows) {
@@ -100,19 +103,26 @@ class NoCompSender {
   }
 
  private:
-  const BYTE* TakeRow(ULONG r) {
+  // The printed row r (converted, inverted, turned as the frame asks) and
+  // whether it holds any ink.
+  const BYTE* TakeRow(ULONG r, bool& ink) {
     const BYTE* row = f_.bits + static_cast<size_t>(r) * f_.bitmap_stride;
     if (!f_.OneBit()) {
       const ULONG pixels = f_.width < 8 * length_ ? f_.width : 8 * length_;
       f_.grey.convert(f_.grey.context, f_.areas.converted, row, pixels, f_.band_x,
                       f_.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
       row = f_.areas.converted;
+    } else if (f_.invert_bits) {
+      ink = transforms::InvertRow(f_.areas.converted, row, length_) != 0;
+      row = f_.areas.converted;
+      if (!o_.half_turn) return row;
     }
     if (o_.half_turn) {
       ReverseRow(row, (f_.width + 7) / 8 < length_ ? (f_.width + 7) / 8 : length_,
                  f_.width < 8 * length_ ? f_.width : 8 * length_, f_.areas.turned);
       row = f_.areas.turned;
     }
+    ink = CheckLineData(row, length_) != FALSE;
     return row;
   }
 

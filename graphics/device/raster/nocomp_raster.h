@@ -22,7 +22,7 @@ constexpr ULONG kMaxNoCompRowBytes = (kWorkAreaBytes - 2 * kNoCompBlockBytes) / 
 // TRUE if any of the bytes is non-zero (FALSE for length 0).
 BOOL CheckLineData(const BYTE* row, ULONG length);
 
-// The 1-bit bitmap must already be in printer polarity.
+// A 1-bit bitmap is read in printer polarity (inverted as read if the frame says so).
 void SendNoCompRaster(const RasterFrame& frame, const NoCompOptions& options,
                       const RasterSink& sink);
 

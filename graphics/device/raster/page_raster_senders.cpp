@@ -1,6 +1,6 @@
 // UdgSendPageMemory and the four output-mode senders: each reads the frame of
-// the device's current page or band, turns the 1-bit bitmap to printer
-// polarity (it is erased before the next page), and hands it to its encoder.
+// the device's current page or band and hands it to its encoder, which reads
+// a 1-bit bitmap in printer polarity by inverting the bytes it takes.
 #include "graphics/core/user_device_hooks.h"
 #include "graphics/device/raster/adaptive_raster.h"
 #include "graphics/device/raster/device_frame.h"
@@ -14,7 +14,6 @@ using namespace q7::raster;
 void DFGSendNoCompMono(GraphicsPdev* block) {
   RasterFrame frame;
   if (!ReadDeviceFrame(block, frame)) return;
-  InvertForPrinter(block, frame);
   const PrivDModeArea& settings = DeviceSettings(block).PrivDModeArea;
   NoCompOptions options;
   options.raw_rows = settings.NoCompress != 0;
@@ -26,7 +25,6 @@ void DFGSendNoCompMono(GraphicsPdev* block) {
 void DFGSendTiffMono(GraphicsPdev* block) {
   RasterFrame frame;
   if (!ReadDeviceFrame(block, frame)) return;
-  InvertForPrinter(block, frame);
   SendTiffRaster(frame, DeviceSink(block));
 }
 
@@ -34,7 +32,6 @@ void DFGSendAdaptMono(GraphicsPdev* block) {
   if (block->PublicDevice.PixelFormat == kPixel8Bit) return;
   RasterFrame frame;
   if (!ReadDeviceFrame(block, frame)) return;
-  InvertForPrinter(block, frame);
   AdaptiveState state = LoadAdaptiveState(block);
   SendAdaptiveRaster(frame, state, DeviceSink(block));
   StoreAdaptiveState(block, state);
@@ -46,7 +43,6 @@ void DFGSendAdaptViewMono(GraphicsPdev* block) {
   if (block->PublicDevice.PixelFormat == kPixel8Bit) return;
   RasterFrame frame;
   if (!ReadDeviceFrame(block, frame)) return;
-  InvertForPrinter(block, frame);
   AdaptiveState state = LoadAdaptiveState(block);
   SendViewerStream(frame, state, UdcGetDriverVersion(), DeviceSink(block));
   StoreAdaptiveState(block, state);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "graphics/core/transforms/bit_rotation.h"
+#include "graphics/core/transforms/bitmap_kernels.h"
+#include "graphics/core/transforms/packbits.h"
 #include "plat/types.h"
 
 namespace q7::raster {
@@ -45,6 +47,10 @@ struct RasterFrame {
   LONG page_width = 0;          // valid width of the whole page
   LONG page_height = 0;         // valid height of the whole page
   Turn turn = Turn::kPortrait;
+  // A 1-bit bitmap as the engine leaves it (a set bit white): the senders
+  // invert what they read of it into the work areas, which costs a pass over
+  // the page less than inverting it in place first. Else already inverted.
+  bool invert_bits = false;
   WorkAreas areas{};
   GreyConverter grey{};
 
@@ -63,10 +69,16 @@ LONG VerticalStart(const RasterFrame& f);
 struct PrinterRow {
   const BYTE* bytes;
   ULONG length;
+  ULONG ink_end;        // length without the trailing zero bytes
   LONG number;          // running page row number
   bool beyond_width;    // a turned padding column past the band's valid width
   const BYTE* previous; // the row before, when its bytes are still intact (else null)
 };
+
+// The row's length without trailing zero bytes within its first `fits` bytes.
+inline ULONG InkLength(const PrinterRow& row, ULONG fits) {
+  return row.ink_end <= fits ? row.ink_end : RtgStripTrail(row.bytes, fits);
+}
 
 // Longest turned 1-bit row and grey column the rotation area holds; taller
 // bands are clipped to them (only an unclamped custom paper gets there).
@@ -82,14 +94,23 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
   const ULONG rb = f.RowBytes();
   if (f.turn == Turn::kPortrait) {
     const ULONG pixels = f.width < kMaxGreyRowPixels ? f.width : kMaxGreyRowPixels;
+    // Inverted rows go to areas 0 and 2 in turn, so the row before stays intact.
+    const ULONG copied = rb < kWorkAreaBytes ? rb : kWorkAreaBytes;
     for (ULONG r = 0; r < f.height; ++r) {
       const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
-      if (f.OneBit()) {
-        emit(PrinterRow{row, rb, number++, false, r > 0 ? row - f.bitmap_stride : nullptr});
+      if (f.OneBit() && f.invert_bits) {
+        PBYTE into = r % 2 == 0 ? f.areas.converted : f.areas.turned;
+        const ULONG ink = transforms::InvertRow(into, row, copied);
+        const BYTE* before = r % 2 == 0 ? f.areas.turned : f.areas.converted;
+        emit(PrinterRow{into, copied, ink, number++, false, r > 0 ? before : nullptr});
+      } else if (f.OneBit()) {
+        emit(PrinterRow{row, rb, RtgStripTrail(row, rb), number++, false,
+                        r > 0 ? row - f.bitmap_stride : nullptr});
       } else {
         const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, row, pixels, f.band_x,
                                        f.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
-        emit(PrinterRow{f.areas.converted, n, number++, false, nullptr});
+        emit(PrinterRow{f.areas.converted, n, RtgStripTrail(f.areas.converted, n), number++,
+                        false, nullptr});
       }
     }
     return;
@@ -106,18 +127,18 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
       const ULONG first = ccw ? rb - done - n : done;
       if (ccw) {
         transforms::Rotate1BitColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
-                                        f.areas.turned);
+                                        f.areas.turned, f.invert_bits);
       } else {
         transforms::Rotate1BitColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
-                                         f.areas.turned);
+                                         f.areas.turned, f.invert_bits);
       }
       for (ULONG m = 0; m < n; ++m) {
         const ULONG column = ccw ? first + n - 1 - m : first + m;
         for (ULONG j = 0; j < 8; ++j) {
           const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
           const BYTE* turned = f.areas.turned + static_cast<size_t>(8 * m + j) * groups;
-          emit(PrinterRow{turned, groups, number++, pixel >= f.width,
-                          (m | j) != 0 ? turned - groups : nullptr});
+          emit(PrinterRow{turned, groups, RtgStripTrail(turned, groups), number++,
+                          pixel >= f.width, (m | j) != 0 ? turned - groups : nullptr});
         }
       }
       done += n;
@@ -137,7 +158,8 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
     const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, f.areas.turned, rows,
                                    f.band_x + static_cast<LONG>(column), f.band_y,
                                    ccw ? (kConvInvert | kConvTopDown) : kConvInvert);
-    emit(PrinterRow{f.areas.converted, n, number++, false, nullptr});
+    emit(PrinterRow{f.areas.converted, n, RtgStripTrail(f.areas.converted, n), number++, false,
+                    nullptr});
   }
 }
 

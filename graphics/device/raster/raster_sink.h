@@ -2,6 +2,9 @@
 // buffer), and the printer command texts the senders format.
 #pragma once
 
+#include <cstring>
+#include <string_view>
+
 #include "plat/types.h"
 
 namespace q7::raster {
@@ -17,12 +20,21 @@ struct RasterSink {
 
 // One printer command ("\e*p0Y", "\eGX8,2,1,", ...) built from text and
 // decimal numbers, written with one call. No command comes near 32 bytes.
+// Built once or twice a row, so the parts are copied whole and the class is
+// inline: the texts are literals whose lengths the compiler knows.
 class CommandText {
  public:
-  CommandText& Text(const char* text);
-  CommandText& Signed(LONG value);
+  CommandText& Text(std::string_view text) {
+    const size_t n = text.size() < sizeof text_ - length_ ? text.size() : sizeof text_ - length_;
+    std::memcpy(text_ + length_, text.data(), n);
+    length_ += static_cast<ULONG>(n);
+    return *this;
+  }
   CommandText& Unsigned(ULONG value);
-  void SendTo(const RasterSink& sink) const;
+  CommandText& Signed(LONG value);
+  void SendTo(const RasterSink& sink) const {
+    sink.Write(reinterpret_cast<const BYTE*>(text_), length_);
+  }
 
  private:
   char text_[32];

@@ -38,7 +38,7 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
       return;
     }
     const ULONG fits = row.length < kMaxTiffRowBytes ? row.length : kMaxTiffRowBytes;
-    const ULONG length = RtgStripTrail(row.bytes, fits);
+    const ULONG length = InkLength(row, fits);
     if (length == 0) {
       last_length = 0;
       CommandText().Text("\x1b*b0W").SendTo(sink);
@@ -48,7 +48,8 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
     // packs the same, so its packed bytes are sent again.
     const bool repeat = row.previous != nullptr && length == last_length &&
                         std::memcmp(row.bytes, row.previous, length) == 0;
-    const ULONG packed = repeat ? last_packed : RtgTiffComp(f.areas.packed, row.bytes, length);
+    const ULONG packed =
+        repeat ? last_packed : transforms::PackBitsScratch(f.areas.packed, row.bytes, length);
     last_length = length;
     last_packed = packed;
     CommandText().Text("\x1b*b").Unsigned(packed).Text(suffix).SendTo(sink);

@@ -10,7 +10,7 @@ namespace q7::raster {
 // Longest row whose PackBits output (at most 3/2 of it, plus one) fits area 1.
 constexpr ULONG kMaxTiffRowBytes = (kWorkAreaBytes - 1) * 2 / 3;
 
-// The 1-bit bitmap must already be in printer polarity.
+// A 1-bit bitmap is read in printer polarity (inverted as read if the frame says so).
 void SendTiffRaster(const RasterFrame& frame, const RasterSink& sink);
 
 }  // namespace q7::raster

@@ -1,0 +1,136 @@
+// Repeat and difference masks: sixteen bytes a compare with SSE2 where the
+// compiler targets it, eight bytes a word elsewhere. A span's last partial
+// group is read as the group that ends with the span (overlapping the one
+// before it), so no byte outside the span is touched.
+#include "graphics/core/transforms/byte_masks.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace q7::transforms {
+namespace {
+
+static_assert(std::endian::native == std::endian::little);
+
+uint64_t Load64(const BYTE* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// One bit per non-zero byte of x, byte k (in memory order) in bit k.
+uint64_t NonZeroBytes(uint64_t x) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  // Adding 0x7F to a byte's low seven bits carries into its top bit exactly
+  // when they are not all zero, and never into the next byte.
+  const uint64_t tops = (((x & kLow7) + kLow7) | x) & kTops;
+  // The multiply moves top bit k to bit 56 + k; no two partial products
+  // share a bit, so nothing carries into the top byte.
+  return ((tops >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+// Fills the mask a word (64 bytes) at a time from group(k, at), the bits of
+// the `width` bytes at `at` placed for byte k: groups start at multiples of
+// their width, except the span's last partial one, which is read as the group
+// ending with the span and shifted past the bytes the group before it had.
+// The words past the span are cleared.
+template <ULONG width, class Group>
+void Fill(ULONG count, uint64_t* mask, Group&& group) {
+  ULONG w = 0;
+  for (ULONG k = 0; k < count; ++w) {
+    uint64_t word = 0;
+    for (ULONG i = 0; i < 64 && k < count; i += width, k += width) {
+      const ULONG at = k + width <= count ? k : count - width;
+      word |= (group(at) >> (k - at)) << i;
+    }
+    mask[w] = word;
+  }
+  for (; w < MaskWords(count); ++w) mask[w] = 0;
+}
+
+// Spans shorter than a group, byte by byte.
+void RepeatsByBytes(const BYTE* p, bool row_start, ULONG count, uint64_t* mask) {
+  for (ULONG w = 0; w < MaskWords(count); ++w) mask[w] = 0;
+  for (ULONG k = row_start ? 1 : 0; k < count; ++k) {
+    if (p[k] == p[static_cast<LONG>(k) - 1]) mask[0] |= 1ULL << k;
+  }
+}
+
+void DifferencesByBytes(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
+  for (ULONG w = 0; w < MaskWords(count); ++w) mask[w] = 0;
+  for (ULONG k = 0; k < count; ++k) {
+    if (a[k] != b[k]) mask[0] |= 1ULL << k;
+  }
+}
+
+#if defined(__SSE2__)
+__m128i Load128(const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+uint64_t Same16(__m128i x, __m128i y) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+}
+
+void RepeatsSse2(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
+  const BYTE* p = row + from;
+  if (count < 16) return RepeatsByBytes(p, from == 0, count, mask);
+  Fill<16>(count, mask, [&](ULONG at) {
+    const __m128i cur = Load128(p + at);
+    // At the row's start the bytes are compared with themselves moved up by
+    // one; bit 0 is then cleared, as nothing precedes the row.
+    const __m128i before = from + at == 0 ? _mm_slli_si128(cur, 1) : Load128(p + at - 1);
+    return Same16(cur, before);
+  });
+  if (from == 0) mask[0] &= ~1ULL;
+}
+
+void DifferencesSse2(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
+  if (count < 16) return DifferencesByBytes(a, b, count, mask);
+  Fill<16>(count, mask, [&](ULONG at) { return ~Same16(Load128(a + at), Load128(b + at)) & 0xFFFF; });
+}
+#endif
+
+}  // namespace
+
+namespace detail {
+
+void MarkRepeatsPortable(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
+  const BYTE* p = row + from;
+  if (count < 8) return RepeatsByBytes(p, from == 0, count, mask);
+  Fill<8>(count, mask, [&](ULONG at) {
+    const uint64_t cur = Load64(p + at);
+    // At the row's start the word moved up a byte stands in (see the SSE2 path).
+    const uint64_t before = from + at == 0 ? cur << 8 : Load64(p + at - 1);
+    return ~NonZeroBytes(cur ^ before) & 0xFF;
+  });
+  if (from == 0) mask[0] &= ~1ULL;
+}
+
+void MarkDifferencesPortable(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
+  if (count < 8) return DifferencesByBytes(a, b, count, mask);
+  Fill<8>(count, mask, [&](ULONG at) { return NonZeroBytes(Load64(a + at) ^ Load64(b + at)); });
+}
+
+}  // namespace detail
+
+void MarkRepeats(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
+#if defined(__SSE2__)
+  RepeatsSse2(row, from, count, mask);
+#else
+  detail::MarkRepeatsPortable(row, from, count, mask);
+#endif
+}
+
+void MarkDifferences(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
+#if defined(__SSE2__)
+  DifferencesSse2(a, b, count, mask);
+#else
+  detail::MarkDifferencesPortable(a, b, count, mask);
+#endif
+}
+
+}  // namespace q7::transforms
