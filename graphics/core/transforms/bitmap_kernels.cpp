@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "graphics/core/transforms/packbits.h"
+
 namespace q7::transforms {
 namespace {
 
@@ -51,20 +53,28 @@ ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n) {
 ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
 #if defined(__SSE2__)
   if (n < 16) return detail::InvertRowPortable(out, row, n);
+  // 64 bytes a step; only where the last ink lies is remembered (the start
+  // of the last piece with any), and the exact byte is looked up in the
+  // inverted copy at the end. A row's last 16 bytes overlap the piece before.
   const __m128i ones = _mm_set1_epi8(-1), zero = _mm_setzero_si128();
-  ULONG last_at = 0;
-  unsigned last_ink = 0;  // bit i: byte i of the group at last_at holds ink
-  for (ULONG k = 0; k < n; k += 16) {
-    const ULONG at = k + 16 <= n ? k : n - 16;
+  auto invert = [&](ULONG at) {
     const __m128i v =
         _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), ones);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
-    const unsigned ink = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFF;
-    last_at = ink != 0 ? at : last_at;
-    last_ink = ink != 0 ? ink : last_ink;
+    return v;
+  };
+  auto blank = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) == 0xFFFF; };
+  ULONG last = n;  // none yet
+  ULONG k = 0;
+  for (; k + 64 <= n; k += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(invert(k), invert(k + 16)),
+                                     _mm_or_si128(invert(k + 32), invert(k + 48)));
+    last = blank(any) ? last : k;
   }
-  if (last_ink == 0) return 0;
-  return last_at + 32 - static_cast<ULONG>(std::countl_zero(last_ink));
+  for (; k + 16 <= n; k += 16) last = blank(invert(k)) ? last : k;
+  if (k < n) last = blank(invert(n - 16)) ? last : n - 16;
+  if (last == n) return 0;
+  return last + RtgStripTrail(out + last, n - last < 64 ? n - last : 64);
 #else
   return detail::InvertRowPortable(out, row, n);
 #endif

@@ -41,14 +41,19 @@ uint64_t NonZeroBytes(uint64_t x) {
 // The words past the span are cleared.
 template <ULONG width, class Group>
 void Fill(ULONG count, uint64_t* mask, Group&& group) {
-  ULONG w = 0;
-  for (ULONG k = 0; k < count; ++w) {
+  ULONG w = 0, k = 0;
+  for (; k + 64 <= count; k += 64, ++w) {
     uint64_t word = 0;
-    for (ULONG i = 0; i < 64 && k < count; i += width, k += width) {
-      const ULONG at = k + width <= count ? k : count - width;
-      word |= (group(at) >> (k - at)) << i;
-    }
+    for (ULONG i = 0; i < 64; i += width) word |= group(k + i) << i;
     mask[w] = word;
+  }
+  if (k < count) {
+    uint64_t word = 0;
+    for (ULONG i = 0; k + i < count; i += width) {
+      const ULONG at = k + i + width <= count ? k + i : count - width;
+      word |= (group(at) >> (k + i - at)) << i;
+    }
+    mask[w++] = word;
   }
   for (; w < MaskWords(count); ++w) mask[w] = 0;
 }

@@ -4,8 +4,10 @@
 // delta row.
 #include "graphics/device/raster/adaptive_rows.h"
 
+#include <bit>
 #include <cstring>
 
+#include "graphics/core/transforms/byte_masks.h"
 #include "graphics/core/transforms/packbits.h"
 
 namespace q7::raster {
@@ -33,26 +35,22 @@ ULONG PutRecord(PBYTE out, BYTE method, ULONG count) {
   return sizeof(AdaptiveRowRecord);
 }
 
-// Number of maximal stretches of equal bytes (1 + the places where a byte
-// differs from the one before it), eight places at a time.
+// Bytes taken at once by the mask-driven scans below; longer rows go by windows.
+constexpr ULONG kMaskWindow = 2048;
+
+// Number of maximal stretches of equal bytes: the bytes that do not repeat
+// the byte before them (the first counts as one).
 ULONG CountStretches(const BYTE* row, ULONG length) {
-  if (length == 0) return 0;
-  ULONG changes = 0;
-  ULONG i = 1;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, row + i - 1, 8);
-    std::memcpy(&b, row + i, 8);
-    uint64_t x = a ^ b;
-    // One bit per byte that differs from the byte before it.
-    x |= x >> 4;
-    x |= x >> 2;
-    x |= x >> 1;
-    // The flags are 0 or 1 a byte: one multiply adds them in the top byte.
-    changes += static_cast<ULONG>(((x & 0x0101010101010101ULL) * 0x0101010101010101ULL) >> 56);
+  uint64_t repeats[transforms::MaskWords(kMaskWindow)];
+  ULONG stretches = 0;
+  for (ULONG from = 0; from < length; from += kMaskWindow) {
+    const ULONG count = length - from < kMaskWindow ? length - from : kMaskWindow;
+    transforms::MarkRepeats(row, from, count, repeats);
+    ULONG same = 0;
+    for (ULONG w = 0; w < (count + 63) / 64; ++w) same += static_cast<ULONG>(std::popcount(repeats[w]));
+    stretches += count - same;
   }
-  for (; i < length; ++i) changes += row[i] != row[i - 1] ? 1 : 0;
-  return changes + 1;
+  return stretches;
 }
 
 // Adds one row to the last record (just before out) when it is a record of
@@ -120,9 +118,12 @@ ULONG NextRecord(AdaptiveState& state, const BYTE* previous, const BYTE* row, UL
   return PutRecord<order>(out, method, size) + size;
 }
 
-// Writes one group of k differing bytes at `at`, `offset` bytes after the
-// previous group.
-PBYTE PutDeltaGroup(PBYTE out, const BYTE* row, ULONG at, ULONG k, ULONG offset) {
+// Writes one group of k (1 to 8) differing bytes at `at` of a row of
+// `length`, `offset` bytes after the previous group. Where 8 bytes can be read
+// and written (up to out_end), 8 are copied whatever k is: the bytes past the
+// group are the next group's to overwrite.
+PBYTE PutDeltaGroup(PBYTE out, PBYTE out_end, const BYTE* row, ULONG length, ULONG at, ULONG k,
+                    ULONG offset) {
   const ULONG head = (k - 1) * 32;
   if (offset < 31) {
     *out++ = static_cast<BYTE>(head + offset);
@@ -132,32 +133,59 @@ PBYTE PutDeltaGroup(PBYTE out, const BYTE* row, ULONG at, ULONG k, ULONG offset)
     for (; rest >= 255; rest -= 255) *out++ = 255;
     *out++ = static_cast<BYTE>(rest);
   }
-  std::memcpy(out, row + at, k);
+  if (at + 8 <= length && out + 8 <= out_end) {
+    uint64_t v;
+    std::memcpy(&v, row + at, sizeof v);
+    std::memcpy(out, &v, sizeof v);
+  } else {
+    for (ULONG i = 0; i < k; ++i) out[i] = row[at + i];
+  }
   return out + k;
 }
 
 }  // namespace
 
 ULONG S_AdpDeltaRowComp(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+  // Groups are the runs of differing bytes, cut every 8 bytes from the run's
+  // start: each run is found from a mask of the differing bytes, its start
+  // from where a set bit follows a clear one and its end by counting set bits.
+  const ULONG room = static_cast<ULONG>((5ULL * length) / 4 + 1);
+  uint64_t diff[transforms::MaskWords(kMaskWindow)];
   PBYTE p = out;
-  ULONG next = 0;  // the position just after the previous group
-  ULONG i = 0;
-  while (i < length) {
-    // Equal stretches are skipped a word at a time.
-    while (i + 8 <= length) {
-      uint64_t a, b;
-      std::memcpy(&a, seed + i, 8);
-      std::memcpy(&b, row + i, 8);
-      if (a != b) break;
-      i += 8;
+  ULONG next = 0;  // just after the previous group
+  auto put = [&](ULONG at, ULONG k) {
+    p = PutDeltaGroup(p, out + room, row, length, at, k, at - next);
+    next = at + k;
+  };
+  for (ULONG base = 0; base < length;) {
+    const ULONG count = length - base < kMaskWindow ? length - base : kMaskWindow;
+    const bool last = base + count == length;
+    transforms::MarkDifferences(seed + base, row + base, count, diff);
+    ULONG resume = count;  // where the next window starts
+    uint64_t carried = 0;  // the previous word's last bit
+    for (ULONG w = 0; w < (count + 63) / 64 && resume == count; ++w) {
+      uint64_t starts = diff[w] & ~((diff[w] << 1) | carried);
+      carried = diff[w] >> 63;
+      while (starts != 0) {
+        const ULONG s = w * 64 + static_cast<ULONG>(std::countr_zero(starts));
+        starts &= starts - 1;
+        ULONG e = s;  // the run's end: bits past the window are clear
+        uint64_t clear;
+        while ((clear = ~transforms::MaskWindow(diff, e)) == 0) e += 64;
+        e += static_cast<ULONG>(std::countr_zero(clear));
+        if (e == count && !last) {
+          // The run may go on in the next window: its whole groups here, and
+          // the next window starts with the rest, as a run of its own (the
+          // cuts fall every 8 bytes from the start either way).
+          const ULONG whole_groups = (e - s) / 8;
+          for (ULONG g = 0; g < whole_groups; ++g) put(base + s + 8 * g, 8);
+          resume = s + 8 * whole_groups;
+          break;
+        }
+        for (ULONG at = s; at < e; at += 8) put(base + at, e - at < 8 ? e - at : 8);
+      }
     }
-    while (i < length && seed[i] == row[i]) ++i;
-    if (i >= length) break;
-    ULONG k = 1;
-    while (k < 8 && i + k < length && seed[i + k] != row[i + k]) ++k;
-    p = PutDeltaGroup(p, row, i, k, i - next);
-    i += k;
-    next = i;
+    base += resume;
   }
   return static_cast<ULONG>(p - out);
 }

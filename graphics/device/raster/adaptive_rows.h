@@ -45,7 +45,8 @@ constexpr ULONG AdaptiveRecordRoom(ULONG length) {
 constexpr ULONG kMaxAdaptiveRowBytes = 23800;
 
 // PCL delta-row commands for `row` against `seed` over `length` bytes; returns
-// their size, 0 when the rows are equal over that length.
+// their size, 0 when the rows are equal over that length. `out` must hold
+// (5 * length) / 4 + 1 bytes; those past the returned size may be overwritten.
 ULONG S_AdpDeltaRowComp(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out);
 // Copies the bytes; returns `length`.
 ULONG S_AdpUnComp(const BYTE* row, ULONG length, PBYTE out);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -73,6 +74,59 @@ TEST(DeltaRow, RandomRowsRebuildFromTheirSeed) {
     Bytes rebuilt = rows.back();
     rebuilt.resize(n, 0);
     ASSERT_EQ(rebuilt, row) << trial;
+  }
+}
+
+// The delta commands worked out byte by byte: the reference the mask-driven
+// encoder must agree with.
+Bytes ReferenceDelta(const Bytes& seed, const Bytes& row) {
+  Bytes out;
+  size_t next = 0, i = 0;
+  const size_t n = row.size();
+  while (i < n) {
+    if (seed[i] == row[i]) {
+      ++i;
+      continue;
+    }
+    size_t k = 1;
+    while (k < 8 && i + k < n && seed[i + k] != row[i + k]) ++k;
+    size_t offset = i - next;
+    if (offset < 31) {
+      out.push_back(static_cast<uint8_t>((k - 1) * 32 + offset));
+    } else {
+      out.push_back(static_cast<uint8_t>((k - 1) * 32 + 31));
+      for (offset -= 31; offset >= 255; offset -= 255) out.push_back(255);
+      out.push_back(static_cast<uint8_t>(offset));
+    }
+    out.insert(out.end(), row.begin() + static_cast<long>(i), row.begin() + static_cast<long>(i + k));
+    i += k;
+    next = i;
+  }
+  return out;
+}
+
+TEST(DeltaRow, SameCommandsAsByteByByte) {
+  // Runs of differing bytes of every length that matters (1, up to and past
+  // a group of 8, a mask word, and longer than the encoder's 2048-byte
+  // window), gaps that need extension bytes, rows ending inside a word; the
+  // output buffer is exactly the documented room.
+  std::mt19937 rng(23);
+  static const size_t kRuns[] = {1, 1, 2, 3, 7, 8, 9, 15, 16, 17, 63, 64, 65, 300, 2047, 2049, 3000};
+  static const size_t kGaps[] = {1, 1, 2, 5, 30, 31, 32, 285, 286, 541, 2048};
+  for (int trial = 0; trial < 1500; ++trial) {
+    const size_t n = 1 + rng() % (trial % 3 == 0 ? 6200 : 400);
+    Bytes seed(n), row(n);
+    for (auto& b : seed) b = static_cast<uint8_t>(rng() % 3 ? 0 : rng());
+    row = seed;
+    size_t at = rng() % 40;
+    while (at < n) {
+      const size_t run = kRuns[rng() % std::size(kRuns)];
+      for (size_t i = at; i < std::min(n, at + run); ++i) row[i] = static_cast<uint8_t>(seed[i] + 1 + rng() % 255);
+      at += run + kGaps[rng() % std::size(kGaps)];
+    }
+    Bytes out((5 * n) / 4 + 1);
+    out.resize(S_AdpDeltaRowComp(seed.data(), row.data(), static_cast<ULONG>(n), out.data()));
+    ASSERT_EQ(out, ReferenceDelta(seed, row)) << trial;
   }
 }
 
@@ -157,10 +211,11 @@ TEST_F(Records, CountsNeverWrap) {
 TEST(RecordChoice, ShorterOfDeltaRowAndPackBitsTiesToDelta) {
   // Rows changed a little or a lot against the row before: the record is a
   // delta row exactly when its commands are no longer than the PackBits row.
+  // Some rows are longer than the encoders' 2048-byte mask windows.
   std::mt19937 rng(12);
   int deltas = 0, packed = 0;
   for (int trial = 0; trial < 3000; ++trial) {
-    const size_t n = 1 + rng() % 300;
+    const size_t n = 1 + rng() % (trial % 10 == 9 ? 5000 : 300);
     Bytes previous(n), row(n);
     const unsigned alphabet = 1 + rng() % 4;
     for (auto& b : previous) b = static_cast<uint8_t>(rng() % alphabet * 0x55);

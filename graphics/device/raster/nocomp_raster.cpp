@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "graphics/core/transforms/bitmap_kernels.h"
+#include "graphics/core/transforms/byte_masks.h"
 
 namespace q7::raster {
 namespace {
@@ -35,33 +36,43 @@ void ReverseRow(const BYTE* in, ULONG length, ULONG pixels, PBYTE out) {
   }
 }
 
-// End (exclusive) of the run of `b` from q, not beyond limit; eight bytes at a time.
-ULONG RunEnd(const BYTE* row, ULONG q, ULONG limit, BYTE b) {
-  const uint64_t pattern = 0x0101010101010101ULL * b;
-  while (q + 8 <= limit) {
-    uint64_t word;
-    std::memcpy(&word, row + q, 8);
-    const uint64_t diff = word ^ pattern;
-    if (diff != 0) return q + static_cast<ULONG>(std::countr_zero(diff)) / 8;
-    q += 8;
-  }
-  while (q < limit && row[q] == b) ++q;
-  return q;
-}
+// Bytes whose repeat bits are made at once; longer rows go by windows.
+constexpr ULONG kMaskWindow = 2048;
 
-// Appends the row's (count, byte) pairs at out; returns the bytes added.
+// Appends the row's (count, byte) pairs at out; returns the bytes added. The
+// pairs are the stretches of equal bytes (cut every 255), each one's end
+// read from a mask of the bytes that do not repeat the byte before them.
 ULONG EncodePairs(const BYTE* row, ULONG length, PBYTE out) {
+  uint64_t repeats[transforms::MaskWords(kMaskWindow)];
   PBYTE p = out;
-  ULONG i = 0;
-  while (i < length) {
-    const BYTE b = row[i];
-    const ULONG limit = length - i > 255 ? i + 255 : length;
-    // Most runs on a label are a byte or two long: look at the next byte first.
-    const ULONG end = (i + 1 < limit && row[i + 1] == b) ? RunEnd(row, i + 2, limit, b) : i + 1;
-    *p++ = static_cast<BYTE>(end - i);
-    *p++ = b;
-    i = end;
+  ULONG open = 0;  // start of the stretch not yet written
+  auto close = [&](ULONG end) {
+    const BYTE b = row[open];
+    ULONG n = end - open;
+    for (; n > 255; n -= 255) {
+      p[0] = 255;
+      p[1] = b;
+      p += 2;
+    }
+    p[0] = static_cast<BYTE>(n);
+    p[1] = b;
+    p += 2;
+    open = end;
+  };
+  for (ULONG base = 0; base < length; base += kMaskWindow) {
+    const ULONG count = length - base < kMaskWindow ? length - base : kMaskWindow;
+    transforms::MarkRepeats(row, base, count, repeats);
+    const ULONG words = (count + 63) / 64;
+    for (ULONG w = 0; w < words; ++w) {
+      uint64_t starts = ~repeats[w];
+      if (w + 1 == words && count % 64 != 0) starts &= (1ULL << (count % 64)) - 1;
+      if (base == 0 && w == 0) starts &= ~1ULL;  // the first stretch is the open one
+      for (; starts != 0; starts &= starts - 1) {
+        close(base + w * 64 + static_cast<ULONG>(std::countr_zero(starts)));
+      }
+    }
   }
+  if (length > 0) close(length);
   return static_cast<ULONG>(p - out);
 }
 

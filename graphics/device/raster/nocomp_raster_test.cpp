@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "graphics/device/raster/testing/frame_fixture.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 
@@ -47,6 +51,41 @@ TEST(NoCompRaster, PairsOfOneRow) {
   BandFixture wide(2400, 1);  // 300 equal bytes
   for (ULONG i = 0; i < 300; ++i) wide.Row(0)[i] = 0x5A;
   EXPECT_EQ(Send(wide), Stream({Text("\x1bH0\x1bV0\x1bGX300,1,1,"), {255, 0x5A, 45, 0x5A, 0, 0}}));
+}
+
+// The (count, byte) pairs of a row worked out byte by byte.
+std::vector<uint8_t> ReferencePairs(const uint8_t* row, size_t n) {
+  std::vector<uint8_t> pairs;
+  for (size_t i = 0; i < n;) {
+    size_t k = 1;
+    while (k < 255 && i + k < n && row[i + k] == row[i]) ++k;
+    pairs.push_back(static_cast<uint8_t>(k));
+    pairs.push_back(row[i]);
+    i += k;
+  }
+  return pairs;
+}
+
+TEST(NoCompRaster, PairsOfRowsOfEveryShape) {
+  // Stretches of 1 to past 255 bytes and rows past the encoder's 2048-byte
+  // mask windows, one row to a block, against pairs worked out byte by byte.
+  std::mt19937 rng(29);
+  static const ULONG kStretches[] = {1, 1, 2, 3, 63, 64, 65, 254, 255, 256, 511, 2049};
+  for (int trial = 0; trial < 300; ++trial) {
+    const ULONG bytes = 1 + rng() % (trial % 4 == 0 ? 6000 : 300);
+    BandFixture band(8 * bytes, 1);
+    uint8_t value = 1;
+    for (ULONG i = 0; i < bytes;) {
+      const ULONG len = kStretches[rng() % std::size(kStretches)];
+      value = static_cast<uint8_t>(value + 1 + rng() % 200);
+      for (ULONG k = 0; k < len && i < bytes; ++k, ++i) band.Row(0)[i] = value;
+    }
+    band.Row(0)[0] = 0x80;  // ink, so the row is sent
+    auto pairs = ReferencePairs(band.Row(0), bytes);
+    pairs.insert(pairs.end(), {0, 0});
+    const std::string head = "\x1bH0\x1bV0\x1bGX" + std::to_string(bytes) + ",1,1,";
+    ASSERT_EQ(Send(band), Stream({Text(head), pairs})) << trial;
+  }
 }
 
 TEST(NoCompRaster, BlockOfRowsTenAndEleven) {
