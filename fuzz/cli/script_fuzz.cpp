@@ -3,13 +3,16 @@
 // application side (device context, engine, the driver's drawing hooks).
 // Image names can only name the files beside the script.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "cli/drawing_script.h"
+#include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
 #include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/leak_check.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "spooler/driver_paths.h"
@@ -22,9 +25,32 @@ namespace {
 constexpr size_t kLongestPrint = 48;
 constexpr size_t kMostPages = 3;
 
+// Each printer's stored settings get a label of 30 x 20 mm: drawing is what
+// is tested, and small pages keep every input quick at 24 dots per mm too.
+// The plugin stays loaded: its code is counted by the fuzzer from the start.
+std::unique_ptr<host::cli::SettingsPlugin> SmallLabels(const std::u16string& model, const std::u16string& printer) {
+  std::string error;
+  auto plugin = host::cli::SettingsPlugin::Load(model, &error);
+  if (!plugin) std::abort();
+  const Q7SettingsPlugin& api = plugin->api();
+  char why[256];
+  void* session = api.open(printer.c_str(), why, sizeof why);
+  if (!session) std::abort();
+  const bool stored = api.set(session, "PaperSize", "256", why, sizeof why) &&
+                      api.set(session, "CustomWidth", "300", why, sizeof why) &&
+                      api.set(session, "CustomLength", "200", why, sizeof why) && api.store(session, why, sizeof why);
+  api.close(session);
+  if (!stored) {
+    std::fprintf(stderr, "fuzz: %s\n", why);
+    std::abort();
+  }
+  return plugin;
+}
+
 struct Printers {
   std::vector<std::u16string> names;
   std::vector<std::unique_ptr<host::engine::GraphicsDriver>> drivers;  // kept loaded for the whole run
+  std::vector<std::unique_ptr<host::cli::SettingsPlugin>> plugins;
 
   Printers() {
     const std::string root = q7fuzz::FuzzRoot();
@@ -39,6 +65,7 @@ struct Printers {
       if (host::spooler::LinkModelDrivers(setup.model) != ERROR_SUCCESS) std::abort();
       auto driver = host::engine::GraphicsDriver::Load(host::spooler::ModelDriverFile(setup.model, m.graphicsFile));
       if (!driver) std::abort();
+      plugins.push_back(SmallLabels(setup.model, setup.name));
       drivers.push_back(std::move(driver));
       names.push_back(setup.name);
     }
@@ -62,7 +89,8 @@ size_t Pages(const std::string& text) {
 // unreachable once it has read it (not ours to free); everything else leaks.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  q7fuzz::CheckLeaksAtExitOnly(argc, argv);
   ThePrinters();
   return 0;
 }

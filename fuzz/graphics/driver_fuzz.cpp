@@ -17,6 +17,7 @@
 #include "fuzz/graphics/text_drawing.h"
 #include "fuzz/support/byte_reader.h"
 #include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/leak_check.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/spooler.h"
@@ -171,7 +172,8 @@ std::unique_ptr<host::engine::DrawingCall> Picture(q7fuzz::ByteReader& in) {
 
 // The drivers are loaded before the first input, so that their code is
 // counted from the start.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  q7fuzz::CheckLeaksAtExitOnly(argc, argv);
   TheBench();
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "fuzz/support/byte_reader.h"
 #include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/leak_check.h"
 #include "kernel/clock_control.h"
 #include "kernel/paths.h"
 #include "langmon/farm_information.h"
@@ -140,6 +141,12 @@ void CheckAndClearFarmInformation() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  q7fuzz::CheckLeaksAtExitOnly(argc, argv);
+  TheMonitor();
+  return 0;
+}
 
 // Layout: port (0 COM, 1 LPT, 2 USB, 3 network), firmware job flag, read
 // chunk (0 whole, else bytes per read), step count (1..6), then per step its
