@@ -78,10 +78,10 @@ void Rotate1BitColumn270(const BYTE* bits, ULONG lines, ULONG byte_column, ULONG
 
 namespace {
 
-// Rows 8i..8i+7 of byte columns [first, first + columns), one word a row
-// (byte k of a word is column first + k); rows past the bitmap are blank.
-// Returns false when all of them are blank.
-bool LoadBlock(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride, ULONG i,
+// Rows 8i..8i+7 of byte columns [first, first + n) (n up to 8), one word a
+// row (byte k of a word is column first + k), complemented by `flip`; rows
+// past the bitmap are blank. Returns false when all of them are blank.
+bool LoadBlock(const BYTE* bits, ULONG lines, ULONG first, ULONG n, ULONG stride, ULONG i,
                uint64_t flip, uint64_t (&w)[8]) {
   uint64_t any = 0;
   for (ULONG r = 0; r < 8; ++r) {
@@ -89,19 +89,18 @@ bool LoadBlock(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG 
     w[r] = 0;
     if (row < lines) {
       const BYTE* p = bits + static_cast<size_t>(row) * stride + first;
-      if (columns == 8) {
+      if (n == 8) {
         std::memcpy(&w[r], p, 8);
       } else {
-        for (ULONG k = 0; k < columns; ++k) w[r] |= static_cast<uint64_t>(p[k]) << (8 * k);
+        for (ULONG k = 0; k < n; ++k) w[r] |= static_cast<uint64_t>(p[k]) << (8 * k);
       }
-      w[r] ^= flip >> (8 * (8 - columns));
+      w[r] ^= flip >> (8 * (8 - n));
     }
     any |= w[r];
   }
   return any != 0;
 }
 
-#if !defined(__SSE2__)
 // The 8 x 8 bit matrix of column k of the block, row 0 in the top byte
 // (bottom-up order when reversed).
 uint64_t ColumnMatrix(const uint64_t (&w)[8], ULONG k, bool reversed) {
@@ -112,24 +111,32 @@ uint64_t ColumnMatrix(const uint64_t (&w)[8], ULONG k, bool reversed) {
   }
   return x;
 }
-#endif
 
-// Blank blocks come in runs (margins, gaps between lines): their output bytes
-// are cleared a run at a time, as a stretch of each output row.
-void ClearRun(PBYTE out, ULONG rows, ULONG groups, ULONG from, ULONG to) {
-  if (to <= from) return;
-  for (ULONG row = 0; row < rows; ++row) std::memset(out + static_cast<size_t>(row) * groups + from, 0, to - from);
+// Where a block's turned bytes go: column k's output row j is col[k][j * step].
+struct BlockOut {
+  PBYTE col[8];
+  size_t step;
+};
+
+// A block of n byte columns turned on plain words. 270 (kReversed) loads the
+// rows bottom-up, so each transposed column reads bottom-up too.
+template <bool kReversed>
+void TurnBlockPortable(const uint64_t (&w)[8], ULONG n, const BlockOut& o) {
+  for (ULONG k = 0; k < n; ++k) {
+    const uint64_t x = Transpose8x8(ColumnMatrix(w, k, kReversed));
+    for (int j = 0; j < 8; ++j) {
+      o.col[k][static_cast<size_t>(j) * o.step] = static_cast<BYTE>(x >> (kReversed ? 56 - 8 * j : 8 * j));
+    }
+  }
 }
-
-}  // namespace
 
 #if defined(__SSE2__)
 // With SSE2 a block is turned with byte interleaves and sign-bit masks: after
 // the interleaves each 64-bit lane holds one column's eight row bytes, and
-// each movemask then collects one pixel of two columns. `reversed` puts row 0
-// in the lowest byte of a lane, so that it lands in the low bit (270).
-template <bool kReversed, class Store>
-void TurnBlock(const uint64_t (&w)[8], ULONG columns, Store&& store) {
+// each movemask then collects one pixel of two columns. 270 puts row 0 in
+// the lowest byte of a lane, so that it lands in the low bit.
+template <bool kReversed>
+void TurnBlockSse2(const uint64_t (&w)[8], ULONG n, const BlockOut& o) {
   __m128i r[8];
   for (int i = 0; i < 8; ++i) {
     // Row 0 must end in the lane's top byte for 90, in its bottom byte for 270.
@@ -140,72 +147,107 @@ void TurnBlock(const uint64_t (&w)[8], ULONG columns, Store&& store) {
   const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
   const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
   // Lane k of c[q] is column 2q + k: its byte i is row i (270) or row 7 - i (90).
-  __m128i c[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
-                  _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
-  for (ULONG q = 0; 2 * q < columns; ++q) {
+  const __m128i c[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
+                        _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+  for (ULONG q = 0; 2 * q < n; ++q) {
     __m128i v = c[q];
+    PBYTE even = o.col[2 * q], odd = o.col[2 * q + 1];
+    if (2 * q + 1 == n) {  // a lone last column
+      for (int p = 0; p < 8; ++p) {
+        even[static_cast<size_t>(kReversed ? p : 7 - p) * o.step] =
+            static_cast<BYTE>(_mm_movemask_epi8(v));
+        v = _mm_add_epi8(v, v);
+      }
+      break;
+    }
     for (int p = 0; p < 8; ++p) {
-      // Pixel p of the two columns: bit 0x80 >> p of every row byte.
+      // Pixel p of the two columns: bit 0x80 >> p of every row byte; it is
+      // output row 7 - p of a 90-degree turn, row p of a 270-degree one.
       const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-      store(2 * q, p, static_cast<BYTE>(mask));
-      if (2 * q + 1 < columns) store(2 * q + 1, p, static_cast<BYTE>(mask >> 8));
+      const size_t at = static_cast<size_t>(kReversed ? p : 7 - p) * o.step;
+      even[at] = static_cast<BYTE>(mask);
+      odd[at] = static_cast<BYTE>(mask >> 8);
       v = _mm_add_epi8(v, v);
     }
   }
 }
 #endif
 
-void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
-                         ULONG groups, PBYTE out, bool invert) {
+// The bitmap is walked a band of 8 rows at a time across all the columns, so
+// that each row's bytes are read together (a column-at-a-time walk would
+// fetch every cache line of the column's rows once per 8 columns). The output
+// is cleared first and only blocks with ink are turned: on a label most are
+// blank.
+template <bool kReversed, bool kVector>
+void RotateColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                   ULONG groups, PBYTE out, bool invert) {
+  std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
   const uint64_t flip = invert ? ~0ULL : 0;
   uint64_t w[8];
-  ULONG blank_from = 0;
   for (ULONG i = 0; i < groups; ++i) {
-    if (!LoadBlock(bits, lines, first, columns, stride, i, flip, w)) continue;
-    ClearRun(out, 8 * columns, groups, blank_from, i);
-    blank_from = i + 1;
+    // 90 stores group i at byte i of its rows, 270 from the right end.
+    const ULONG at = kReversed ? groups - 1 - i : i;
+    const bool inside = 8 * i + 8 <= lines;
+    const BYTE* band = bits + static_cast<size_t>(8 * i) * stride + first;
+    for (ULONG strip = 0; strip < columns; strip += 8) {
+      const ULONG n = columns - strip < 8 ? columns - strip : 8;
+      if (inside && n == 8) {
+        // The common block: eight whole rows of eight columns.
+        uint64_t any = 0;
+        const BYTE* p = band + strip;
+        for (int r = 0; r < 8; ++r, p += stride) {
+          std::memcpy(&w[r], p, 8);
+          w[r] ^= flip;
+          any |= w[r];
+        }
+        if (any == 0) continue;
+      } else if (!LoadBlock(bits, lines, first + strip, n, stride, i, flip, w)) {
+        continue;
+      }
+      // Row j of column k goes to output row 8 * m + j, m counting the
+      // columns right to left for 90 and left to right for 270.
+      BlockOut o;
+      o.step = groups;
+      for (ULONG k = 0; k < n; ++k) {
+        const ULONG m = kReversed ? strip + k : columns - 1 - (strip + k);
+        o.col[k] = out + static_cast<size_t>(8 * m) * groups + at;
+      }
 #if defined(__SSE2__)
-    // Column k comes out as block column columns - 1 - k; pixel p as row 7 - p.
-    TurnBlock<false>(w, columns, [&](ULONG k, int p, BYTE v) {
-      out[static_cast<size_t>(8 * (columns - 1 - k) + 7 - p) * groups + i] = v;
-    });
-#else
-    for (ULONG m = 0; m < columns; ++m) {
-      const uint64_t x = Transpose8x8(ColumnMatrix(w, columns - 1 - m, false));
-      PBYTE base = out + static_cast<size_t>(8 * m) * groups + i;
-      for (int j = 0; j < 8; ++j) base[static_cast<size_t>(j) * groups] = static_cast<BYTE>(x >> (8 * j));
-    }
+      if constexpr (kVector) {
+        TurnBlockSse2<kReversed>(w, n, o);
+        continue;
+      }
 #endif
+      TurnBlockPortable<kReversed>(w, n, o);
+    }
   }
-  ClearRun(out, 8 * columns, groups, blank_from, groups);
+}
+
+}  // namespace
+
+void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                         ULONG groups, PBYTE out, bool invert) {
+  RotateColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert);
 }
 
 void Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
                           ULONG groups, PBYTE out, bool invert) {
-  const uint64_t flip = invert ? ~0ULL : 0;
-  uint64_t w[8];
-  ULONG blank_from = 0;  // groups are stored from the right end of each row
-  for (ULONG i = 0; i < groups; ++i) {
-    if (!LoadBlock(bits, lines, first, columns, stride, i, flip, w)) continue;
-    const ULONG at = groups - 1 - i;
-    ClearRun(out, 8 * columns, groups, groups - i, groups - blank_from);
-    blank_from = i + 1;
-#if defined(__SSE2__)
-    TurnBlock<true>(w, columns, [&](ULONG k, int p, BYTE v) {
-      out[static_cast<size_t>(8 * k + p) * groups + at] = v;
-    });
-#else
-    for (ULONG m = 0; m < columns; ++m) {
-      const uint64_t x = Transpose8x8(ColumnMatrix(w, m, true));
-      PBYTE base = out + static_cast<size_t>(8 * m) * groups + at;
-      for (int j = 0; j < 8; ++j) {
-        base[static_cast<size_t>(j) * groups] = static_cast<BYTE>(x >> (56 - 8 * j));
-      }
-    }
-#endif
-  }
-  ClearRun(out, 8 * columns, groups, 0, groups - blank_from);
+  RotateColumns<true, true>(bits, lines, first, columns, stride, groups, out, invert);
 }
+
+namespace detail {
+
+void Rotate1BitColumns90Portable(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                                 ULONG stride, ULONG groups, PBYTE out, bool invert) {
+  RotateColumns<false, false>(bits, lines, first, columns, stride, groups, out, invert);
+}
+
+void Rotate1BitColumns270Portable(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                                  ULONG stride, ULONG groups, PBYTE out, bool invert) {
+  RotateColumns<true, false>(bits, lines, first, columns, stride, groups, out, invert);
+}
+
+}  // namespace detail
 
 void GatherGreyColumn90(const BYTE* bits, ULONG lines, ULONG offset, ULONG stride, ULONG count,
                         PBYTE out) {

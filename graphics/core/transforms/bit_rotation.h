@@ -18,16 +18,24 @@ void Rotate1BitColumn90(const BYTE* bits, ULONG lines, ULONG byte_column, ULONG 
 void Rotate1BitColumn270(const BYTE* bits, ULONG lines, ULONG byte_column, ULONG stride,
                          ULONG groups, PBYTE out);
 
-// Up to eight byte columns [first, first + columns) turned at once (fewer
-// passes over the bitmap): out row 8 * m + j is row j of the single-column
-// turn of byte column first + columns - 1 - m (90, right to left) or
-// first + m (270, left to right). Writes 8 * columns * groups bytes. With
-// `invert` the bitmap's bytes are complemented as they are read (rows past
-// the bitmap stay blank).
+// Byte columns [first, first + columns) turned at once (fewer passes over
+// the bitmap): out row 8 * m + j is row j of the single-column turn of byte
+// column first + columns - 1 - m (90, right to left) or first + m (270, left
+// to right). Writes 8 * columns * groups bytes. With `invert` the bitmap's
+// bytes are complemented as they are read (rows past the bitmap stay blank).
 void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
                          ULONG groups, PBYTE out, bool invert = false);
 void Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
                           ULONG groups, PBYTE out, bool invert = false);
+
+namespace detail {
+// The same on plain words where the vector path is built (the tests hold
+// both paths to one result).
+void Rotate1BitColumns90Portable(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                                 ULONG stride, ULONG groups, PBYTE out, bool invert);
+void Rotate1BitColumns270Portable(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                                  ULONG stride, ULONG groups, PBYTE out, bool invert);
+}  // namespace detail
 
 // Grey pixel column at byte `offset` of row 0, `count` rows, top-down (90)
 // or bottom-up (270).

@@ -110,18 +110,26 @@ TEST(Rotate1Bit, WalkingColumnsTurnsTheWholeBitmap) {
   }
 }
 
-TEST(Rotate1Bit, BlocksOfColumnsMatchSingleColumns) {
+using ColumnsFn = void (*)(const BYTE*, ULONG, ULONG, ULONG, ULONG, ULONG, PBYTE, bool);
+
+struct ColumnsPath {
+  const char* name;
+  ColumnsFn turn90, turn270;
+};
+
+class Rotate1BitColumns : public ::testing::TestWithParam<ColumnsPath> {};
+
+TEST_P(Rotate1BitColumns, MatchSingleColumns) {
+  // Any number of columns, starting anywhere, in blocks of 8 and a rest.
   std::mt19937 rng(8);
   for (ULONG lines : {5u, 16u, 29u}) {
     const ULONG stride = 20, groups = (lines + 7) / 8;
     const Bitmap bm = RandomBitmap(rng, stride, lines, 50);
     for (ULONG first : {0u, 3u, 12u}) {
-      for (ULONG columns = 1; columns <= 8; ++columns) {
-        std::vector<uint8_t> block90(8 * columns * groups), block270(8 * columns * groups);
-        q7::transforms::Rotate1BitColumns90(bm.bytes.data(), lines, first, columns, stride, groups,
-                                            block90.data());
-        q7::transforms::Rotate1BitColumns270(bm.bytes.data(), lines, first, columns, stride, groups,
-                                             block270.data());
+      for (ULONG columns = 1; first + columns <= stride; ++columns) {
+        std::vector<uint8_t> block90(8 * columns * groups, 0xEE), block270(8 * columns * groups, 0xEE);
+        GetParam().turn90(bm.bytes.data(), lines, first, columns, stride, groups, block90.data(), false);
+        GetParam().turn270(bm.bytes.data(), lines, first, columns, stride, groups, block270.data(), false);
         std::vector<uint8_t> one(8 * groups);
         for (ULONG m = 0; m < columns; ++m) {
           Rotate1BitColumn90(bm.bytes.data(), lines, first + columns - 1 - m, stride, groups, one.data());
@@ -136,33 +144,41 @@ TEST(Rotate1Bit, BlocksOfColumnsMatchSingleColumns) {
   }
 }
 
-TEST(Rotate1Bit, InvertedReadTurnsTheComplementedBitmap) {
+TEST_P(Rotate1BitColumns, InvertedReadTurnsTheComplementedBitmap) {
   // Turning while inverting gives the turn of the complemented bitmap; rows
   // past the bitmap stay blank either way.
   std::mt19937 rng(12);
   for (ULONG lines : {3u, 8u, 21u}) {
-    const ULONG stride = 16, groups = (lines + 7) / 8 + 1;
+    const ULONG stride = 24, groups = (lines + 7) / 8 + 1;
     const Bitmap bm = RandomBitmap(rng, stride, lines, 70);
     Bitmap complemented = bm;
     for (auto& b : complemented.bytes) b = static_cast<uint8_t>(~b);
     for (ULONG first : {0u, 5u, 8u}) {
-      for (ULONG columns : {1u, 3u, 8u}) {
+      for (ULONG columns : {1u, 3u, 8u, 11u, 16u}) {
         const size_t size = 8 * columns * groups;
         std::vector<uint8_t> plain(size), inverted(size);
-        q7::transforms::Rotate1BitColumns90(complemented.bytes.data(), lines, first, columns, stride,
-                                            groups, plain.data());
-        q7::transforms::Rotate1BitColumns90(bm.bytes.data(), lines, first, columns, stride, groups,
-                                            inverted.data(), true);
+        GetParam().turn90(complemented.bytes.data(), lines, first, columns, stride, groups,
+                          plain.data(), false);
+        GetParam().turn90(bm.bytes.data(), lines, first, columns, stride, groups, inverted.data(),
+                          true);
         ASSERT_EQ(plain, inverted) << "90 " << lines << " " << first << " " << columns;
-        q7::transforms::Rotate1BitColumns270(complemented.bytes.data(), lines, first, columns,
-                                             stride, groups, plain.data());
-        q7::transforms::Rotate1BitColumns270(bm.bytes.data(), lines, first, columns, stride, groups,
-                                             inverted.data(), true);
+        GetParam().turn270(complemented.bytes.data(), lines, first, columns, stride, groups,
+                           plain.data(), false);
+        GetParam().turn270(bm.bytes.data(), lines, first, columns, stride, groups, inverted.data(),
+                           true);
         ASSERT_EQ(plain, inverted) << "270 " << lines << " " << first << " " << columns;
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BothPaths, Rotate1BitColumns,
+    ::testing::Values(ColumnsPath{"Built", &q7::transforms::Rotate1BitColumns90,
+                                  &q7::transforms::Rotate1BitColumns270},
+                      ColumnsPath{"Portable", &q7::transforms::detail::Rotate1BitColumns90Portable,
+                                  &q7::transforms::detail::Rotate1BitColumns270Portable}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GatherGrey, ColumnsTopDownAndBottomUp) {
   const ULONG stride = 5, lines = 6;

@@ -118,9 +118,8 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
   const bool ccw = f.turn == Turn::kLandscape90;
   if (f.OneBit()) {
     const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
-    // Up to eight byte columns are turned at once, as many as area 2 holds.
-    const ULONG fit = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
-    const ULONG per_pass = fit < 8 ? fit : 8;
+    // As many byte columns are turned at once as area 2 holds.
+    const ULONG per_pass = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
     for (ULONG done = 0; done < rb;) {
       const ULONG n = rb - done < per_pass ? rb - done : per_pass;
       // 90 walks from the rightmost byte column, 270 from the leftmost.
