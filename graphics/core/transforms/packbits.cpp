@@ -118,11 +118,15 @@ void CopyExact(PBYTE out, const BYTE* in, ULONG n) {
 // most 3 bytes for every 2, so the copy ends by 3 * q / 2 + 17.
 template <bool kScratch>
 inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run, bool room) {
-  out[0] = static_cast<BYTE>(run ? 257 - n : n - 1);
   if (kScratch && room) {
+    // Runs and literals alike, in arithmetic rather than branches: which
+    // kind comes next on a text row is as good as random.
+    const ULONG literal = static_cast<ULONG>(run) - 1;  // all ones for a literal
+    const ULONG n1 = n - 1;
+    out[0] = static_cast<BYTE>((n1 ^ ~literal) - ~literal);  // n - 1, or 257 - n for a run
     CopyUnit<uint64_t>(out + 1, in);
     CopyUnit<uint64_t>(out + 9, in + 8);
-    if (!run && n > 16) {
+    if ((n1 & literal) >= 16) {
       for (ULONG i = 16; i + 16 < n; i += 16) {
         CopyUnit<uint64_t>(out + 1 + i, in + i);
         CopyUnit<uint64_t>(out + 9 + i, in + i + 8);
@@ -130,7 +134,10 @@ inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run, bool room) 
       CopyUnit<uint64_t>(out + 1 + n - 16, in + n - 16);
       CopyUnit<uint64_t>(out + 9 + n - 16, in + n - 8);
     }
-  } else if (run) {
+    return out + 2 + (n1 & literal);
+  }
+  out[0] = static_cast<BYTE>(run ? 257 - n : n - 1);
+  if (run) {
     out[1] = in[0];
   } else {
     CopyExact(out + 1, in, n);

@@ -98,7 +98,8 @@ ULONG NextRecord(AdaptiveState& state, const BYTE* previous, const BYTE* row, UL
   // Cover the bytes that turned blank since the previous row as well.
   const ULONG span = length > state.PrevValidData ? length : state.PrevValidData;
   PBYTE data = out + sizeof(AdaptiveRowRecord);
-  const ULONG delta = S_AdpDeltaRowComp(previous, row, span, data);
+  // The senders hand a row that repeats the one before as the same bytes.
+  const ULONG delta = previous == row ? 0 : S_AdpDeltaRowComp(previous, row, span, data);
   state.PrevValidData = length;
   if (delta == 0) return CountRow<order>(state, kMethodRepeatRows, out);
   ULONG size = delta;

@@ -96,8 +96,8 @@ class NoCompSender {
     if (length_ == 0) return;
     for (ULONG index = 0; index < f_.height; ++index) {
       const ULONG r = o_.half_turn ? f_.height - 1 - index : index;
-      bool ink = false;
-      const BYTE* row = TakeRow(r, ink);
+      bool ink = false, same = false;
+      const BYTE* row = TakeRow(index, r, ink, same);
       if (!ink) {
         last_pairs_ = 0;
         Flush();
@@ -105,7 +105,7 @@ class NoCompSender {
         SendRawRow(row, index);
       } else {
         if (rows_ == 0) first_ = index;
-        AddPairs(r, row);
+        AddPairs(row, same);
         ++rows_;
         if (static_cast<ULONGLONG>(length_) * rows_ >= kNoCompBlockBytes) Flush();
       }
@@ -114,40 +114,50 @@ class NoCompSender {
   }
 
  private:
-  // The printed row r (converted, inverted, turned as the frame asks) and
-  // whether it holds any ink.
-  const BYTE* TakeRow(ULONG r, bool& ink) {
+  // The printed row r (converted, inverted, turned as the frame asks),
+  // whether it holds any ink, and whether it is known to repeat the printed
+  // row before it: then it is not taken again (labels repeat rows a lot), as
+  // the bitmap tells as much with one compare.
+  const BYTE* TakeRow(ULONG index, ULONG r, bool& ink, bool& same) {
     const BYTE* row = f_.bits + static_cast<size_t>(r) * f_.bitmap_stride;
-    if (!f_.OneBit()) {
-      const ULONG pixels = f_.width < 8 * length_ ? f_.width : 8 * length_;
-      f_.grey.convert(f_.grey.context, f_.areas.converted, row, pixels, f_.band_x,
-                      f_.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
-      row = f_.areas.converted;
-    } else if (f_.invert_bits) {
+    if (f_.OneBit() && index > 0) {
+      const ULONG neighbour = o_.half_turn ? r + 1 : r - 1;
+      same = std::memcmp(row, f_.bits + static_cast<size_t>(neighbour) * f_.bitmap_stride, length_) == 0;
+      if (same) {
+        ink = last_ink_;
+        return last_row_;
+      }
+    }
+    if (f_.OneBit() && f_.invert_bits && !o_.half_turn) {
       ink = transforms::InvertRow(f_.areas.converted, row, length_) != 0;
       row = f_.areas.converted;
-      if (!o_.half_turn) return row;
+    } else {
+      if (!f_.OneBit()) {
+        const ULONG pixels = f_.width < 8 * length_ ? f_.width : 8 * length_;
+        f_.grey.convert(f_.grey.context, f_.areas.converted, row, pixels, f_.band_x,
+                        f_.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
+        row = f_.areas.converted;
+      } else if (f_.invert_bits) {
+        transforms::InvertRow(f_.areas.converted, row, length_);
+        row = f_.areas.converted;
+      }
+      if (o_.half_turn) {
+        ReverseRow(row, (f_.width + 7) / 8 < length_ ? (f_.width + 7) / 8 : length_,
+                   f_.width < 8 * length_ ? f_.width : 8 * length_, f_.areas.turned);
+        row = f_.areas.turned;
+      }
+      ink = CheckLineData(row, length_) != FALSE;
     }
-    if (o_.half_turn) {
-      ReverseRow(row, (f_.width + 7) / 8 < length_ ? (f_.width + 7) / 8 : length_,
-                 f_.width < 8 * length_ ? f_.width : 8 * length_, f_.areas.turned);
-      row = f_.areas.turned;
-    }
-    ink = CheckLineData(row, length_) != FALSE;
+    last_row_ = row;
+    last_ink_ = ink;
     return row;
   }
 
   // A row equal to the printed row just before it has the same pairs: they
-  // are copied instead of encoded again (labels repeat rows a lot).
-  void AddPairs(ULONG r, const BYTE* row) {
-    const BYTE* source = f_.bits + static_cast<size_t>(r) * f_.bitmap_stride;
-    const BYTE* before = nullptr;
-    if (f_.OneBit() && last_pairs_ != 0) {
-      const ULONG neighbour = o_.half_turn ? r + 1 : r - 1;
-      before = f_.bits + static_cast<size_t>(neighbour) * f_.bitmap_stride;
-    }
+  // are copied instead of encoded again.
+  void AddPairs(const BYTE* row, bool same) {
     ULONG added;
-    if (before != nullptr && std::memcmp(source, before, length_) == 0) {
+    if (same && last_pairs_ != 0) {
       std::memmove(f_.areas.packed + fill_, f_.areas.packed + last_at_, last_pairs_);
       added = last_pairs_;
     } else {
@@ -194,6 +204,8 @@ class NoCompSender {
   ULONG rows_ = 0;   // rows of the pending block
   ULONG first_ = 0;  // index of its first row
   ULONG last_at_ = 0, last_pairs_ = 0;  // pairs of the printed row just before, in area 1
+  const BYTE* last_row_ = nullptr;      // the printed row just before, still intact
+  bool last_ink_ = false;
 };
 
 }  // namespace

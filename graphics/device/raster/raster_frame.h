@@ -3,6 +3,8 @@
 // (portrait rows as they stand, landscape columns turned a quarter turn).
 #pragma once
 
+#include <cstring>
+
 #include "graphics/core/transforms/bit_rotation.h"
 #include "graphics/core/transforms/bitmap_kernels.h"
 #include "graphics/core/transforms/packbits.h"
@@ -73,6 +75,7 @@ struct PrinterRow {
   LONG number;          // running page row number
   bool beyond_width;    // a turned padding column past the band's valid width
   const BYTE* previous; // the row before, when its bytes are still intact (else null)
+  bool repeat = false;  // known to hold the bytes of the row before (bytes == previous)
 };
 
 // The row's length without trailing zero bytes within its first `fits` bytes.
@@ -94,15 +97,25 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
   const ULONG rb = f.RowBytes();
   if (f.turn == Turn::kPortrait) {
     const ULONG pixels = f.width < kMaxGreyRowPixels ? f.width : kMaxGreyRowPixels;
-    // Inverted rows go to areas 0 and 2 in turn, so the row before stays intact.
+    // Inverted rows go to areas 0 and 2 in turn, so the row before stays
+    // intact. A row that repeats the one before in the bitmap (labels repeat
+    // rows a lot: strokes, bars, blank lines) is compared there, which is
+    // cheaper than inverting it, and handed on as the copy already made.
     const ULONG copied = rb < kWorkAreaBytes ? rb : kWorkAreaBytes;
+    const PBYTE inverted[2] = {f.areas.converted, f.areas.turned};
+    ULONG last = 0, last_ink = 0;  // the area holding the row before, and its ink
     for (ULONG r = 0; r < f.height; ++r) {
       const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
       if (f.OneBit() && f.invert_bits) {
-        PBYTE into = r % 2 == 0 ? f.areas.converted : f.areas.turned;
-        const ULONG ink = transforms::InvertRow(into, row, copied);
-        const BYTE* before = r % 2 == 0 ? f.areas.turned : f.areas.converted;
-        emit(PrinterRow{into, copied, ink, number++, false, r > 0 ? before : nullptr});
+        if (r > 0 && std::memcmp(row, row - f.bitmap_stride, copied) == 0) {
+          emit(PrinterRow{inverted[last], copied, last_ink, number++, false, inverted[last], true});
+          continue;
+        }
+        const ULONG into = r > 0 ? last ^ 1 : 0;
+        last_ink = transforms::InvertRow(inverted[into], row, copied);
+        emit(PrinterRow{inverted[into], copied, last_ink, number++, false,
+                        r > 0 ? inverted[last] : nullptr});
+        last = into;
       } else if (f.OneBit()) {
         emit(PrinterRow{row, rb, RtgStripTrail(row, rb), number++, false,
                         r > 0 ? row - f.bitmap_stride : nullptr});

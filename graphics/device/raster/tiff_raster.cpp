@@ -47,7 +47,7 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
     // Labels repeat rows a lot (strokes, bars): a row equal to the one before
     // packs the same, so its packed bytes are sent again.
     const bool repeat = row.previous != nullptr && length == last_length &&
-                        std::memcmp(row.bytes, row.previous, length) == 0;
+                        (row.repeat || std::memcmp(row.bytes, row.previous, length) == 0);
     const ULONG packed =
         repeat ? last_packed : transforms::PackBitsScratch(f.areas.packed, row.bytes, length);
     last_length = length;
