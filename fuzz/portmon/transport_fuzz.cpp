@@ -25,8 +25,8 @@ struct Library {
 
 }  // namespace
 
-// Layout: flags (bit 0: the printer closes after speaking, bit 1: the
-// connection is marked closed before the first call), operation count (1..8),
+// Layout: flags (bit 0: the printer closes after speaking, bit 1: this side
+// has closed the connection before the first call), operation count (1..8),
 // then per operation a kind byte and a 16-bit size; the rest is the stream.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Library library;
@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WSADATA wsa;
   WSAStartup(WS_VERSION_1_1, &wsa);  // the connection's own start, ended by its close
   c->Socket = SOCKET(host::net::AddSocket(monitorEnd));
-  c->Connected = (flags & 2) ? 0 : 1;
+  c->Connected = 1;
+  // A connection this side has already ended, as after a failed write or the idle close.
+  if (flags & 2) portmon::Close_Port(c);
 
   for (const Operation& op : ops) {
     // Exactly as large as asked, so a read past it is caught.
