@@ -46,20 +46,32 @@ ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond
     const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
     std::memset(f.areas.converted, 0, groups);
   }
+  bool follows = false;  // the row just before was taken, so `previous` holds it
   ForEachPrinterRow(f, [&](const PrinterRow& row) {
-    if (row.number < 0) return;  // padding columns beyond the page's right edge
-    if (skip_beyond_width && row.beyond_width) return;
+    // Padding columns beyond the page's right edge, and in the viewer those
+    // past the band's width, are left out.
+    if (row.number < 0 || (skip_beyond_width && row.beyond_width)) {
+      follows = false;
+      return;
+    }
     const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
     const ULONG length = InkLength(row, fits);
+    // A repeat of the row just taken is its own seed: the records see the
+    // same bytes, and the compressors need not compare them.
+    const bool repeat = follows && row.repeat;
+    follows = true;
     if (first) {
       fill += kLowFirst ? S_Adaptive1stlineComp_LE(state, row.bytes, length, block)
                         : S_Adaptive1stlineComp_BE(state, row.bytes, length, block);
       first = false;
     } else {
-      fill += kLowFirst ? S_AdaptiveComp_LE(state, previous, row.bytes, length, block + fill)
-                        : S_AdaptiveComp_BE(state, previous, row.bytes, length, block + fill);
+      const BYTE* seed = repeat ? row.bytes : previous;
+      fill += kLowFirst ? S_AdaptiveComp_LE(state, seed, row.bytes, length, block + fill)
+                        : S_AdaptiveComp_BE(state, seed, row.bytes, length, block + fill);
     }
-    if (turned) {
+    if (turned && repeat) {
+      // The copy of the row before holds these bytes already.
+    } else if (turned) {
       // The turned row is overwritten by the next turn: keep a copy, blank
       // beyond its data, as the seed of the next delta row.
       std::memcpy(f.areas.converted, row.bytes, length);

@@ -75,7 +75,7 @@ struct PrinterRow {
   LONG number;          // running page row number
   bool beyond_width;    // a turned padding column past the band's valid width
   const BYTE* previous; // the row before, when its bytes are still intact (else null)
-  bool repeat = false;  // known to hold the bytes of the row before (bytes == previous)
+  bool repeat = false;  // the same bytes as the row before (never without `previous`)
 };
 
 // The row's length without trailing zero bytes within its first `fits` bytes.
@@ -117,8 +117,9 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
                         r > 0 ? inverted[last] : nullptr});
         last = into;
       } else if (f.OneBit()) {
-        emit(PrinterRow{row, rb, RtgStripTrail(row, rb), number++, false,
-                        r > 0 ? row - f.bitmap_stride : nullptr});
+        const BYTE* before = r > 0 ? row - f.bitmap_stride : nullptr;
+        emit(PrinterRow{row, rb, RtgStripTrail(row, rb), number++, false, before,
+                        before != nullptr && std::memcmp(row, before, rb) == 0});
       } else {
         const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, row, pixels, f.band_x,
                                        f.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
@@ -149,8 +150,10 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
         for (ULONG j = 0; j < 8; ++j) {
           const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
           const BYTE* turned = f.areas.turned + static_cast<size_t>(8 * m + j) * groups;
+          const BYTE* before = (m | j) != 0 ? turned - groups : nullptr;
           emit(PrinterRow{turned, groups, RtgStripTrail(turned, groups), number++,
-                          pixel >= f.width, (m | j) != 0 ? turned - groups : nullptr});
+                          pixel >= f.width, before,
+                          before != nullptr && std::memcmp(turned, before, groups) == 0});
         }
       }
       done += n;

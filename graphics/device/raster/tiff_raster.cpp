@@ -3,7 +3,9 @@
 // row), "\e*r0B". The digit follows "W" directly and is not counted in n.
 #include "graphics/device/raster/tiff_raster.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "graphics/core/transforms/packbits.h"
 
@@ -22,6 +24,34 @@ const char* RowSuffix(const RasterFrame& f) {
   return "W1";
 }
 
+// A blank row is only its command: runs of them go out as one write.
+class BlankRows {
+ public:
+  explicit BlankRows(const RasterSink& sink) : sink_(sink) {}
+  void Add() { ++count_; }
+  void Send() {
+    static constexpr char kCommand[] = "\x1b*b0W";
+    static constexpr ULONG kSize = sizeof kCommand - 1;
+    static constexpr ULONG kBatch = 64;
+    static constexpr auto kMany = [] {
+      std::array<BYTE, kSize * kBatch> many{};
+      for (ULONG i = 0; i < many.size(); ++i) many[i] = static_cast<BYTE>(kCommand[i % kSize]);
+      return many;
+    }();
+    for (; count_ > 0; count_ -= count_ < kBatch ? count_ : kBatch) {
+      sink_.Write(kMany.data(), (count_ < kBatch ? count_ : kBatch) * kSize);
+    }
+  }
+
+ private:
+  const RasterSink& sink_;
+  ULONG count_ = 0;
+};
+
+// Room before the packed row in area 1 for its command, so that the two go
+// out as one write.
+constexpr ULONG kCommandRoom = 16;
+
 }  // namespace
 
 void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
@@ -30,8 +60,10 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
   CommandText().Text("\x1b*p").Signed(0).Text("X").SendTo(sink);
   CommandText().Text("\x1b*p").Signed(start > 0 ? start : 0).Text("Y").SendTo(sink);
   CommandText().Text("\x1b*r1A").SendTo(sink);
-  const char* suffix = RowSuffix(f);
+  const std::string_view suffix = RowSuffix(f);
+  BlankRows blank(sink);
   ULONG last_length = 0, last_packed = 0;  // the row before and its PackBits, still in area 1
+  PBYTE last_at = nullptr;
   ForEachPrinterRow(f, [&](const PrinterRow& row) {
     if (row.number < 0) {  // padding columns beyond the page's right edge
       last_length = 0;
@@ -41,20 +73,31 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
     const ULONG length = InkLength(row, fits);
     if (length == 0) {
       last_length = 0;
-      CommandText().Text("\x1b*b0W").SendTo(sink);
+      blank.Add();
       return;
     }
+    blank.Send();
     // Labels repeat rows a lot (strokes, bars): a row equal to the one before
     // packs the same, so its packed bytes are sent again.
-    const bool repeat = row.previous != nullptr && length == last_length &&
-                        (row.repeat || std::memcmp(row.bytes, row.previous, length) == 0);
-    const ULONG packed =
-        repeat ? last_packed : transforms::PackBitsScratch(f.areas.packed, row.bytes, length);
-    last_length = length;
-    last_packed = packed;
-    CommandText().Text("\x1b*b").Unsigned(packed).Text(suffix).SendTo(sink);
-    sink.Write(f.areas.packed, packed);
+    const bool repeat = row.repeat && length == last_length;
+    if (!repeat) {
+      // Only a row near the largest one the area takes leaves no room for its command.
+      const bool joined = PackBitsBound(length) + kCommandRoom <= kWorkAreaBytes;
+      last_at = f.areas.packed + (joined ? kCommandRoom : 0);
+      last_packed = transforms::PackBitsScratch(last_at, row.bytes, length);
+      last_length = length;
+    }
+    CommandText command;
+    command.Text("\x1b*b").Unsigned(last_packed).Text(suffix);
+    if (last_at == f.areas.packed) {
+      command.SendTo(sink);
+      sink.Write(last_at, last_packed);
+    } else {
+      command.CopyTo(last_at - command.Size());
+      sink.Write(last_at - command.Size(), command.Size() + last_packed);
+    }
   });
+  blank.Send();
   CommandText().Text("\x1b*r0B").SendTo(sink);
 }
 

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "graphics/core/transforms/packbits.h"
+
 #include "graphics/device/raster/testing/frame_fixture.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 
@@ -36,6 +43,42 @@ TEST(TiffRaster, BlankRowsAndEmptyBand) {
   BandFixture empty(40, 0);
   empty.frame.band_y = 96;
   EXPECT_EQ(Send(empty), Text("\x1b*b2M\x1b*p0X\x1b*p96Y\x1b*r1A\x1b*r0B"));
+}
+
+TEST(TiffRaster, RowsRepeatsAndBlankRunsByteForByte) {
+  // Rows of a width the work area packs with room to spare, and rows so wide
+  // that their packing fills area 1 (the command is then written on its
+  // own): each row, a repeat of it, and runs of blank rows (more than one
+  // batch of them), against commands built by hand around RtgTiffComp.
+  std::mt19937 rng(17);
+  for (ULONG bytes : {37u, 5000u, 43685u, 43800u}) {
+    const ULONG rows = 2 + 3 + 70 + 1;
+    BandFixture band(8 * bytes, rows);
+    for (ULONG i = 0; i < bytes; ++i) band.Row(0)[i] = static_cast<uint8_t>(rng() % 3 ? rng() : 0x81);
+    std::memcpy(band.Row(1), band.Row(0), bytes);
+    std::memcpy(band.Row(rows - 1), band.Row(0), bytes);
+    band.Row(rows - 1)[0] ^= 0x10;
+    const auto packed = [&](ULONG y) {
+      const ULONG n = RtgStripTrail(band.Row(y), std::min(bytes, q7::raster::kMaxTiffRowBytes));
+      std::vector<uint8_t> out(PackBitsBound(n));
+      out.resize(RtgTiffComp(out.data(), band.Row(y), n));
+      auto command = Text("\x1b*b" + std::to_string(out.size()) + "W1");
+      command.insert(command.end(), out.begin(), out.end());
+      return command;
+    };
+    std::vector<uint8_t> expect = Text("\x1b*b2M\x1b*p0X\x1b*p0Y\x1b*r1A");
+    const auto first = packed(0), last = packed(rows - 1);
+    expect.insert(expect.end(), first.begin(), first.end());
+    expect.insert(expect.end(), first.begin(), first.end());
+    for (ULONG y = 2; y + 1 < rows; ++y) {
+      const auto b = Text("\x1b*b0W");
+      expect.insert(expect.end(), b.begin(), b.end());
+    }
+    expect.insert(expect.end(), last.begin(), last.end());
+    const auto end = Text("\x1b*r0B");
+    expect.insert(expect.end(), end.begin(), end.end());
+    ASSERT_EQ(Send(band), expect) << bytes;
+  }
 }
 
 TEST(TiffRaster, RowDigitNamesTheTurn) {
