@@ -59,9 +59,9 @@ void Fill(ULONG count, uint64_t* mask, Group&& group) {
 }
 
 // Spans shorter than a group, byte by byte.
-void RepeatsByBytes(const BYTE* p, bool row_start, ULONG count, uint64_t* mask) {
+void RepeatsByBytes(const BYTE* p, ULONG count, uint64_t* mask) {
   for (ULONG w = 0; w < MaskWords(count); ++w) mask[w] = 0;
-  for (ULONG k = row_start ? 1 : 0; k < count; ++k) {
+  for (ULONG k = 0; k < count; ++k) {
     if (p[k] == p[static_cast<LONG>(k) - 1]) mask[0] |= 1ULL << k;
   }
 }
@@ -73,6 +73,21 @@ void DifferencesByBytes(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mas
   }
 }
 
+// A row's first byte has nothing before it: its mask is that of the bytes
+// from the second on (all of which have a byte before them), moved up a bit.
+template <void (*Mark)(const BYTE*, ULONG, ULONG, uint64_t*)>
+void FromRowStart(const BYTE* row, ULONG count, uint64_t* mask) {
+  if (count <= 1) {
+    for (ULONG w = 0; w < MaskWords(count); ++w) mask[w] = 0;
+    return;
+  }
+  Mark(row, 1, count - 1, mask);
+  const ULONG words = MaskWords(count);
+  if (words > MaskWords(count - 1)) mask[words - 1] = 0;
+  for (ULONG w = words - 1; w > 0; --w) mask[w] = (mask[w] << 1) | (mask[w - 1] >> 63);
+  mask[0] <<= 1;
+}
+
 #if defined(__SSE2__)
 __m128i Load128(const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
@@ -82,15 +97,8 @@ uint64_t Same16(__m128i x, __m128i y) {
 
 void RepeatsSse2(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
   const BYTE* p = row + from;
-  if (count < 16) return RepeatsByBytes(p, from == 0, count, mask);
-  Fill<16>(count, mask, [&](ULONG at) {
-    const __m128i cur = Load128(p + at);
-    // At the row's start the bytes are compared with themselves moved up by
-    // one; bit 0 is then cleared, as nothing precedes the row.
-    const __m128i before = from + at == 0 ? _mm_slli_si128(cur, 1) : Load128(p + at - 1);
-    return Same16(cur, before);
-  });
-  if (from == 0) mask[0] &= ~1ULL;
+  if (count < 16) return RepeatsByBytes(p, count, mask);
+  Fill<16>(count, mask, [&](ULONG at) { return Same16(Load128(p + at), Load128(p + at - 1)); });
 }
 
 void DifferencesSse2(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
@@ -104,15 +112,10 @@ void DifferencesSse2(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) 
 namespace detail {
 
 void MarkRepeatsPortable(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
+  if (from == 0) return FromRowStart<MarkRepeatsPortable>(row, count, mask);
   const BYTE* p = row + from;
-  if (count < 8) return RepeatsByBytes(p, from == 0, count, mask);
-  Fill<8>(count, mask, [&](ULONG at) {
-    const uint64_t cur = Load64(p + at);
-    // At the row's start the word moved up a byte stands in (see the SSE2 path).
-    const uint64_t before = from + at == 0 ? cur << 8 : Load64(p + at - 1);
-    return ~NonZeroBytes(cur ^ before) & 0xFF;
-  });
-  if (from == 0) mask[0] &= ~1ULL;
+  if (count < 8) return RepeatsByBytes(p, count, mask);
+  Fill<8>(count, mask, [&](ULONG at) { return ~NonZeroBytes(Load64(p + at) ^ Load64(p + at - 1)) & 0xFF; });
 }
 
 void MarkDifferencesPortable(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
@@ -124,6 +127,7 @@ void MarkDifferencesPortable(const BYTE* a, const BYTE* b, ULONG count, uint64_t
 
 void MarkRepeats(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
 #if defined(__SSE2__)
+  if (from == 0) return FromRowStart<RepeatsSse2>(row, count, mask);
   RepeatsSse2(row, from, count, mask);
 #else
   detail::MarkRepeatsPortable(row, from, count, mask);

@@ -24,6 +24,15 @@ void MarkRepeats(const BYTE* row, ULONG from, ULONG count, uint64_t* mask);
 // Bit k set when a[k] differs from b[k], for k < count.
 void MarkDifferences(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask);
 
+// Set bits of x, without the library call that a plain x86-64 build makes
+// of std::popcount.
+inline ULONG CountBits(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<ULONG>((x * 0x0101010101010101ULL) >> 56);
+}
+
 // The 64 bits of the mask from bit `at` on, lowest first.
 inline uint64_t MaskWindow(const uint64_t* mask, ULONG at) {
   const ULONG word = at / 64, shift = at % 64;

@@ -68,6 +68,18 @@ TEST_P(ByteMasks, DifferencesMatchTheBytes) {
   }
 }
 
+TEST(CountBits, MatchesTheBitsOfWords) {
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 1000; ++i) {
+    const uint64_t x = rng() & rng();
+    ULONG expect = 0;
+    for (int b = 0; b < 64; ++b) expect += (x >> b) & 1;
+    ASSERT_EQ(CountBits(x), expect);
+  }
+  EXPECT_EQ(CountBits(~0ULL), 64u);
+  EXPECT_EQ(CountBits(0), 0u);
+}
+
 TEST(MaskWindow, ReadsAcrossWords) {
   const Mask m = {0x8000000000000001ULL, 0x0000000000000003ULL, 0};
   EXPECT_EQ(MaskWindow(m.data(), 0), 0x8000000000000001ULL);

@@ -117,16 +117,17 @@ void CopyExact(PBYTE out, const BYTE* in, ULONG n) {
 // packet start q mean q + 16 <= length, and the packets before q took at
 // most 3 bytes for every 2, so the copy ends by 3 * q / 2 + 17.
 template <bool kScratch>
-inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run, bool room) {
+inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, ULONG run, bool room) {
   if (kScratch && room) {
     // Runs and literals alike, in arithmetic rather than branches: which
     // kind comes next on a text row is as good as random.
-    const ULONG literal = static_cast<ULONG>(run) - 1;  // all ones for a literal
+    const ULONG kind = 0u - run;  // all ones for a run
     const ULONG n1 = n - 1;
-    out[0] = static_cast<BYTE>((n1 ^ ~literal) - ~literal);  // n - 1, or 257 - n for a run
+    out[0] = static_cast<BYTE>((n1 ^ kind) - kind);  // n - 1, or 257 - n for a run
     CopyUnit<uint64_t>(out + 1, in);
     CopyUnit<uint64_t>(out + 9, in + 8);
-    if ((n1 & literal) >= 16) {
+    const ULONG literal = n1 & ~kind;  // bytes past the first for a literal, 0 for a run
+    if (literal >= 16) {
       for (ULONG i = 16; i + 16 < n; i += 16) {
         CopyUnit<uint64_t>(out + 1 + i, in + i);
         CopyUnit<uint64_t>(out + 9 + i, in + i + 8);
@@ -134,15 +135,15 @@ inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run, bool room) 
       CopyUnit<uint64_t>(out + 1 + n - 16, in + n - 16);
       CopyUnit<uint64_t>(out + 9 + n - 16, in + n - 8);
     }
-    return out + 2 + (n1 & literal);
+    return out + 2 + literal;
   }
-  out[0] = static_cast<BYTE>(run ? 257 - n : n - 1);
-  if (run) {
+  out[0] = static_cast<BYTE>(run != 0 ? 257 - n : n - 1);
+  if (run != 0) {
     out[1] = in[0];
   } else {
     CopyExact(out + 1, in, n);
   }
-  return out + (run ? 2 : n + 1);
+  return out + (run != 0 ? 2 : n + 1);
 }
 
 // Writes the packets of one window of `count` bytes at `in` (16 bytes can be
@@ -156,7 +157,7 @@ ULONG PackWindow(const Packets& m, const BYTE* in, ULONG count, bool last, LONG 
   const ULONG words = (count + 63) / 64;
   PBYTE o = out;
   ULONG a = 0;  // start of the open packet
-  bool run = (m.runs[0] & 1) != 0;
+  ULONG run = m.runs[0] & 1;
   auto put = [&](ULONG n) {
     o = PutPacket<kScratch>(o, in + a, n, run, static_cast<LONG>(a) <= room_until);
   };
@@ -172,20 +173,25 @@ ULONG PackWindow(const Packets& m, const BYTE* in, ULONG count, bool last, LONG 
     return b - a == 1 && b < count;
   };
   for (ULONG w = 0; w < words; ++w) {
-    uint64_t bits = m.starts[w] & (w == 0 ? ~1ULL : ~0ULL);
+    const ULONG base = w * 64;
+    // Each start ends the open packet; those past `settled` wait for the end.
+    uint64_t ends = m.starts[w] & (w == 0 ? ~1ULL : ~0ULL);
+    if (settled < base) {
+      ends = 0;
+    } else if (settled - base < 63) {
+      ends &= (2ULL << (settled - base)) - 1;
+    }
     const uint64_t runs = m.runs[w];
-    while (bits != 0) {
-      const ULONG t = static_cast<ULONG>(std::countr_zero(bits));
-      const ULONG b = w * 64 + t;
-      if (b > settled) break;
+    for (; ends != 0; ends &= ends - 1) {
+      const ULONG t = static_cast<ULONG>(std::countr_zero(ends));
+      const ULONG b = base + t;
       if (b - a > kMaxPacket && cut(b)) {
         out = o;
         return a;
       }
       put(b - a);
       a = b;
-      run = ((runs >> t) & 1) != 0;
-      bits &= bits - 1;
+      run = (runs >> t) & 1;
     }
   }
   if (last) {

@@ -47,7 +47,7 @@ ULONG CountStretches(const BYTE* row, ULONG length) {
     const ULONG count = length - from < kMaskWindow ? length - from : kMaskWindow;
     transforms::MarkRepeats(row, from, count, repeats);
     ULONG same = 0;
-    for (ULONG w = 0; w < (count + 63) / 64; ++w) same += static_cast<ULONG>(std::popcount(repeats[w]));
+    for (ULONG w = 0; w < (count + 63) / 64; ++w) same += transforms::CountBits(repeats[w]);
     stretches += count - same;
   }
   return stretches;
