@@ -27,4 +27,10 @@ namespace q7::transforms {
 // it may leave bytes of its own, which lets it copy short packets whole.
 ULONG PackBitsScratch(PBYTE dst, const BYTE* src, ULONG length);
 
+namespace detail {
+// RtgStripTrail on plain words, where the vector path is built (the tests
+// hold both paths to one result).
+ULONG StripTrailPortable(const BYTE* row, ULONG length);
+}  // namespace detail
+
 }  // namespace q7::transforms

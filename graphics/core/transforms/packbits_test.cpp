@@ -262,14 +262,16 @@ TEST(StripTrail, CutsOnlyTrailingZeroBytes) {
 }
 
 TEST(StripTrail, LastInkAnywhereInTheWords) {
-  // Every row length up to past four words, with its last ink byte at every
-  // place (or none), in a buffer of exactly the row's size.
-  for (ULONG n = 0; n <= 40; ++n) {
+  // Every row length up to past four vector groups, with its last ink byte
+  // at every place (or none), in a buffer of exactly the row's size; the
+  // built path and the plain-word one.
+  for (ULONG n = 0; n <= 70; ++n) {
     for (ULONG ink = 0; ink <= n; ++ink) {
       Bytes row(n, 0);
       for (ULONG i = 0; i + 1 < ink; i += 3) row[i] = 0x10;
       if (ink > 0) row[ink - 1] = 0x01;
       EXPECT_EQ(RtgStripTrail(row.data(), n), ink) << n;
+      EXPECT_EQ(q7::transforms::detail::StripTrailPortable(row.data(), n), ink) << n;
     }
   }
 }

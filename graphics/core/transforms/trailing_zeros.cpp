@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/core/transforms/packbits.h"
 
 namespace {
@@ -21,8 +25,9 @@ ULONG EndInWord(uint64_t word, ULONG end) {
 
 }  // namespace
 
-ULONG RtgStripTrail(const BYTE* row, ULONG length) {
-  if (row == nullptr) return 0;
+namespace q7::transforms::detail {
+
+ULONG StripTrailPortable(const BYTE* row, ULONG length) {
   // Most of a label row past its ink is blank, and blank rows are common:
   // two words a step, and the last byte with ink found inside its word.
   while (length >= 16) {
@@ -38,4 +43,22 @@ ULONG RtgStripTrail(const BYTE* row, ULONG length) {
   }
   while (length > 0 && row[length - 1] == 0) --length;
   return length;
+}
+
+}  // namespace q7::transforms::detail
+
+ULONG RtgStripTrail(const BYTE* row, ULONG length) {
+  if (row == nullptr) return 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step; the last one with ink is the highest clear bit of
+  // the zero-byte mask.
+  const __m128i zero = _mm_setzero_si128();
+  while (length >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + length - 16));
+    const unsigned ink = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFF;
+    if (ink != 0) return length - 16 + 32 - static_cast<ULONG>(std::countl_zero(ink));
+    length -= 16;
+  }
+#endif
+  return q7::transforms::detail::StripTrailPortable(row, length);
 }
