@@ -192,15 +192,20 @@ void RotateColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, UL
     for (ULONG strip = 0; strip < columns; strip += 8) {
       const ULONG n = columns - strip < 8 ? columns - strip : 8;
       if (inside && n == 8) {
-        // The common block: eight whole rows of eight columns.
+        // The common block: eight whole rows of eight columns. Most are
+        // blank, so they are looked at before anything is kept of them.
         uint64_t any = 0;
         const BYTE* p = band + strip;
-        for (int r = 0; r < 8; ++r, p += stride) {
-          std::memcpy(&w[r], p, 8);
-          w[r] ^= flip;
-          any |= w[r];
+        for (int r = 0; r < 8; ++r) {
+          uint64_t v;
+          std::memcpy(&v, p + static_cast<size_t>(r) * stride, 8);
+          any |= v ^ flip;
         }
         if (any == 0) continue;
+        for (int r = 0; r < 8; ++r) {
+          std::memcpy(&w[r], p + static_cast<size_t>(r) * stride, 8);
+          w[r] ^= flip;
+        }
       } else if (!LoadBlock(bits, lines, first + strip, n, stride, i, flip, w)) {
         continue;
       }

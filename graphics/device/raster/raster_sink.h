@@ -59,9 +59,6 @@ class CommandText {
   void SendTo(const RasterSink& sink) const {
     sink.Write(reinterpret_cast<const BYTE*>(text_), length_);
   }
-  ULONG Size() const { return length_; }
-  // Copies the command to `out`, for a caller that sends it with its data.
-  void CopyTo(PBYTE out) const { std::memcpy(out, text_, length_); }
 
  private:
   static constexpr ULONG kCapacity = 32;

@@ -52,6 +52,19 @@ class BlankRows {
 // out as one write.
 constexpr ULONG kCommandRoom = 16;
 
+// Writes "\e*b<n><suffix>" so that it ends at `end`; returns its start.
+PBYTE PutRowCommand(PBYTE end, ULONG n, std::string_view suffix) {
+  PBYTE p = end - suffix.size();
+  std::memcpy(p, suffix.data(), suffix.size());
+  do {
+    *--p = static_cast<BYTE>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  p -= 3;
+  std::memcpy(p, "\x1b*b", 3);
+  return p;
+}
+
 }  // namespace
 
 void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
@@ -64,6 +77,7 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
   BlankRows blank(sink);
   ULONG last_length = 0, last_packed = 0;  // the row before and its PackBits, still in area 1
   PBYTE last_at = nullptr;
+  PBYTE last_command = nullptr;  // its command, just before it (if it has room there)
   ForEachPrinterRow(f, [&](const PrinterRow& row) {
     if (row.number < 0) {  // padding columns beyond the page's right edge
       last_length = 0;
@@ -86,15 +100,20 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
       last_at = f.areas.packed + (joined ? kCommandRoom : 0);
       last_packed = transforms::PackBitsScratch(last_at, row.bytes, length);
       last_length = length;
+      if (joined) {
+        last_command = PutRowCommand(last_at, last_packed, suffix);
+      } else {
+        last_command = nullptr;
+      }
     }
-    CommandText command;
-    command.Text("\x1b*b").Unsigned(last_packed).Text(suffix);
-    if (last_at == f.areas.packed) {
-      command.SendTo(sink);
-      sink.Write(last_at, last_packed);
+    // A repeat finds its command still in front of the packed bytes.
+    if (last_command != nullptr) {
+      sink.Write(last_command, static_cast<ULONG>(last_at + last_packed - last_command));
     } else {
-      command.CopyTo(last_at - command.Size());
-      sink.Write(last_at - command.Size(), command.Size() + last_packed);
+      BYTE command[kCommandRoom];
+      const PBYTE first = PutRowCommand(command + kCommandRoom, last_packed, suffix);
+      sink.Write(first, static_cast<ULONG>(command + kCommandRoom - first));
+      sink.Write(last_at, last_packed);
     }
   });
   blank.Send();
