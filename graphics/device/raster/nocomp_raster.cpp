@@ -119,9 +119,15 @@ class NoCompSender {
   // row before it: then it is not taken again (labels repeat rows a lot), as
   // the bitmap tells as much with one compare.
   const BYTE* TakeRow(ULONG index, ULONG r, bool& ink, bool& same) {
+    // A landscape band may reach past its bitmap (only portrait heights are
+    // cut to it); the rows there are blank and are not read.
+    if (r >= f_.bitmap_lines) {
+      ink = false;
+      return nullptr;
+    }
     const BYTE* row = f_.bits + static_cast<size_t>(r) * f_.bitmap_stride;
-    if (f_.OneBit() && index > 0) {
-      const ULONG neighbour = o_.half_turn ? r + 1 : r - 1;
+    const ULONG neighbour = o_.half_turn ? r + 1 : r - 1;
+    if (f_.OneBit() && index > 0 && neighbour < f_.bitmap_lines) {
       same = std::memcmp(row, f_.bits + static_cast<size_t>(neighbour) * f_.bitmap_stride, length_) == 0;
       if (same) {
         ink = last_ink_;

@@ -16,6 +16,7 @@ namespace {
 using q7::raster::CheckLineData;
 using q7::raster::NoCompOptions;
 using q7::raster::SendNoCompRaster;
+using q7::raster::Turn;
 using q7::testing::BandFixture;
 using q7::testing::CollectingSink;
 using q7::testing::DecodePrinterStream;
@@ -192,6 +193,38 @@ TEST(NoCompRaster, HalfTurnPrintsThePageUpsideDown) {
       }
     }
     EXPECT_TRUE(printed == expect) << printed.Difference(expect);
+  }
+}
+
+TEST(NoCompRaster, LandscapeBandTallerThanItsBitmapReadsNoRowPastIt) {
+  // A turned band whose height reaches past its bitmap (the bitmap is
+  // allocated to exactly its rows): the rows past it print nothing, in
+  // every variant, and the rows inside print as they stand.
+  const ULONG width = 24, height = 12, lines = 7;
+  for (bool raw : {false, true}) {
+    for (bool half : {false, true}) {
+      BandFixture band(width, height, 0, 0, lines);
+      band.frame.turn = half ? Turn::kLandscape270 : Turn::kLandscape90;
+      for (ULONG y = 0; y < lines; ++y) band.Row(y)[y % 3] = static_cast<uint8_t>(0x81 + y);
+      const auto s = DecodePrinterStream(Send(band, {.raw_rows = raw, .half_turn = half}));
+      ASSERT_TRUE(s.ok()) << s.error;
+      ULONG rows = 0;
+      for (const auto& g : s.graphics) {
+        for (size_t i = 0; i < g.data.size(); ++i) {
+          const long v = g.v + static_cast<long>(i) - (raw ? 1 : 0);
+          const long y = half ? static_cast<long>(height) - 1 - v : v;
+          ASSERT_GE(y, 0);
+          ASSERT_LT(y, static_cast<long>(lines)) << "a row past the bitmap was sent";
+          // The half turn mirrors the row too: byte 2 - k, its bits reversed.
+          uint8_t ink = static_cast<uint8_t>(0x81 + y), mirrored = 0;
+          for (int b = 0; b < 8; ++b) mirrored |= static_cast<uint8_t>(((ink >> b) & 1) << (7 - b));
+          const size_t at = static_cast<size_t>(y % 3);
+          EXPECT_EQ(g.data[i][half ? 2 - at : at], half ? mirrored : ink);
+          ++rows;
+        }
+      }
+      EXPECT_EQ(rows, lines) << raw << half;
+    }
   }
 }
 
