@@ -135,8 +135,10 @@ void TurnBlockPortable(const uint64_t (&w)[8], ULONG n, const BlockOut& o) {
 // the interleaves each 64-bit lane holds one column's eight row bytes, and
 // each movemask then collects one pixel of two columns. 270 puts row 0 in
 // the lowest byte of a lane, so that it lands in the low bit.
+// The interleaves: lane k of c[q] is column 2q + k of the block, its byte i
+// row i (270) or row 7 - i (90).
 template <bool kReversed>
-void TurnBlockSse2(const uint64_t (&w)[8], ULONG n, const BlockOut& o) {
+void InterleaveSse2(const uint64_t (&w)[8], __m128i (&c)[4]) {
   __m128i r[8];
   for (int i = 0; i < 8; ++i) {
     // Row 0 must end in the lane's top byte for 90, in its bottom byte for 270.
@@ -146,28 +148,56 @@ void TurnBlockSse2(const uint64_t (&w)[8], ULONG n, const BlockOut& o) {
   const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
   const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
   const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
-  // Lane k of c[q] is column 2q + k: its byte i is row i (270) or row 7 - i (90).
-  const __m128i c[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
-                        _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+  c[0] = _mm_unpacklo_epi32(b0, b2);
+  c[1] = _mm_unpackhi_epi32(b0, b2);
+  c[2] = _mm_unpacklo_epi32(b1, b3);
+  c[3] = _mm_unpackhi_epi32(b1, b3);
+}
+
+// Pixel p of each byte of v, output row 7 - p of a 90-degree turn and row p
+// of a 270-degree one, through put(row, 16 sign bits).
+template <bool kReversed, class Put>
+void EachPixelSse2(__m128i v, Put&& put) {
+  for (int p = 0; p < 8; ++p) {
+    put(kReversed ? p : 7 - p, static_cast<unsigned>(_mm_movemask_epi8(v)));
+    v = _mm_add_epi8(v, v);  // the next pixel's bit to the sign
+  }
+}
+
+template <bool kReversed>
+void TurnBlockSse2(const uint64_t (&w)[8], ULONG n, const BlockOut& o) {
+  __m128i c[4];
+  InterleaveSse2<kReversed>(w, c);
   for (ULONG q = 0; 2 * q < n; ++q) {
-    __m128i v = c[q];
+    // One movemask holds one pixel of two columns.
     PBYTE even = o.col[2 * q], odd = o.col[2 * q + 1];
-    if (2 * q + 1 == n) {  // a lone last column
-      for (int p = 0; p < 8; ++p) {
-        even[static_cast<size_t>(kReversed ? p : 7 - p) * o.step] =
-            static_cast<BYTE>(_mm_movemask_epi8(v));
-        v = _mm_add_epi8(v, v);
-      }
-      break;
-    }
-    for (int p = 0; p < 8; ++p) {
-      // Pixel p of the two columns: bit 0x80 >> p of every row byte; it is
-      // output row 7 - p of a 90-degree turn, row p of a 270-degree one.
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-      const size_t at = static_cast<size_t>(kReversed ? p : 7 - p) * o.step;
-      even[at] = static_cast<BYTE>(mask);
-      odd[at] = static_cast<BYTE>(mask >> 8);
-      v = _mm_add_epi8(v, v);
+    const bool pair = 2 * q + 1 < n;
+    EachPixelSse2<kReversed>(c[q], [&](int j, unsigned mask) {
+      even[static_cast<size_t>(j) * o.step] = static_cast<BYTE>(mask);
+      if (pair) odd[static_cast<size_t>(j) * o.step] = static_cast<BYTE>(mask >> 8);
+    });
+  }
+}
+
+// Two blocks of successive 8-row groups at once: the lanes are regrouped so
+// that one movemask holds one pixel of one column in both groups, whose
+// bytes sit side by side in the output row (group `low` first in memory).
+template <bool kReversed>
+void TurnPairSse2(const uint64_t (&low)[8], const uint64_t (&high)[8], ULONG n, const BlockOut& o) {
+  __m128i a[4], b[4];
+  InterleaveSse2<kReversed>(low, a);
+  InterleaveSse2<kReversed>(high, b);
+  auto store = [&](PBYTE column, int j, unsigned mask) {
+    const auto v = static_cast<uint16_t>(mask);
+    std::memcpy(column + static_cast<size_t>(j) * o.step, &v, sizeof v);
+  };
+  for (ULONG q = 0; 2 * q < n; ++q) {
+    PBYTE even = o.col[2 * q], odd = o.col[2 * q + 1];
+    EachPixelSse2<kReversed>(_mm_unpacklo_epi64(a[q], b[q]),
+                             [&](int j, unsigned mask) { store(even, j, mask); });
+    if (2 * q + 1 < n) {
+      EachPixelSse2<kReversed>(_mm_unpackhi_epi64(a[q], b[q]),
+                               [&](int j, unsigned mask) { store(odd, j, mask); });
     }
   }
 }
@@ -183,47 +213,71 @@ void RotateColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, UL
                    ULONG groups, PBYTE out, bool invert) {
   std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
   const uint64_t flip = invert ? ~0ULL : 0;
-  uint64_t w[8];
-  for (ULONG i = 0; i < groups; ++i) {
-    // 90 stores group i at byte i of its rows, 270 from the right end.
+  // Rows 8i.. of the strip's n columns into w; false when they are blank.
+  auto take = [&](ULONG i, ULONG strip, ULONG n, uint64_t (&w)[8]) {
+    if (8 * i + 8 > lines || n != 8) return LoadBlock(bits, lines, first + strip, n, stride, i, flip, w);
+    // The common block: eight whole rows of eight columns. Most are blank,
+    // so they are looked at before anything is kept of them.
+    const BYTE* p = bits + static_cast<size_t>(8 * i) * stride + first + strip;
+    uint64_t any = 0;
+    for (int r = 0; r < 8; ++r) {
+      uint64_t v;
+      std::memcpy(&v, p + static_cast<size_t>(r) * stride, 8);
+      any |= v ^ flip;
+    }
+    if (any == 0) return false;
+    for (int r = 0; r < 8; ++r) {
+      std::memcpy(&w[r], p + static_cast<size_t>(r) * stride, 8);
+      w[r] ^= flip;
+    }
+    return true;
+  };
+  // Row j of column k goes to output row 8 * m + j, m counting the columns
+  // right to left for 90 and left to right for 270; `at` is the byte of the
+  // row where the block goes (90 stores group i at byte i, 270 from the end).
+  auto place = [&](ULONG strip, ULONG n, ULONG at) {
+    BlockOut o;
+    o.step = groups;
+    for (ULONG k = 0; k < n; ++k) {
+      const ULONG m = kReversed ? strip + k : columns - 1 - (strip + k);
+      o.col[k] = out + static_cast<size_t>(8 * m) * groups + at;
+    }
+    return o;
+  };
+  uint64_t w[8], next[8];
+  ULONG i = 0;
+#if defined(__SSE2__)
+  if constexpr (kVector) {
+    for (; i + 1 < groups; i += 2) {
+      for (ULONG strip = 0; strip < columns; strip += 8) {
+        const ULONG n = columns - strip < 8 ? columns - strip : 8;
+        const bool ink = take(i, strip, n, w);
+        const bool ink_next = take(i + 1, strip, n, next);
+        if (!ink && !ink_next) continue;
+        if (!ink) std::memset(w, 0, sizeof w);
+        if (!ink_next) std::memset(next, 0, sizeof next);
+        // 90: group i, then i + 1; 270: group i + 1 sits before group i.
+        if (kReversed) {
+          TurnPairSse2<kReversed>(next, w, n, place(strip, n, groups - 2 - i));
+        } else {
+          TurnPairSse2<kReversed>(w, next, n, place(strip, n, i));
+        }
+      }
+    }
+  }
+#endif
+  for (; i < groups; ++i) {
     const ULONG at = kReversed ? groups - 1 - i : i;
-    const bool inside = 8 * i + 8 <= lines;
-    const BYTE* band = bits + static_cast<size_t>(8 * i) * stride + first;
     for (ULONG strip = 0; strip < columns; strip += 8) {
       const ULONG n = columns - strip < 8 ? columns - strip : 8;
-      if (inside && n == 8) {
-        // The common block: eight whole rows of eight columns. Most are
-        // blank, so they are looked at before anything is kept of them.
-        uint64_t any = 0;
-        const BYTE* p = band + strip;
-        for (int r = 0; r < 8; ++r) {
-          uint64_t v;
-          std::memcpy(&v, p + static_cast<size_t>(r) * stride, 8);
-          any |= v ^ flip;
-        }
-        if (any == 0) continue;
-        for (int r = 0; r < 8; ++r) {
-          std::memcpy(&w[r], p + static_cast<size_t>(r) * stride, 8);
-          w[r] ^= flip;
-        }
-      } else if (!LoadBlock(bits, lines, first + strip, n, stride, i, flip, w)) {
-        continue;
-      }
-      // Row j of column k goes to output row 8 * m + j, m counting the
-      // columns right to left for 90 and left to right for 270.
-      BlockOut o;
-      o.step = groups;
-      for (ULONG k = 0; k < n; ++k) {
-        const ULONG m = kReversed ? strip + k : columns - 1 - (strip + k);
-        o.col[k] = out + static_cast<size_t>(8 * m) * groups + at;
-      }
+      if (!take(i, strip, n, w)) continue;
 #if defined(__SSE2__)
       if constexpr (kVector) {
-        TurnBlockSse2<kReversed>(w, n, o);
+        TurnBlockSse2<kReversed>(w, n, place(strip, n, at));
         continue;
       }
 #endif
-      TurnBlockPortable<kReversed>(w, n, o);
+      TurnBlockPortable<kReversed>(w, n, place(strip, n, at));
     }
   }
 }
