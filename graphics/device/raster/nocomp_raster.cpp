@@ -46,17 +46,17 @@ ULONG EncodePairs(const BYTE* row, ULONG length, PBYTE out) {
   uint64_t repeats[transforms::MaskWords(kMaskWindow)];
   PBYTE p = out;
   ULONG open = 0;  // start of the stretch not yet written
+  static_assert(std::endian::native == std::endian::little);
+  auto put = [&](ULONG n, BYTE b) {
+    const auto pair = static_cast<uint16_t>(n | (ULONG{b} << 8));  // count first in memory
+    std::memcpy(p, &pair, sizeof pair);
+    p += 2;
+  };
   auto close = [&](ULONG end) {
     const BYTE b = row[open];
     ULONG n = end - open;
-    for (; n > 255; n -= 255) {
-      p[0] = 255;
-      p[1] = b;
-      p += 2;
-    }
-    p[0] = static_cast<BYTE>(n);
-    p[1] = b;
-    p += 2;
+    for (; n > 255; n -= 255) put(255, b);
+    put(n, b);
     open = end;
   };
   for (ULONG base = 0; base < length; base += kMaskWindow) {
