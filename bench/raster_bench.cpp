@@ -5,11 +5,13 @@
 // bitmap (the limit) and libtiff's PackBits on the same rows (the peer).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "graphics/core/transforms/bitmap_kernels.h"
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
 #include "graphics/device/raster/adaptive_raster.h"
 #include "graphics/device/raster/nocomp_raster.h"
@@ -149,6 +151,10 @@ void BM_Page(benchmark::State& state, int model, Mode mode, bool landscape, Cont
 }
 
 int Register() {
+  // Q7_VECTORS=plain measures the plain paths on a processor with wider ones.
+  if (const char* v = std::getenv("Q7_VECTORS"); v != nullptr && std::string(v) == "plain") {
+    q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+  }
   for (int model = 0; model < 5; ++model) {
     for (bool landscape : {false, true}) {
       for (Content content : {kLabel, kNoise}) {
