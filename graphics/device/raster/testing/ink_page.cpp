@@ -30,24 +30,31 @@ InkPage InkPage::Noise(uint32_t width, uint32_t height, unsigned percent, unsign
 InkPage InkPage::Label(uint32_t width, uint32_t height, unsigned seed) {
   InkPage page(width, height);
   std::mt19937 rng(seed);
-  auto fill = [&](uint32_t x0, uint32_t y0, uint32_t w, uint32_t h) {
-    for (uint32_t y = y0; y < y0 + h && y < height; ++y) {
-      for (uint32_t x = x0; x < x0 + w && x < width; ++x) page.Set(x, y);
+  // Positions are worked out in 64 bits and every span is clamped to the page,
+  // so neither a page narrower than its two margins nor a very large one can
+  // wrap an end round and send a loop past the page.
+  using Pos = uint64_t;
+  auto fill = [&](Pos x0, Pos y0, Pos w, Pos h) {
+    for (Pos y = y0; y < y0 + h && y < height; ++y) {
+      for (Pos x = x0; x < x0 + w && x < width; ++x) page.Set(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
     }
   };
-  const uint32_t margin = width / 20 + 1;
-  const uint32_t unit = width / 300 + 1;  // stroke width grows with the resolution
+  const Pos margin = width / 20 + 1;
+  const Pos unit = width / 300 + 1;  // stroke width grows with the resolution
+  // Where the frame and the bar code end on the right: nothing fits inside
+  // both margins on the narrowest pages.
+  const Pos right = width > 2 * margin ? width - 2 * margin : 0;
   // A frame line round the label.
-  fill(margin, margin, width - 2 * margin > 0 ? width - 2 * margin : 1, unit);
-  fill(margin, height > margin + unit ? height - margin - unit : 0, width - 2 * margin, unit);
+  fill(margin, margin, right > 0 ? right : 1, unit);
+  fill(margin, height > margin + unit ? height - margin - unit : 0, right, unit);
   // Text lines: glyph cells of vertical, horizontal and slanted strokes.
   // Text over the top of the label, a bar code under it, more text below.
-  const uint32_t bars_top = height * 3 / 5;
-  const uint32_t bars_bottom = bars_top + height / 6;
-  const uint32_t glyph_h = 12 * unit, glyph_w = 8 * unit;
-  for (uint32_t y = margin + 3 * unit; y + glyph_h + margin < height; y += glyph_h + 10 * unit) {
+  const Pos bars_top = Pos{height} * 3 / 5;
+  const Pos bars_bottom = bars_top + height / 6;
+  const Pos glyph_h = 12 * unit, glyph_w = 8 * unit;
+  for (Pos y = margin + 3 * unit; y + glyph_h + margin < height; y += glyph_h + 10 * unit) {
     if (y + glyph_h >= bars_top && y < bars_bottom + 4 * unit) continue;
-    for (uint32_t x = margin + 2 * unit; x + glyph_w < width - margin; x += glyph_w + 3 * unit) {
+    for (Pos x = margin + 2 * unit; x + glyph_w + margin < width; x += glyph_w + 3 * unit) {
       if (rng() % 4 == 0) continue;  // a space
       const unsigned shape = rng();
       if (shape & 1) fill(x, y, unit * 2, glyph_h);
@@ -56,14 +63,14 @@ InkPage InkPage::Label(uint32_t width, uint32_t height, unsigned seed) {
       if (shape & 8) fill(x, y + glyph_h / 2, glyph_w, unit * 2);
       if (shape & 16) fill(x, y + glyph_h - 2 * unit, glyph_w, unit * 2);
       if (shape & 32) {
-        for (uint32_t k = 0; k < glyph_h; ++k) fill(x + k * glyph_w / glyph_h, y + k, 2 * unit, 1);
+        for (Pos k = 0; k < glyph_h; ++k) fill(x + k * glyph_w / glyph_h, y + k, 2 * unit, 1);
       }
     }
   }
   // A bar code: bars of one to four module widths.
-  const uint32_t bars_h = bars_bottom - bars_top;
-  for (uint32_t x = margin * 2; x < width - margin * 2;) {
-    const uint32_t bar = unit * (1 + rng() % 4), gap = unit * (1 + rng() % 4);
+  const Pos bars_h = bars_bottom - bars_top;
+  for (Pos x = margin * 2; x < right;) {
+    const Pos bar = unit * (1 + rng() % 4), gap = unit * (1 + rng() % 4);
     fill(x, bars_top, bar, bars_h);
     x += bar + gap;
   }
