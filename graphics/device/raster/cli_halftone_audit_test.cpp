@@ -4,33 +4,23 @@
 // black prints solid and white not at all. Binary and ASCII grey maps, in
 // portrait and turned, are decoded from the port file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "graphics/device/raster/testing/cli_printer_fixture.h"
 #include "graphics/device/raster/testing/expected_raster.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using q7::testing::CliModel;
 using q7::testing::DotCanvas;
 using q7::testing::InkPage;
 using q7::testing::Mode;
 using q7::testing::Orient;
-
-struct Model {
-  const char* name;
-  long dpi;
-};
-const Model kModels[] = {{"Q-7700-12ZK", 305}, {"Q-7700-8ZK", 203}, {"Q-7700-12", 305},
-                         {"Q-7700-24", 610}, {"Q-7700-8", 203}};
 
 // The coarse ordered dither every model starts with: a pixel of grey g is a
 // dot when g is below its threshold.
@@ -50,36 +40,8 @@ unsigned GreyAt(uint32_t x, uint32_t y) {
   return g == 0 || g == 255 ? g : (g + 3 * (y / 16)) % 255;
 }
 
-class CliHalftone : public ::testing::TestWithParam<Model> {
+class CliHalftone : public q7::testing::CliPrinterTest {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/q7grey-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    root_ = dir;
-    port_ = root_ + "/label.prn";
-    ASSERT_EQ(Run({"install", "Label", "--model", GetParam().name, "--port", port_}), 0);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  int Run(const std::vector<std::string>& args) {
-    std::string command = std::string(Q7HOST_PATH) + " --root '" + root_ + "'";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " >/dev/null 2>" + root_ + "/stderr.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Stderr() {
-    std::ifstream in(root_ + "/stderr.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<uint8_t> PortBytes() {
-    std::ifstream in(port_, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-
   // The image as a grey map: binary (P5) or ASCII (P2, maximum 255).
   std::string WriteGreyMap(uint32_t w, uint32_t h, bool ascii) {
     const std::string path = root_ + (ascii ? "/label-ascii.pgm" : "/label.pgm");
@@ -96,13 +58,11 @@ class CliHalftone : public ::testing::TestWithParam<Model> {
     }
     return path;
   }
-
-  std::string root_, port_;
 };
 
 TEST_P(CliHalftone, GreyLevelsPrintAsTheOrderedDither) {
-  const Model m = GetParam();
-  const uint32_t across = uint32_t(1120 * m.dpi / 254), along = uint32_t(800 * m.dpi / 254);
+  const CliModel m = GetParam();
+  const uint32_t across = q7::testing::PaperAcross(m), along = q7::testing::PaperAlong(m);
   const uint32_t w = kStripe * std::size(kLevels) + 5, h = 70;
   struct Job {
     Mode mode;
@@ -115,13 +75,9 @@ TEST_P(CliHalftone, GreyLevelsPrintAsTheOrderedDither) {
                       {Mode::kTiff, Orient::kLandscape270, false}};
   for (const Job& job : jobs) {
     SCOPED_TRACE(std::string(Name(job.mode)) + " " + Name(job.orient) + (job.ascii ? " P2" : " P5"));
-    const int form = job.mode == Mode::kTiff ? 1 : job.mode == Mode::kAdaptive ? 2 : 0;
-    std::vector<std::string> args = {"print", "Label", "--image", WriteGreyMap(w, h, job.ascii), "--set",
-                                     "SendForm=" + std::to_string(form)};
-    if (job.orient != Orient::kPortrait) {
-      args.insert(args.end(), {"--set", "dmOrientation=2", "--set",
-                               std::string("LandscapeRotate=") + (job.orient == Orient::kLandscape270 ? "1" : "0")});
-    }
+    std::vector<std::string> args = {"print", "Label", "--image", WriteGreyMap(w, h, job.ascii)};
+    q7::testing::AddFormSetting(job.mode, args);
+    q7::testing::AddOrientSettings(job.orient, args);
     ASSERT_EQ(Run(args), 0) << Stderr();
     const bool landscape = job.orient != Orient::kPortrait;
     InkPage page(landscape ? along : across, landscape ? across : along);
@@ -136,11 +92,7 @@ TEST_P(CliHalftone, GreyLevelsPrintAsTheOrderedDither) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, CliHalftone, ::testing::ValuesIn(kModels), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& c : n)
-    if (c == '-') c = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(EveryModel, CliHalftone, ::testing::ValuesIn(q7::testing::kCliModels),
+                         q7::testing::CliModelTestName);
 
 }  // namespace

@@ -4,67 +4,26 @@
 // turned the way the printer must see it.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "graphics/device/raster/testing/cli_printer_fixture.h"
 #include "graphics/device/raster/testing/expected_raster.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 #include "graphics/device/raster/testing/viewer_stream_decoder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using q7::testing::CliModel;
 using q7::testing::DotCanvas;
 using q7::testing::InkPage;
 using q7::testing::Mode;
 using q7::testing::Orient;
 
-// The five models with their resolutions, written out here (not read from
-// the model tables the driver uses).
-struct Model {
-  const char* name;
-  long dpi;
-};
-const Model kModels[] = {{"Q-7700-12ZK", 305}, {"Q-7700-8ZK", 203}, {"Q-7700-12", 305},
-                         {"Q-7700-24", 610}, {"Q-7700-8", 203}};
-
-class CliPrint : public ::testing::TestWithParam<Model> {
+class CliPrint : public q7::testing::CliPrinterTest {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/q7print-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    root_ = dir;
-    port_ = root_ + "/label.prn";
-    ASSERT_EQ(Run({"install", "Label", "--model", GetParam().name, "--port", port_}), 0);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  int Run(const std::vector<std::string>& args) {
-    std::string command = std::string(Q7HOST_PATH) + " --root '" + root_ + "'";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " >/dev/null 2>" + root_ + "/stderr.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Stderr() {
-    std::ifstream in(root_ + "/stderr.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<uint8_t> PortBytes() {
-    std::ifstream in(port_, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-
   // The image as a binary PBM (1 = black).
   std::string WritePbm(const InkPage& image) {
     const std::string path = root_ + "/label.pbm";
@@ -87,9 +46,16 @@ class CliPrint : public ::testing::TestWithParam<Model> {
     EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, grey.data(), 0, nullptr));
     return path;
   }
-
-  std::string root_, port_;
 };
+
+// The whole page as the application drew it: the image at its top-left.
+InkPage OnPage(const InkPage& image, uint32_t width, uint32_t height) {
+  InkPage page(width, height);
+  for (uint32_t y = 0; y < image.height(); ++y)
+    for (uint32_t x = 0; x < image.width(); ++x)
+      if (image.At(x, y)) page.Set(x, y);
+  return page;
+}
 
 DotCanvas Printed(const std::vector<uint8_t>& bytes, Mode mode, std::string& error) {
   if (mode != Mode::kViewer) {
@@ -107,9 +73,9 @@ DotCanvas Printed(const std::vector<uint8_t>& bytes, Mode mode, std::string& err
 }
 
 TEST_P(CliPrint, KnownImageInEveryModeAndOrientation) {
-  const Model m = GetParam();
-  // The default paper: 112 x 80 mm; the image covers its top-left part.
-  const uint32_t across = uint32_t(1120 * m.dpi / 254), along = uint32_t(800 * m.dpi / 254);
+  const CliModel m = GetParam();
+  // The default paper; the image covers its top-left part.
+  const uint32_t across = q7::testing::PaperAcross(m), along = q7::testing::PaperAlong(m);
   const InkPage image = InkPage::Label(across / 2 + 3, along / 3 + 1, 7);
   const std::string pbm = WritePbm(image);
   struct Job {
@@ -123,20 +89,13 @@ TEST_P(CliPrint, KnownImageInEveryModeAndOrientation) {
                       {Mode::kViewer, Orient::kLandscape270},  {Mode::kNoComp, Orient::kLandscape270}};
   for (const Job& job : jobs) {
     SCOPED_TRACE(std::string(Name(job.mode)) + " " + Name(job.orient));
-    const int form = job.mode == Mode::kTiff ? 1 : job.mode == Mode::kAdaptive ? 2 : job.mode == Mode::kViewer ? 3 : 0;
-    std::vector<std::string> args = {"print", "Label", "--image", pbm, "--set", "SendForm=" + std::to_string(form),
-                                     "--set", std::string("NoCompress=") + (job.mode == Mode::kNoCompRaw ? "1" : "0")};
-    if (job.orient != Orient::kPortrait) {
-      args.insert(args.end(), {"--set", "dmOrientation=2", "--set",
-                               std::string("LandscapeRotate=") + (job.orient == Orient::kLandscape270 ? "1" : "0")});
-    }
+    std::vector<std::string> args = {"print", "Label", "--image", pbm};
+    q7::testing::AddFormSetting(job.mode, args);
+    args.insert(args.end(), {"--set", std::string("NoCompress=") + (job.mode == Mode::kNoCompRaw ? "1" : "0")});
+    q7::testing::AddOrientSettings(job.orient, args);
     ASSERT_EQ(Run(args), 0) << Stderr();
-    // The whole page as the application drew it: the image at its top-left.
     const bool landscape = job.orient != Orient::kPortrait;
-    InkPage page(landscape ? along : across, landscape ? across : along);
-    for (uint32_t y = 0; y < image.height(); ++y)
-      for (uint32_t x = 0; x < image.width(); ++x)
-        if (image.At(x, y)) page.Set(x, y);
+    const InkPage page = OnPage(image, landscape ? along : across, landscape ? across : along);
     std::string error;
     const DotCanvas printed = Printed(PortBytes(), job.mode, error);
     ASSERT_TRUE(error.empty()) << error;
@@ -146,15 +105,12 @@ TEST_P(CliPrint, KnownImageInEveryModeAndOrientation) {
 }
 
 TEST_P(CliPrint, GreyPngOfBlackAndWhite) {
-  const Model m = GetParam();
-  const uint32_t across = uint32_t(1120 * m.dpi / 254), along = uint32_t(800 * m.dpi / 254);
+  const CliModel m = GetParam();
+  const uint32_t across = q7::testing::PaperAcross(m), along = q7::testing::PaperAlong(m);
   const InkPage image = InkPage::Label(across / 3, along / 4, 3);
   ASSERT_EQ(Run({"print", "Label", "--image", WritePng(image), "--set", "SendForm=1", "--doc", "png label"}), 0)
       << Stderr();
-  InkPage page(across, along);
-  for (uint32_t y = 0; y < image.height(); ++y)
-    for (uint32_t x = 0; x < image.width(); ++x)
-      if (image.At(x, y)) page.Set(x, y);
+  const InkPage page = OnPage(image, across, along);
   std::string error;
   const DotCanvas printed = Printed(PortBytes(), Mode::kTiff, error);
   ASSERT_TRUE(error.empty()) << error;
@@ -174,11 +130,7 @@ TEST_P(CliPrint, BadInputIsOneLineAndPrintsNothing) {
   EXPECT_TRUE(PortBytes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, CliPrint, ::testing::ValuesIn(kModels), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& c : n)
-    if (c == '-') c = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(EveryModel, CliPrint, ::testing::ValuesIn(q7::testing::kCliModels),
+                         q7::testing::CliModelTestName);
 
 }  // namespace
