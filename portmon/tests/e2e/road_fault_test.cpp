@@ -22,6 +22,7 @@
 #include "spooler/monitor_port_admin.h"
 #include "spooler/port_route.h"
 #include "spooler/spool_jobs.h"
+#include "testing/loopback_switched_off_printer.h"
 #include "testing/test_printers.h"
 
 namespace portmon::e2e {
@@ -30,6 +31,7 @@ namespace {
 using host::testing::ConnectScript;
 using host::testing::LoopbackPrinter;
 using host::testing::MessageKind;
+using host::testing::SwitchedOffPrinter;
 
 const std::vector<uint8_t> kStart = {0x13, 0x31};
 const std::vector<uint8_t> kEnd = {0x13, 0x30};

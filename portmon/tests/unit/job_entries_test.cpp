@@ -16,14 +16,15 @@
 #include "plat/spooler.h"
 #include "portmon/monitor_log.h"
 #include "portmon/tests/unit/monitor_test_support.h"
-#include "portmon/tests/unit/silent_listener.h"
 #include "spooler/monitor_port_admin.h"
+#include "testing/loopback_switched_off_printer.h"
 
 namespace portmon::testing {
 namespace {
 
 using host::testing::LoopbackPrinter;
 using host::testing::MessageKind;
+using host::testing::SwitchedOffPrinter;
 
 constexpr const char16_t* kPrinter = u"Q7 Job Printer";
 
@@ -306,8 +307,8 @@ TEST_F(JobTest, QuickRefusalIsTriedTwiceTwoSecondsApart) {
 }
 
 TEST_F(JobTest, SlowConnectFailureIsNotRepeated) {
-  SilentListener silent("127.0.32.10");
-  ASSERT_TRUE(silent.ready());
+  SwitchedOffPrinter off("127.0.32.10");
+  ASSERT_TRUE(off.ready());
   HANDLE h = Begin("127.0.32.10", false);
   std::string log = CreateLog();
   host::ScopedClockScale fast(1000);

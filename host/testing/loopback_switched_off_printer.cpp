@@ -1,18 +1,18 @@
-// The silent listener: listen(0) and one connection that is never accepted.
-#include "portmon/tests/unit/silent_listener.h"
+// The switched-off printer: listen(0) and one connection that is never accepted.
+#include "testing/loopback_switched_off_printer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace portmon::testing {
+namespace host::testing {
 
-SilentListener::SilentListener(const std::string& address) {
+SwitchedOffPrinter::SwitchedOffPrinter(const std::string& address) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(35);
-  inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+  if (inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) return;
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int on = 1;
   ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -24,9 +24,9 @@ SilentListener::SilentListener(const std::string& address) {
   }
 }
 
-SilentListener::~SilentListener() {
+SwitchedOffPrinter::~SwitchedOffPrinter() {
   if (filler_ >= 0) ::close(filler_);
   if (listener_ >= 0) ::close(listener_);
 }
 
-}  // namespace portmon::testing
+}  // namespace host::testing
