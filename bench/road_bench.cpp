@@ -80,6 +80,23 @@ bool LabelScript(int labels, host::cli::DrawingScript* script) {
   return true;
 }
 
+// The road with the script of a run's labels (its argument), or nullptr with
+// the run skipped when either is missing.
+Road* ReadyRoad(benchmark::State& state, host::cli::DrawingScript* script) {
+  Road& road = TheRoad();
+  if (!road.ready || !LabelScript(int(state.range(0)), script)) {
+    state.SkipWithError("no road");
+    return nullptr;
+  }
+  return &road;
+}
+
+// Labels a second is the figure; the bytes of one document beside it.
+void CountLabels(benchmark::State& state, size_t job_bytes) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["job_bytes"] = double(job_bytes);
+}
+
 // Prints one document through the whole road; the messages it took (all
 // have arrived once EndDoc returned but for the last few, still on their way).
 size_t PrintOnce(Road& road, const host::cli::DrawingScript& script) {
@@ -96,12 +113,10 @@ size_t PrintOnce(Road& road, const host::cli::DrawingScript& script) {
 }
 
 void BM_WholeRoad(benchmark::State& state) {
-  Road& road = TheRoad();
   host::cli::DrawingScript script;
-  if (!road.ready || !LabelScript(int(state.range(0)), &script)) {
-    state.SkipWithError("no road");
-    return;
-  }
+  Road* const ready = ReadyRoad(state, &script);
+  if (!ready) return;
+  Road& road = *ready;
   // The first document shows how many messages one takes to arrive.
   const size_t messages = PrintOnce(road, script);
   if (messages == 0) {
@@ -117,17 +132,14 @@ void BM_WholeRoad(benchmark::State& state) {
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["job_bytes"] = double(road.printer.JobBytes().size());
+  CountLabels(state, road.printer.JobBytes().size());
 }
 
 void BM_PlainSocketLoop(benchmark::State& state) {
-  Road& road = TheRoad();
   host::cli::DrawingScript script;
-  if (!road.ready || !LabelScript(int(state.range(0)), &script)) {
-    state.SkipWithError("no road");
-    return;
-  }
+  Road* const ready = ReadyRoad(state, &script);
+  if (!ready) return;
+  Road& road = *ready;
   // The bytes the printer prints for one document of the road.
   const size_t roadMessages = PrintOnce(road, script);
   road.printer.WaitForMessages(roadMessages, 10000);
@@ -145,19 +157,16 @@ void BM_PlainSocketLoop(benchmark::State& state) {
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["job_bytes"] = double(bytes.size());
+  CountLabels(state, bytes.size());
 }
 
 // The same bytes as a RAW job from the spooler on: the monitors and the
 // transport without the application side and the driver.
 void BM_RawJobRoad(benchmark::State& state) {
-  Road& road = TheRoad();
   host::cli::DrawingScript script;
-  if (!road.ready || !LabelScript(int(state.range(0)), &script)) {
-    state.SkipWithError("no road");
-    return;
-  }
+  Road* const ready = ReadyRoad(state, &script);
+  if (!ready) return;
+  Road& road = *ready;
   const size_t messages = PrintOnce(road, script);
   const std::vector<uint8_t> printed = road.printer.JobBytes();
   if (messages == 0 || printed.size() < 4) {
@@ -180,8 +189,7 @@ void BM_RawJobRoad(benchmark::State& state) {
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["job_bytes"] = double(printed.size());
+  CountLabels(state, printed.size());
 }
 
 BENCHMARK(BM_WholeRoad)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
