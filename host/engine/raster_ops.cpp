@@ -2,29 +2,15 @@
 // engine's rasteriser.
 #include "engine/raster_ops.h"
 
+#include "engine/bitmap_formats.h"
 #include "engine/clip_region.h"
 #include "plat/errors.h"
 
 namespace host::engine {
-namespace {
-
-int BppOf(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
-}
-
-}  // namespace
 
 bool PixelTarget::Open(const SURFOBJ* pso) {
   if (!pso || !pso->pvScan0 || pso->sizlBitmap.cx <= 0 || pso->sizlBitmap.cy <= 0) return false;
-  const int bpp = BppOf(pso->iBitmapFormat);
+  const int bpp = BitsPerPixel(pso->iBitmapFormat);
   if (bpp != 1 && bpp != 8) return false;
   scan0_ = static_cast<BYTE*>(pso->pvScan0);
   delta_ = pso->lDelta;
@@ -36,7 +22,7 @@ bool PixelTarget::Open(const SURFOBJ* pso) {
 
 bool PixelSource::Open(const SURFOBJ* pso) {
   if (!pso || !pso->pvScan0 || pso->sizlBitmap.cx <= 0 || pso->sizlBitmap.cy <= 0) return false;
-  bpp_ = BppOf(pso->iBitmapFormat);
+  bpp_ = BitsPerPixel(pso->iBitmapFormat);
   if (bpp_ == 0) return false;
   scan0_ = static_cast<const BYTE*>(pso->pvScan0);
   delta_ = pso->lDelta;

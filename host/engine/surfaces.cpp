@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/bitmap_formats.h"
 #include "engine/surface_control.h"
 #include "plat/errors.h"
 
@@ -47,18 +48,6 @@ HSURF Insert(SurfaceTable& t, std::unique_ptr<Surface> s) {
   s->obj.iUniq = t.nextUniq++;
   t.surfaces.emplace(id, std::move(s));
   return handle;
-}
-
-ULONG BitsPerPixel(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
 }
 
 }  // namespace

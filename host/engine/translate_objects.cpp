@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/bitmap_formats.h"
 #include "engine/color_translation.h"
 #include "engine/raster_ops.h"
 #include "plat/engine_drawing.h"
@@ -19,18 +20,6 @@ struct TranslationTable {
 TranslationTable& Table() {
   static auto* table = new TranslationTable;
   return *table;
-}
-
-int BppOf(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
 }
 
 // The palette an indexed source has when none is given.
@@ -49,8 +38,8 @@ std::vector<ULONG> DefaultPalette(int bpp) {
 
 ColorTranslation::ColorTranslation(ULONG srcFormat, std::vector<ULONG> palette, ULONG dstFormat)
     : palette_(std::move(palette)) {
-  const int bpp = BppOf(srcFormat);
-  const int dstBpp = BppOf(dstFormat);
+  const int bpp = BitsPerPixel(srcFormat);
+  const int dstBpp = BitsPerPixel(dstFormat);
   if (bpp > 0 && bpp <= 8 && palette_.empty()) palette_ = DefaultPalette(bpp);
   obj_.iSrcType = USHORT(srcFormat);
   obj_.iDstType = USHORT(dstFormat);
