@@ -1,8 +1,11 @@
-// Repeat and difference masks: sixteen bytes a compare with SSE2 where the
-// compiler targets it, eight bytes a word elsewhere. A span's last partial
+// Repeat and difference masks: sixty-four bytes a compare where the processor
+// has AVX-512 (byte_masks_avx512.cpp), sixteen with SSE2 where the compiler
+// targets it, eight bytes a word elsewhere. A span's last partial
 // group is read as the group that ends with the span (overlapping the one
 // before it), so no byte outside the span is touched.
 #include "graphics/core/transforms/byte_masks.h"
+
+#include "graphics/core/transforms/cpu_features.h"
 
 #include <bit>
 #include <cstring>
@@ -100,16 +103,49 @@ void RepeatsSse2(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
   if (count < 16) return RepeatsByBytes(p, count, mask);
   Fill<16>(count, mask, [&](ULONG at) { return Same16(Load128(p + at), Load128(p + at - 1)); });
 }
-
-void DifferencesSse2(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
-  if (count < 16) return DifferencesByBytes(a, b, count, mask);
-  Fill<16>(count, mask, [&](ULONG at) { return ~Same16(Load128(a + at), Load128(b + at)) & 0xFFFF; });
-}
 #endif
 
 }  // namespace
 
 namespace detail {
+
+#if defined(__SSE2__)
+void MarkRepeatsSse2(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
+  if (from == 0) return FromRowStart<RepeatsSse2>(row, count, mask);
+  RepeatsSse2(row, from, count, mask);
+}
+
+void MarkDifferencesSse2(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
+  if (count < 16) return DifferencesByBytes(a, b, count, mask);
+  Fill<16>(count, mask, [&](ULONG at) { return ~Same16(Load128(a + at), Load128(b + at)) & 0xFFFF; });
+}
+
+ULONG CountRepeatsSse2(const BYTE* row, ULONG count) {
+  if (count < 17) return CountRepeatsPortable(row, count);
+  // Byte k against byte k - 1 from k = 1 on; the last bytes are read as the
+  // group ending with the row, shifted past the bytes already counted.
+  auto same = [&](ULONG k) { return Same16(Load128(row + k), Load128(row + k - 1)); };
+  ULONG total = 0, k = 1;
+  for (; k + 64 <= count; k += 64) {
+    total += CountBits(same(k) | same(k + 16) << 16 | same(k + 32) << 32 | same(k + 48) << 48);
+  }
+  for (; k + 16 <= count; k += 16) total += CountBits(same(k));
+  if (k < count) total += CountBits(same(count - 16) >> (16 - (count - k)));
+  return total;
+}
+#endif
+
+ULONG CountRepeatsPortable(const BYTE* row, ULONG count) {
+  ULONG total = 0, k = 1;
+  if (count < 9) {
+    for (; k < count; ++k) total += row[k] == row[k - 1] ? 1 : 0;
+    return total;
+  }
+  auto same = [&](ULONG at) { return ~NonZeroBytes(Load64(row + at) ^ Load64(row + at - 1)) & 0xFF; };
+  for (; k + 8 <= count; k += 8) total += CountBits(same(k));
+  if (k < count) total += CountBits(same(count - 8) >> (8 - (count - k)));
+  return total;
+}
 
 void MarkRepeatsPortable(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
   if (from == 0) return FromRowStart<MarkRepeatsPortable>(row, count, mask);
@@ -125,20 +161,46 @@ void MarkDifferencesPortable(const BYTE* a, const BYTE* b, ULONG count, uint64_t
 
 }  // namespace detail
 
+namespace {
+bool Wide() {
+#if defined(__x86_64__)
+  return Vectors() == VectorLevel::kAvx512;
+#else
+  return false;
+#endif
+}
+}  // namespace
+
 void MarkRepeats(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
+#if defined(__x86_64__)
+  if (Wide()) return detail::MarkRepeatsAvx512(row, from, count, mask);
+#endif
 #if defined(__SSE2__)
-  if (from == 0) return FromRowStart<RepeatsSse2>(row, count, mask);
-  RepeatsSse2(row, from, count, mask);
+  detail::MarkRepeatsSse2(row, from, count, mask);
 #else
   detail::MarkRepeatsPortable(row, from, count, mask);
 #endif
 }
 
 void MarkDifferences(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
+#if defined(__x86_64__)
+  if (Wide()) return detail::MarkDifferencesAvx512(a, b, count, mask);
+#endif
 #if defined(__SSE2__)
-  DifferencesSse2(a, b, count, mask);
+  detail::MarkDifferencesSse2(a, b, count, mask);
 #else
   detail::MarkDifferencesPortable(a, b, count, mask);
+#endif
+}
+
+ULONG CountRepeats(const BYTE* row, ULONG count) {
+#if defined(__x86_64__)
+  if (Wide()) return detail::CountRepeatsAvx512(row, count);
+#endif
+#if defined(__SSE2__)
+  return detail::CountRepeatsSse2(row, count);
+#else
+  return detail::CountRepeatsPortable(row, count);
 #endif
 }
 

@@ -24,6 +24,10 @@ void MarkRepeats(const BYTE* row, ULONG from, ULONG count, uint64_t* mask);
 // Bit k set when a[k] differs from b[k], for k < count.
 void MarkDifferences(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask);
 
+// How many of row[1 .. count - 1] repeat the byte before them (a row of
+// count bytes has count minus this many stretches of equal bytes).
+ULONG CountRepeats(const BYTE* row, ULONG count);
+
 // Set bits of x, without the library call that a plain x86-64 build makes
 // of std::popcount.
 inline ULONG CountBits(uint64_t x) {
@@ -41,10 +45,26 @@ inline uint64_t MaskWindow(const uint64_t* mask, ULONG at) {
 }
 
 namespace detail {
-// The same on plain 64-bit words, used where the vector path is not built
-// (and by the tests, which hold both to the same results).
+// The same on plain 64-bit words, used where no vector path is built (and by
+// the tests, which hold every path to the same results).
 void MarkRepeatsPortable(const BYTE* row, ULONG from, ULONG count, uint64_t* mask);
 void MarkDifferencesPortable(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask);
+ULONG CountRepeatsPortable(const BYTE* row, ULONG count);
+
+#if defined(__SSE2__)
+// Sixteen bytes a compare: the path taken below the AVX-512 level.
+void MarkRepeatsSse2(const BYTE* row, ULONG from, ULONG count, uint64_t* mask);
+void MarkDifferencesSse2(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask);
+ULONG CountRepeatsSse2(const BYTE* row, ULONG count);
+#endif
+
+#if defined(__x86_64__)
+// Sixty-four bytes a compare, one mask word each; only to be called when
+// Vectors() is VectorLevel::kAvx512.
+void MarkRepeatsAvx512(const BYTE* row, ULONG from, ULONG count, uint64_t* mask);
+void MarkDifferencesAvx512(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask);
+ULONG CountRepeatsAvx512(const BYTE* row, ULONG count);
+#endif
 }  // namespace detail
 
 }  // namespace q7::transforms

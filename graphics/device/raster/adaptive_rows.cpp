@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "graphics/core/transforms/byte_masks.h"
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
 
 namespace q7::raster {
@@ -38,19 +39,9 @@ ULONG PutRecord(PBYTE out, BYTE method, ULONG count) {
 // Bytes taken at once by the mask-driven scans below; longer rows go by windows.
 constexpr ULONG kMaskWindow = 2048;
 
-// Number of maximal stretches of equal bytes: the bytes that do not repeat
-// the byte before them (the first counts as one).
+// Number of maximal stretches of equal bytes.
 ULONG CountStretches(const BYTE* row, ULONG length) {
-  uint64_t repeats[transforms::MaskWords(kMaskWindow)];
-  ULONG stretches = 0;
-  for (ULONG from = 0; from < length; from += kMaskWindow) {
-    const ULONG count = length - from < kMaskWindow ? length - from : kMaskWindow;
-    transforms::MarkRepeats(row, from, count, repeats);
-    ULONG same = 0;
-    for (ULONG w = 0; w < (count + 63) / 64; ++w) same += transforms::CountBits(repeats[w]);
-    stretches += count - same;
-  }
-  return stretches;
+  return length - transforms::CountRepeats(row, length);
 }
 
 // Adds one row to the last record (just before out) when it is a record of
@@ -147,6 +138,15 @@ PBYTE PutDeltaGroup(PBYTE out, PBYTE out_end, const BYTE* row, ULONG length, ULO
 }  // namespace
 
 ULONG S_AdpDeltaRowComp(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+#if defined(__x86_64__)
+  if (transforms::Vectors() == transforms::VectorLevel::kAvx512) {
+    return detail::AdpDeltaRowCompAvx512(seed, row, length, out);
+  }
+#endif
+  return detail::AdpDeltaRowCompPlain(seed, row, length, out);
+}
+
+ULONG detail::AdpDeltaRowCompPlain(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
   // Groups are the runs of differing bytes, cut every 8 bytes from the run's
   // start: each run is found from a mask of the differing bytes, its start
   // from where a set bit follows a clear one and its end by counting set bits.

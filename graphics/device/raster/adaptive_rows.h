@@ -48,6 +48,16 @@ constexpr ULONG kMaxAdaptiveRowBytes = 23800;
 // their size, 0 when the rows are equal over that length. `out` must hold
 // (5 * length) / 4 + 1 bytes; those past the returned size may be overwritten.
 ULONG S_AdpDeltaRowComp(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out);
+namespace detail {
+// The same commands from word masks; the reference of the wide path.
+ULONG AdpDeltaRowCompPlain(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out);
+#if defined(__x86_64__)
+// From 64-byte AVX-512 compares; only to be called when
+// transforms::Vectors() is VectorLevel::kAvx512.
+ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out);
+#endif
+}  // namespace detail
+
 // Copies the bytes; returns `length`.
 ULONG S_AdpUnComp(const BYTE* row, ULONG length, PBYTE out);
 
