@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
 
 namespace q7::transforms {
@@ -50,7 +51,9 @@ ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n) {
 
 }  // namespace detail
 
-ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
+namespace {
+
+ULONG InvertRowPlain(PBYTE out, const BYTE* row, ULONG n) {
 #if defined(__SSE2__)
   if (n < 16) return detail::InvertRowPortable(out, row, n);
   // 64 bytes a step; only where the last ink lies is remembered (the start
@@ -78,6 +81,59 @@ ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
 #else
   return detail::InvertRowPortable(out, row, n);
 #endif
+}
+
+bool Wide() {
+#if defined(__x86_64__)
+  return Vectors() == VectorLevel::kAvx512;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+namespace detail {
+
+RowScan InvertNewRowPortable(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
+                             ULONG before_ink) {
+  if (before != nullptr && std::memcmp(row, before, n) == 0) return {before_ink, true};
+  return {InvertRowPlain(out, row, n), false};
+}
+
+RowScan ScanRowPortable(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
+  if (before != nullptr && std::memcmp(row, before, n) == 0) return {before_ink, true};
+  return {RtgStripTrail(row, n), false};
+}
+
+}  // namespace detail
+
+ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
+#if defined(__x86_64__)
+  if (Wide()) return detail::InvertRowAvx512(out, row, n);
+#endif
+  return InvertRowPlain(out, row, n);
+}
+
+RowScan InvertNewRow(PBYTE out, const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
+#if defined(__x86_64__)
+  if (Wide()) return detail::InvertNewRowAvx512(out, row, before, n, before_ink);
+#endif
+  return detail::InvertNewRowPortable(out, row, before, n, before_ink);
+}
+
+RowScan ScanRow(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
+#if defined(__x86_64__)
+  if (Wide()) return detail::ScanRowAvx512(row, before, n, before_ink);
+#endif
+  return detail::ScanRowPortable(row, before, n, before_ink);
+}
+
+bool SameRow(const BYTE* a, const BYTE* b, ULONG n) {
+#if defined(__x86_64__)
+  if (Wide()) return detail::SameRowAvx512(a, b, n);
+#endif
+  return std::memcmp(a, b, n) == 0;
 }
 
 void InvertBitmap(LONG pixel_format, PBYTE bits, LONG lines, LONG bytes_per_line) {

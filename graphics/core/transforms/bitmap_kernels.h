@@ -17,9 +17,44 @@ void InvertBitmap(LONG pixel_format, PBYTE bits, LONG lines, LONG bytes_per_line
 // inverting the whole bitmap first and reading it again.
 ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n);
 
+// A row read against the row before it: whether it repeats it byte for byte,
+// and its length without trailing zero bytes.
+struct RowScan {
+  ULONG ink_end;
+  bool repeat;
+};
+
+// A bitmap row of n bytes read for the printer in one call: unless it equals
+// `before` (the bitmap row above it; null for a page's first row), it is
+// inverted into `out` and its ink end found on the way. A repeat leaves `out`
+// untouched (it may still hold a row someone reads) and reports
+// `before_ink`, the ink end the row before was given.
+RowScan InvertNewRow(PBYTE out, const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
+
+// The same for a row already in printer polarity, read where it stands.
+RowScan ScanRow(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
+
+// True when the n bytes at a and b are the same.
+bool SameRow(const BYTE* a, const BYTE* b, ULONG n);
+
 namespace detail {
 // The same on plain 64-bit words (the tests hold both paths to one result).
 ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n);
+RowScan InvertNewRowPortable(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
+                             ULONG before_ink);
+RowScan ScanRowPortable(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
+
+#if defined(__x86_64__)
+// 64 bytes a step with AVX-512 (masked loads and stores for a row's tail, so
+// nothing past the caller's bytes is touched). Only called when Vectors() is
+// kAvx512.
+ULONG InvertRowAvx512(PBYTE out, const BYTE* row, ULONG n);
+RowScan InvertNewRowAvx512(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
+                           ULONG before_ink);
+RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
+bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n);
+ULONG StripTrailAvx512(const BYTE* row, ULONG length);
+#endif
 }  // namespace detail
 
 // Conversion flags: printer polarity, pixels form a row (else a column), a

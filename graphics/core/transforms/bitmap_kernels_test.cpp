@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
+
+#include "graphics/core/transforms/cpu_features.h"
+#include "graphics/core/transforms/packbits.h"
 
 namespace {
 
@@ -48,8 +52,177 @@ TEST_P(InvertRowPaths, InvertsAndFindsTheLastInk) {
   }
 }
 
+// The path a processor without AVX-512 takes (SSE2 where built), reached
+// through the entry point with the level capped.
+ULONG InvertRowCapped(PBYTE out, const BYTE* row, ULONG n) {
+  const VectorLevel was = LimitVectors(VectorLevel::kPlain);
+  const ULONG end = InvertRow(out, row, n);
+  LimitVectors(was);
+  return end;
+}
+
+#if defined(__x86_64__)
+// The wide path, run only where the processor has it.
+ULONG InvertRowWide(PBYTE out, const BYTE* row, ULONG n) {
+  if (ProcessorVectors() != VectorLevel::kAvx512) return InvertRowCapped(out, row, n);
+  return detail::InvertRowAvx512(out, row, n);
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, InvertRowPaths,
-                         ::testing::Values(&InvertRow, &detail::InvertRowPortable));
+                         ::testing::Values(&InvertRow, &detail::InvertRowPortable, &InvertRowCapped
+#if defined(__x86_64__)
+                                           ,
+                                           &InvertRowWide
+#endif
+                                           ));
+
+// Runs `check` once with the plain kernels and once with the wide ones (where
+// the processor has them), putting the level back after.
+template <class Check>
+void AtEveryLevel(Check&& check) {
+  const VectorLevel was = LimitVectors(VectorLevel::kPlain);
+  check(VectorLevel::kPlain);
+  if (ProcessorVectors() == VectorLevel::kAvx512) {
+    LimitVectors(VectorLevel::kAvx512);
+    check(VectorLevel::kAvx512);
+  }
+  LimitVectors(was);
+}
+
+// Byte by byte: the row's length without trailing zero bytes.
+ULONG InkEnd(const BYTE* row, ULONG n) {
+  while (n > 0 && row[n - 1] == 0) --n;
+  return n;
+}
+
+// Row pairs as a page has them: a row and the one above it, equal or not.
+struct RowPair {
+  std::vector<uint8_t> row, before;
+};
+
+std::vector<RowPair> RowPairs() {
+  std::mt19937 rng(77);
+  std::vector<RowPair> pairs;
+  std::vector<ULONG> lengths;
+  for (ULONG n = 1; n <= 200; ++n) lengths.push_back(n);
+  for (ULONG n : {255u, 256u, 257u, 511u, 1000u, 4099u}) lengths.push_back(n);
+  for (ULONG n : lengths) {
+    auto random_row = [&] {
+      std::vector<uint8_t> r(n);
+      for (auto& b : r) b = static_cast<uint8_t>(rng());
+      return r;
+    };
+    const std::vector<uint8_t> zeros(n, 0x00), ones(n, 0xFF);
+    pairs.push_back({zeros, zeros});
+    pairs.push_back({ones, ones});
+    pairs.push_back({zeros, ones});
+    const auto r = random_row();
+    pairs.push_back({r, r});
+    // One byte different: first, last, around each 64-byte block edge, anywhere.
+    std::vector<ULONG> spots = {0, n - 1, static_cast<ULONG>(rng() % n)};
+    for (ULONG edge = 64; edge < n; edge += 64) {
+      spots.push_back(edge - 1);
+      spots.push_back(edge);
+    }
+    for (ULONG at : spots) {
+      if (at >= n) continue;
+      auto other = r;
+      other[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+      pairs.push_back({other, r});
+      // Ink (or white, read inverted) only up to the changed byte.
+      auto ends_there = zeros;
+      ends_there[at] = 0x01;
+      pairs.push_back({ends_there, zeros});
+      auto white_there = ones;
+      white_there[at] = 0xFE;
+      pairs.push_back({white_there, ones});
+    }
+  }
+  return pairs;
+}
+
+TEST(RowReads, InvertNewRowMatchesTheBytewiseReadAtEveryLevel) {
+  const auto pairs = RowPairs();
+  AtEveryLevel([&](VectorLevel level) {
+    for (const RowPair& p : pairs) {
+      const ULONG n = static_cast<ULONG>(p.row.size());
+      std::vector<uint8_t> inverted(n);
+      for (ULONG i = 0; i < n; ++i) inverted[i] = static_cast<uint8_t>(~p.row[i]);
+      const bool same = p.row == p.before;
+      const ULONG end = InkEnd(inverted.data(), n);
+      for (const bool first : {false, true}) {
+        // The area is bigger than the row: nothing past n may be written,
+        // and nothing at all for a repeat.
+        std::vector<uint8_t> out(n + 64, 0x5A);
+        const RowScan got =
+            InvertNewRow(out.data(), p.row.data(), first ? nullptr : p.before.data(), n, 12345);
+        const bool repeat = same && !first;
+        ASSERT_EQ(got.repeat, repeat) << static_cast<int>(level) << " n " << n;
+        if (repeat) {
+          ASSERT_EQ(got.ink_end, 12345u);
+          ASSERT_EQ(out, std::vector<uint8_t>(n + 64, 0x5A));
+          continue;
+        }
+        ASSERT_EQ(got.ink_end, end) << static_cast<int>(level) << " n " << n;
+        ASSERT_EQ(0, std::memcmp(out.data(), inverted.data(), n)) << n;
+        for (ULONG i = n; i < n + 64; ++i) ASSERT_EQ(out[i], 0x5A) << n;
+      }
+    }
+  });
+}
+
+TEST(RowReads, ScanRowAndSameRowMatchTheBytewiseReadAtEveryLevel) {
+  const auto pairs = RowPairs();
+  AtEveryLevel([&](VectorLevel level) {
+    for (const RowPair& p : pairs) {
+      const ULONG n = static_cast<ULONG>(p.row.size());
+      const bool same = p.row == p.before;
+      ASSERT_EQ(SameRow(p.row.data(), p.before.data(), n), same) << n;
+      const RowScan first = ScanRow(p.row.data(), nullptr, n, 999);
+      ASSERT_FALSE(first.repeat);
+      ASSERT_EQ(first.ink_end, InkEnd(p.row.data(), n)) << static_cast<int>(level) << " n " << n;
+      const RowScan got = ScanRow(p.row.data(), p.before.data(), n, 999);
+      ASSERT_EQ(got.repeat, same) << n;
+      ASSERT_EQ(got.ink_end, same ? 999u : InkEnd(p.row.data(), n)) << n;
+      ASSERT_EQ(RtgStripTrail(p.row.data(), n), InkEnd(p.row.data(), n)) << n;
+    }
+    const uint8_t one = 1;
+    EXPECT_EQ(RtgStripTrail(&one, 0), 0u);
+    EXPECT_TRUE(SameRow(&one, &one, 0));
+    EXPECT_EQ(InvertNewRow(nullptr, &one, nullptr, 0, 5).ink_end, 0u);
+  });
+}
+
+TEST(RowReads, BothPathsAgreeOnRandomRowsOfSparseInk) {
+  // Rows with a few ink bytes scattered (as a label's), held to the plain
+  // path directly; lengths not multiples of 8, 16 or 64.
+  if (ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512 here";
+#if defined(__x86_64__)
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const ULONG n = 1 + rng() % 700;
+    std::vector<uint8_t> row(n, 0xFF), before;
+    for (ULONG k = rng() % 6; k > 0; --k) row[rng() % n] = static_cast<uint8_t>(rng());
+    before = row;
+    if (rng() % 2 == 0) before[rng() % n] ^= 0x80;
+    std::vector<uint8_t> a(n, 1), b(n, 1);
+    const RowScan plain = detail::InvertNewRowPortable(a.data(), row.data(), before.data(), n, 7);
+    const RowScan wide = detail::InvertNewRowAvx512(b.data(), row.data(), before.data(), n, 7);
+    ASSERT_EQ(plain.repeat, wide.repeat);
+    ASSERT_EQ(plain.ink_end, wide.ink_end) << n;
+    ASSERT_EQ(a, b);
+    for (auto& x : row) x = static_cast<uint8_t>(~x);
+    before = row;
+    if (rng() % 2 == 0) before[rng() % n] ^= 0x01;
+    const RowScan ps = detail::ScanRowPortable(row.data(), before.data(), n, 7);
+    const RowScan ws = detail::ScanRowAvx512(row.data(), before.data(), n, 7);
+    ASSERT_EQ(ps.repeat, ws.repeat);
+    ASSERT_EQ(ps.ink_end, ws.ink_end) << n;
+    ASSERT_EQ(detail::StripTrailPortable(row.data(), n), detail::StripTrailAvx512(row.data(), n));
+  }
+#endif
+}
 
 // A table whose tile of level g is white exactly where the cell (row r,
 // column c) numbers r * 16 + c below g, so any pixel's tile bit is known.

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "graphics/core/transforms/bitmap_kernels.h"
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
 
 namespace {
@@ -49,6 +51,11 @@ ULONG StripTrailPortable(const BYTE* row, ULONG length) {
 
 ULONG RtgStripTrail(const BYTE* row, ULONG length) {
   if (row == nullptr) return 0;
+#if defined(__x86_64__)
+  if (q7::transforms::Vectors() == q7::transforms::VectorLevel::kAvx512) {
+    return q7::transforms::detail::StripTrailAvx512(row, length);
+  }
+#endif
 #if defined(__SSE2__)
   // Sixteen bytes a step; the last one with ink is the highest clear bit of
   // the zero-byte mask.

@@ -1,13 +1,15 @@
 // Reading the engine's bitmap with inversion on the way: every mode and turn
 // must send the very bytes it sends for the bitmap inverted beforehand, on
 // bitmaps of odd widths and strides, with rows and columns that end inside a
-// vector group, landscape bands taller than their bitmap and blank rows.
+// vector group, landscape bands taller than their bitmap and blank rows; and
+// the same bytes whether the row reads run on plain words or wide vectors.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/device/raster/adaptive_raster.h"
 #include "graphics/device/raster/nocomp_raster.h"
 #include "graphics/device/raster/testing/frame_fixture.h"
@@ -103,6 +105,49 @@ TEST_P(InvertedRead, SendsWhatThePreInvertedBitmapSends) {
   }
 }
 
+// A band of the engine's bitmap (white set) with its work areas.
+struct EngineBand {
+  std::vector<uint8_t> bits;
+  std::vector<uint8_t> areas = std::vector<uint8_t>(kUserBuffer0Bytes, 0xA5);
+  RasterFrame f;
+  EngineBand(const InkPage& page, ULONG width, ULONG height, ULONG stride, Turn turn) {
+    bits = page.RenderBand(0, 0, width, height, stride, height, false);
+    f.bits = bits.data();
+    f.bitmap_stride = stride;
+    f.bitmap_lines = height;
+    f.width = width;
+    f.height = height;
+    f.column_stride = stride;
+    f.page_width = static_cast<LONG>(width);
+    f.page_height = static_cast<LONG>(height);
+    f.turn = turn;
+    f.invert_bits = true;
+    f.areas = {areas.data(), areas.data() + kWorkAreaBytes, areas.data() + 2 * kWorkAreaBytes};
+  }
+};
+
+TEST_P(InvertedRead, PlainAndWideRowReadsSendTheSameBytes) {
+  const Case c = GetParam();
+  if (q7::transforms::ProcessorVectors() != q7::transforms::VectorLevel::kAvx512) {
+    GTEST_SKIP() << "no AVX-512 here";
+  }
+  std::mt19937 rng(8);
+  const ULONG sizes[][2] = {{1, 3}, {70, 20}, {513, 41}, {1120, 64}, {1601, 30}};
+  for (const auto& s : sizes) {
+    for (int content = 0; content < 2; ++content) {
+      const InkPage page = content == 0 ? InkPage::Label(s[0], s[1], rng())
+                                        : InkPage::Noise(s[0], s[1], 2, rng());
+      EngineBand band(page, s[0], s[1], (s[0] + 31) / 32 * 4, c.turn);
+      const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+      const auto plain = Send(band.f, c.sender);
+      q7::transforms::LimitVectors(q7::transforms::VectorLevel::kAvx512);
+      const auto wide = Send(band.f, c.sender);
+      q7::transforms::LimitVectors(was);
+      ASSERT_EQ(plain, wide) << s[0] << " x " << s[1] << " content " << content;
+    }
+  }
+}
+
 std::vector<Case> AllCases() {
   std::vector<Case> all;
   for (Sender s : {Sender::kPairs, Sender::kRawRows, Sender::kHalfTurnPairs, Sender::kTiff,
@@ -114,5 +159,64 @@ std::vector<Case> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(EverySender, InvertedRead, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return Describe(info.param); });
+
+// The printer rows as the senders see them, at either level: each row's
+// bytes, its ink end, whether it repeats the row before and the bytes
+// `previous` points at, held to the page turned as the printer sees it.
+TEST(PrinterRows, KeepTheirMeaningAtEveryLevel) {
+  std::mt19937 rng(19);
+  const q7::transforms::VectorLevel levels[] = {q7::transforms::VectorLevel::kPlain,
+                                                 q7::transforms::VectorLevel::kAvx512};
+  for (const Turn turn : {Turn::kPortrait, Turn::kLandscape90, Turn::kLandscape270}) {
+    for (const ULONG width : {5u, 64u, 130u, 1120u}) {
+      const ULONG height = 8 + rng() % 60;
+      const InkPage page = InkPage::Label(width, height, rng());
+      // The rows the printer gets: portrait as they stand, turned otherwise.
+      const InkPage seen = turn == Turn::kPortrait      ? page
+                           : turn == Turn::kLandscape90 ? page.TurnedCounterClockwise()
+                                                        : page.TurnedClockwise((height + 7) / 8 * 8 - height);
+      const ULONG row_bytes = (seen.width() + 7) / 8;
+      for (const auto level : levels) {
+        if (level == q7::transforms::VectorLevel::kAvx512 &&
+            q7::transforms::ProcessorVectors() != level) {
+          continue;
+        }
+        EngineBand band(page, width, height, (width + 31) / 32 * 4, turn);
+        const auto was = q7::transforms::LimitVectors(level);
+        std::vector<uint8_t> before;  // the row before, as it was handed on
+        ULONG index = 0;
+        ForEachPrinterRow(band.f, [&](const PrinterRow& row) {
+          // Landscape 90 starts with padding columns of a whole byte column.
+          const LONG y = turn == Turn::kLandscape90
+                             ? static_cast<LONG>(index) - static_cast<LONG>(8 * ((width + 7) / 8) - width)
+                             : static_cast<LONG>(index);
+          ++index;
+          std::vector<uint8_t> expect(row.length, 0);
+          if (y >= 0 && static_cast<ULONG>(y) < seen.height()) {
+            std::copy(seen.Row(static_cast<ULONG>(y)), seen.Row(static_cast<ULONG>(y)) + row_bytes,
+                      expect.begin());
+          }
+          const std::vector<uint8_t> got(row.bytes, row.bytes + row.length);
+          ASSERT_EQ(got, expect) << "row " << index - 1;
+          ULONG end = row.length;
+          while (end > 0 && expect[end - 1] == 0) --end;
+          ASSERT_EQ(row.ink_end, end) << "row " << index - 1;
+          if (row.previous != nullptr) {
+            ASSERT_EQ(std::vector<uint8_t>(row.previous, row.previous + row.length), before);
+          }
+          ASSERT_TRUE(!row.repeat || row.previous != nullptr);
+          // Every row but the first of a turn pass knows the one before.
+          ASSERT_EQ(row.repeat, row.previous != nullptr && got == before) << "row " << index - 1;
+          if (turn == Turn::kPortrait) {
+            ASSERT_EQ(row.previous != nullptr, index > 1);
+          }
+          before = got;
+        });
+        q7::transforms::LimitVectors(was);
+        EXPECT_EQ(index, turn == Turn::kPortrait ? height : 8 * ((width + 7) / 8));
+      }
+    }
+  }
+}
 
 }  // namespace

@@ -7,11 +7,10 @@
 #include "graphics/device/raster/nocomp_raster.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "graphics/core/transforms/bitmap_kernels.h"
-#include "graphics/core/transforms/byte_masks.h"
+#include "graphics/device/raster/nocomp_pairs.h"
 
 namespace q7::raster {
 namespace {
@@ -36,46 +35,6 @@ void ReverseRow(const BYTE* in, ULONG length, ULONG pixels, PBYTE out) {
   }
 }
 
-// Bytes whose repeat bits are made at once; longer rows go by windows.
-constexpr ULONG kMaskWindow = 2048;
-
-// Appends the row's (count, byte) pairs at out; returns the bytes added. The
-// pairs are the stretches of equal bytes (cut every 255), each one's end
-// read from a mask of the bytes that do not repeat the byte before them.
-ULONG EncodePairs(const BYTE* row, ULONG length, PBYTE out) {
-  uint64_t repeats[transforms::MaskWords(kMaskWindow)];
-  PBYTE p = out;
-  ULONG open = 0;  // start of the stretch not yet written
-  static_assert(std::endian::native == std::endian::little);
-  auto put = [&](ULONG n, BYTE b) {
-    const auto pair = static_cast<uint16_t>(n | (ULONG{b} << 8));  // count first in memory
-    std::memcpy(p, &pair, sizeof pair);
-    p += 2;
-  };
-  auto close = [&](ULONG end) {
-    const BYTE b = row[open];
-    ULONG n = end - open;
-    for (; n > 255; n -= 255) put(255, b);
-    put(n, b);
-    open = end;
-  };
-  for (ULONG base = 0; base < length; base += kMaskWindow) {
-    const ULONG count = length - base < kMaskWindow ? length - base : kMaskWindow;
-    transforms::MarkRepeats(row, base, count, repeats);
-    const ULONG words = (count + 63) / 64;
-    for (ULONG w = 0; w < words; ++w) {
-      uint64_t starts = ~repeats[w];
-      if (w + 1 == words && count % 64 != 0) starts &= (1ULL << (count % 64)) - 1;
-      if (base == 0 && w == 0) starts &= ~1ULL;  // the first stretch is the open one
-      for (; starts != 0; starts &= starts - 1) {
-        close(base + w * 64 + static_cast<ULONG>(std::countr_zero(starts)));
-      }
-    }
-  }
-  if (length > 0) close(length);
-  return static_cast<ULONG>(p - out);
-}
-
 class NoCompSender {
  public:
   NoCompSender(const RasterFrame& f, const NoCompOptions& o, const RasterSink& sink)
@@ -94,6 +53,9 @@ class NoCompSender {
     const ULONG full = (f_.width + 7) / 8;
     length_ = full < kMaxNoCompRowBytes ? full : kMaxNoCompRowBytes;
     if (length_ == 0) return;
+    // "\eH<x>\eV" takes 26 bytes at most, within a command text.
+    raw_position_.Text("\x1bH").Signed(x0_).Text("\x1bV");
+    raw_size_.Text("\x1bGX").Signed(static_cast<LONG>(length_)).Text(",1,0,");
     for (ULONG index = 0; index < f_.height; ++index) {
       const ULONG r = o_.half_turn ? f_.height - 1 - index : index;
       bool ink = false, same = false;
@@ -114,6 +76,7 @@ class NoCompSender {
   }
 
  private:
+
   // The printed row r (converted, inverted, turned as the frame asks),
   // whether it holds any ink, and whether it is known to repeat the printed
   // row before it: then it is not taken again (labels repeat rows a lot), as
@@ -128,7 +91,8 @@ class NoCompSender {
     const BYTE* row = f_.bits + static_cast<size_t>(r) * f_.bitmap_stride;
     const ULONG neighbour = o_.half_turn ? r + 1 : r - 1;
     if (f_.OneBit() && index > 0 && neighbour < f_.bitmap_lines) {
-      same = std::memcmp(row, f_.bits + static_cast<size_t>(neighbour) * f_.bitmap_stride, length_) == 0;
+      same = transforms::SameRow(row, f_.bits + static_cast<size_t>(neighbour) * f_.bitmap_stride,
+                                 length_);
       if (same) {
         ink = last_ink_;
         return last_row_;
@@ -152,7 +116,7 @@ class NoCompSender {
                    f_.width < 8 * length_ ? f_.width : 8 * length_, f_.areas.turned);
         row = f_.areas.turned;
       }
-      ink = CheckLineData(row, length_) != FALSE;
+      ink = RtgStripTrail(row, length_) != 0;
     }
     last_row_ = row;
     last_ink_ = ink;
@@ -167,17 +131,19 @@ class NoCompSender {
       std::memmove(f_.areas.packed + fill_, f_.areas.packed + last_at_, last_pairs_);
       added = last_pairs_;
     } else {
-      added = EncodePairs(row, length_, f_.areas.packed + fill_);
+      added = EncodeRunPairs(row, length_, f_.areas.packed + fill_);
     }
     last_at_ = fill_;
     last_pairs_ = added;
     fill_ += added;
   }
 
+  // The row's position and size commands: all but its vertical position
+  // are the same for every row of the page, so they are made once.
   void SendRawRow(const BYTE* row, ULONG index) {
-    CommandText().Text("\x1bH").Signed(x0_).SendTo(sink_);
-    CommandText().Text("\x1bV").Signed(v0_ + static_cast<LONG>(index) + 1).SendTo(sink_);
-    CommandText().Text("\x1bGX").Signed(static_cast<LONG>(length_)).Text(",1,0,").SendTo(sink_);
+    CommandText position = raw_position_;
+    position.Signed(v0_ + static_cast<LONG>(index) + 1).SendTo(sink_);
+    raw_size_.SendTo(sink_);
     sink_.Write(row, length_);
   }
 
@@ -212,6 +178,7 @@ class NoCompSender {
   ULONG last_at_ = 0, last_pairs_ = 0;  // pairs of the printed row just before, in area 1
   const BYTE* last_row_ = nullptr;      // the printed row just before, still intact
   bool last_ink_ = false;
+  CommandText raw_position_, raw_size_;
 };
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <string>
 
+#include "graphics/core/transforms/cpu_features.h"
+#include "graphics/device/raster/nocomp_pairs.h"
 #include "graphics/device/raster/testing/frame_fixture.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 
@@ -86,6 +89,104 @@ TEST(NoCompRaster, PairsOfRowsOfEveryShape) {
     pairs.insert(pairs.end(), {0, 0});
     const std::string head = "\x1bH0\x1bV0\x1bGX" + std::to_string(bytes) + ",1,1,";
     ASSERT_EQ(Send(band), Stream({Text(head), pairs})) << trial;
+  }
+}
+
+// Rows for the pair encoders: stretches that cross 64-byte blocks, that
+// reach the 255 limit of a count (and multiples of it) from anywhere in a
+// block, every byte new (64 pairs a block), blank and all-0xFF rows.
+std::vector<std::vector<uint8_t>> PairRows() {
+  std::mt19937 rng(61);
+  std::vector<std::vector<uint8_t>> rows;
+  for (ULONG n = 1; n <= 200; ++n) {
+    std::vector<uint8_t> r(n);
+    for (auto& b : r) b = static_cast<uint8_t>(rng() % 3);  // short stretches
+    rows.push_back(r);
+    for (ULONG i = 0; i < n; ++i) r[i] = static_cast<uint8_t>(i);  // no two alike
+    rows.push_back(r);
+    rows.push_back(std::vector<uint8_t>(n, 0x00));
+    rows.push_back(std::vector<uint8_t>(n, 0xFF));
+  }
+  for (ULONG n : {255u, 256u, 509u, 510u, 511u, 766u, 1000u, 2047u, 2048u, 2049u, 5000u}) {
+    rows.push_back(std::vector<uint8_t>(n, 0x00));
+  }
+  for (ULONG start = 0; start < 130; start += 1) {
+    for (ULONG len : {63u, 64u, 65u, 254u, 255u, 256u, 300u, 510u, 511u}) {
+      std::vector<uint8_t> r(start + len + 1 + rng() % 70);
+      for (auto& b : r) b = static_cast<uint8_t>(rng());
+      for (ULONG k = 0; k < len; ++k) r[start + k] = 0xA5;
+      rows.push_back(r);
+    }
+  }
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<uint8_t> r(1 + rng() % 3000);
+    for (size_t i = 0; i < r.size();) {
+      const size_t len = 1 + (rng() % 4 == 0 ? rng() % 700 : rng() % 9);
+      const auto value = static_cast<uint8_t>(rng() % 4 == 0 ? 0 : rng());
+      for (size_t k = 0; k < len && i < r.size(); ++k, ++i) r[i] = value;
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(NoCompPairs, BothEncodersWriteThePairsWorkedOutByteByByte) {
+  const bool wide = q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kAvx512;
+  for (const auto& row : PairRows()) {
+    const auto n = static_cast<ULONG>(row.size());
+    const auto expect = ReferencePairs(row.data(), n);
+    // Room for the most pairs a row can have and a guard past it.
+    std::vector<uint8_t> out(2 * n + 64, 0xEE);
+    ASSERT_EQ(q7::raster::detail::EncodeRunPairsPortable(row.data(), n, out.data()), expect.size());
+    ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << n;
+#if defined(__x86_64__)
+    if (!wide) continue;
+    std::fill(out.begin(), out.end(), 0xEE);
+    ASSERT_EQ(q7::raster::detail::EncodeRunPairsAvx512(row.data(), n, out.data()), expect.size())
+        << n;
+    ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << n;
+    for (size_t i = expect.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << n;
+#endif
+  }
+  uint8_t none = 0xEE;
+  EXPECT_EQ(q7::raster::EncodeRunPairs(&none, 0, &none), 0u);
+  EXPECT_EQ(none, 0xEE);
+  if (!wide) GTEST_SKIP() << "no AVX-512 here: the plain encoder alone was checked";
+}
+
+TEST(NoCompRaster, PlainAndWideKernelsSendTheSameBlocks) {
+  // Whole bands (blocks closing at 8000 bytes and at blank rows, repeated
+  // rows copying their pairs, raw rows, the half turn) through both levels.
+  if (q7::transforms::ProcessorVectors() != q7::transforms::VectorLevel::kAvx512) {
+    GTEST_SKIP() << "no AVX-512 here";
+  }
+  std::mt19937 rng(3);
+  for (ULONG width : {8u, 77u, 512u, 1120u, 2403u}) {
+    BandFixture band(width, 90);
+    for (ULONG y = 0; y < 90; ++y) {
+      if (y % 7 == 3) continue;  // blank rows close blocks
+      if (y % 5 == 1 && y > 0) {  // repeats
+        std::copy(band.Row(y - 1), band.Row(y - 1) + (width + 7) / 8, band.Row(y));
+        continue;
+      }
+      for (ULONG k = 0; k < 4; ++k) {
+        const ULONG x = rng() % width, len = 1 + rng() % 300;
+        for (ULONG i = x; i < x + len && i < width; ++i) band.Ink(i, y);
+      }
+    }
+    for (const bool raw : {false, true}) {
+      for (const bool half : {false, true}) {
+        NoCompOptions options;
+        options.raw_rows = raw;
+        options.half_turn = half;
+        const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+        const auto plain = Send(band, options);
+        q7::transforms::LimitVectors(q7::transforms::VectorLevel::kAvx512);
+        const auto wide = Send(band, options);
+        q7::transforms::LimitVectors(was);
+        ASSERT_EQ(plain, wide) << width << " raw " << raw << " half " << half;
+      }
+    }
   }
 }
 

@@ -100,26 +100,30 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
     // Inverted rows go to areas 0 and 2 in turn, so the row before stays
     // intact. A row that repeats the one before in the bitmap (labels repeat
     // rows a lot: strokes, bars, blank lines) is compared there, which is
-    // cheaper than inverting it, and handed on as the copy already made.
+    // cheaper than inverting it, and handed on as the copy already made; the
+    // compare, the inversion and the ink end are one call a row.
     const ULONG copied = rb < kWorkAreaBytes ? rb : kWorkAreaBytes;
     const PBYTE inverted[2] = {f.areas.converted, f.areas.turned};
     ULONG last = 0, last_ink = 0;  // the area holding the row before, and its ink
     for (ULONG r = 0; r < f.height; ++r) {
       const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
+      const BYTE* before = r > 0 ? row - f.bitmap_stride : nullptr;
       if (f.OneBit() && f.invert_bits) {
-        if (r > 0 && std::memcmp(row, row - f.bitmap_stride, copied) == 0) {
+        const ULONG into = r > 0 ? last ^ 1 : 0;
+        const transforms::RowScan read =
+            transforms::InvertNewRow(inverted[into], row, before, copied, last_ink);
+        if (read.repeat) {
           emit(PrinterRow{inverted[last], copied, last_ink, number++, false, inverted[last], true});
           continue;
         }
-        const ULONG into = r > 0 ? last ^ 1 : 0;
-        last_ink = transforms::InvertRow(inverted[into], row, copied);
+        last_ink = read.ink_end;
         emit(PrinterRow{inverted[into], copied, last_ink, number++, false,
                         r > 0 ? inverted[last] : nullptr});
         last = into;
       } else if (f.OneBit()) {
-        const BYTE* before = r > 0 ? row - f.bitmap_stride : nullptr;
-        emit(PrinterRow{row, rb, RtgStripTrail(row, rb), number++, false, before,
-                        before != nullptr && std::memcmp(row, before, rb) == 0});
+        const transforms::RowScan read = transforms::ScanRow(row, before, rb, last_ink);
+        last_ink = read.ink_end;
+        emit(PrinterRow{row, rb, read.ink_end, number++, false, before, read.repeat});
       } else {
         const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, row, pixels, f.band_x,
                                        f.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
@@ -134,6 +138,7 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
     const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
     // As many byte columns are turned at once as area 2 holds.
     const ULONG per_pass = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
+    ULONG last_ink = 0;  // of the turned row before, within the same pass
     for (ULONG done = 0; done < rb;) {
       const ULONG n = rb - done < per_pass ? rb - done : per_pass;
       // 90 walks from the rightmost byte column, 270 from the leftmost.
@@ -151,9 +156,10 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
           const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
           const BYTE* turned = f.areas.turned + static_cast<size_t>(8 * m + j) * groups;
           const BYTE* before = (m | j) != 0 ? turned - groups : nullptr;
-          emit(PrinterRow{turned, groups, RtgStripTrail(turned, groups), number++,
-                          pixel >= f.width, before,
-                          before != nullptr && std::memcmp(turned, before, groups) == 0});
+          const transforms::RowScan read = transforms::ScanRow(turned, before, groups, last_ink);
+          last_ink = read.ink_end;
+          emit(PrinterRow{turned, groups, read.ink_end, number++, pixel >= f.width, before,
+                          read.repeat});
         }
       }
       done += n;

@@ -1,0 +1,109 @@
+// The row reads of the raster senders 64 bytes a step with AVX-512: compare
+// with the row before, invert, trailing-zero strip. A row's tail goes through
+// masked loads and stores, so no byte past the caller's row is touched.
+#include "graphics/core/transforms/bitmap_kernels.h"
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#define Q7_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt")))
+
+namespace q7::transforms::detail {
+namespace {
+
+// The low `left` bits (all 64 from 64 on).
+Q7_WIDE inline __mmask64 Tail(ULONG left) {
+  return left >= 64 ? ~__mmask64{0} : _bzhi_u64(~0ULL, left);
+}
+
+// Length up to and with the highest byte flagged in `ink` of the block at `at`.
+Q7_WIDE inline ULONG EndIn(uint64_t ink, ULONG at) {
+  return at + 64 - static_cast<ULONG>(_lzcnt_u64(ink));
+}
+
+}  // namespace
+
+Q7_WIDE bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n) {
+  ULONG k = 0;
+  // Two blocks a step: a label row differs from the one before early or not at all.
+  for (; k + 128 <= n; k += 128) {
+    const __mmask64 d0 = _mm512_cmpneq_epi8_mask(_mm512_loadu_si512(a + k), _mm512_loadu_si512(b + k));
+    const __mmask64 d1 =
+        _mm512_cmpneq_epi8_mask(_mm512_loadu_si512(a + k + 64), _mm512_loadu_si512(b + k + 64));
+    if ((d0 | d1) != 0) return false;
+  }
+  for (; k < n; k += 64) {
+    const __mmask64 m = Tail(n - k);
+    if (_mm512_mask_cmpneq_epi8_mask(m, _mm512_maskz_loadu_epi8(m, a + k),
+                                     _mm512_maskz_loadu_epi8(m, b + k)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Q7_WIDE ULONG InvertRowAvx512(PBYTE out, const BYTE* row, ULONG n) {
+  const __m512i ones = _mm512_set1_epi8(-1);
+  // The last block with ink and its ink bits, kept without a branch.
+  ULONG last_at = 0;
+  uint64_t last_ink = 0;
+  ULONG k = 0;
+  for (; k + 64 <= n; k += 64) {
+    const __m512i v = _mm512_xor_si512(_mm512_loadu_si512(row + k), ones);
+    _mm512_storeu_si512(out + k, v);
+    const uint64_t ink = _mm512_test_epi8_mask(v, v);
+    last_at = ink != 0 ? k : last_at;
+    last_ink = ink != 0 ? ink : last_ink;
+  }
+  if (k < n) {
+    const __mmask64 m = Tail(n - k);
+    const __m512i v = _mm512_xor_si512(_mm512_maskz_loadu_epi8(m, row + k), ones);
+    _mm512_mask_storeu_epi8(out + k, m, v);
+    const uint64_t ink = _mm512_mask_test_epi8_mask(m, v, v);
+    last_at = ink != 0 ? k : last_at;
+    last_ink = ink != 0 ? ink : last_ink;
+  }
+  return last_ink != 0 ? EndIn(last_ink, last_at) : 0;
+}
+
+Q7_WIDE RowScan InvertNewRowAvx512(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
+                                   ULONG before_ink) {
+  // Compared first and written only if new: `out` may hold a row still read.
+  if (before != nullptr && SameRowAvx512(row, before, n)) return {before_ink, true};
+  return {InvertRowAvx512(out, row, n), false};
+}
+
+Q7_WIDE ULONG StripTrailAvx512(const BYTE* row, ULONG length) {
+  for (; length >= 64; length -= 64) {
+    const __m512i v = _mm512_loadu_si512(row + length - 64);
+    const uint64_t ink = _mm512_test_epi8_mask(v, v);
+    if (ink != 0) return EndIn(ink, length - 64);
+  }
+  if (length == 0) return 0;
+  const __m512i v = _mm512_maskz_loadu_epi8(Tail(length), row);
+  const uint64_t ink = _mm512_test_epi8_mask(v, v);
+  return ink != 0 ? EndIn(ink, 0) : 0;
+}
+
+Q7_WIDE RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
+  if (before == nullptr) return {StripTrailAvx512(row, n), false};
+  // One pass for both: the differences and where the ink ends.
+  uint64_t differ = 0;
+  ULONG last_at = 0;
+  uint64_t last_ink = 0;
+  for (ULONG k = 0; k < n; k += 64) {
+    const __mmask64 m = Tail(n - k);
+    const __m512i v = _mm512_maskz_loadu_epi8(m, row + k);
+    differ |= _mm512_cmpneq_epi8_mask(v, _mm512_maskz_loadu_epi8(m, before + k));
+    const uint64_t ink = _mm512_test_epi8_mask(v, v);
+    last_at = ink != 0 ? k : last_at;
+    last_ink = ink != 0 ? ink : last_ink;
+  }
+  if (differ == 0) return {before_ink, true};
+  return {last_ink != 0 ? EndIn(last_ink, last_at) : 0, false};
+}
+
+}  // namespace q7::transforms::detail
+
+#endif  // __x86_64__

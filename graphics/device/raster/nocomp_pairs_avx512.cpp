@@ -1,0 +1,95 @@
+// Run-length pairs 64 bytes a step with AVX-512: the ends of the stretches in
+// a block come from one compare of the block with itself a byte on, their
+// positions and bytes are packed to the front with vpcompressb, and the
+// counts (differences of neighbouring ends) are interleaved with the bytes
+// into pairs by two byte permutes.
+#include "graphics/device/raster/nocomp_pairs.h"
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#define Q7_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt")))
+
+namespace q7::raster::detail {
+namespace {
+
+Q7_WIDE inline __mmask64 Tail(ULONG left) {
+  return left >= 64 ? ~__mmask64{0} : _bzhi_u64(~0ULL, left);
+}
+
+struct PairTables {
+  alignas(64) BYTE ends[64];   // lane i: i + 1, the end of a stretch whose last byte is i
+  alignas(64) BYTE before[64]; // lane i: i - 1 (lane 0 is made apart)
+  alignas(64) BYTE low[64];    // pairs 0..31: count j, then byte j (from the second source)
+  alignas(64) BYTE high[64];   // pairs 32..63
+};
+
+constexpr PairTables kTables = [] {
+  PairTables t{};
+  for (int i = 0; i < 64; ++i) {
+    t.ends[i] = static_cast<BYTE>(i + 1);
+    t.before[i] = static_cast<BYTE>(i == 0 ? 0 : i - 1);
+  }
+  for (int j = 0; j < 32; ++j) {
+    t.low[2 * j] = static_cast<BYTE>(j);
+    t.low[2 * j + 1] = static_cast<BYTE>(64 + j);
+    t.high[2 * j] = static_cast<BYTE>(32 + j);
+    t.high[2 * j + 1] = static_cast<BYTE>(96 + j);
+  }
+  return t;
+}();
+
+}  // namespace
+
+Q7_WIDE ULONG EncodeRunPairsAvx512(const BYTE* row, ULONG length, PBYTE out) {
+  const __m512i ends = _mm512_load_si512(kTables.ends);
+  const __m512i before = _mm512_load_si512(kTables.before);
+  const __m512i low = _mm512_load_si512(kTables.low);
+  const __m512i high = _mm512_load_si512(kTables.high);
+  PBYTE p = out;
+  ULONG open = 0;  // start of the stretch not yet written
+  for (ULONG base = 0; base < length; base += 64) {
+    const ULONG left = length - base;
+    const __mmask64 in = Tail(left);
+    const __m512i v = _mm512_maskz_loadu_epi8(in, row + base);
+    const __m512i next = _mm512_maskz_loadu_epi8(Tail(left - 1), row + base + 1);
+    // Bit i: byte base + i ends a stretch (the row's last byte always does).
+    uint64_t last = _mm512_mask_cmpneq_epi8_mask(in, v, next);
+    if (left <= 64) last |= 1ULL << (left - 1);
+    if (last == 0) continue;  // the block lies inside one stretch
+    const ULONG pairs = static_cast<ULONG>(_mm_popcnt_u64(last));
+    const __m512i at = _mm512_maskz_compress_epi8(last, ends);
+    const __m512i bytes = _mm512_maskz_compress_epi8(last, v);
+    __m512i counts = _mm512_sub_epi8(at, _mm512_maskz_permutexvar_epi8(~__mmask64{1}, before, at));
+    // The first stretch began at `open`, maybe blocks before: its count is
+    // made here, cut into 255s first where it is longer.
+    ULONG first = base + static_cast<ULONG>(_tzcnt_u64(last)) + 1 - open;
+    if (first > 255) {
+      const BYTE b = row[open];
+      for (; first > 255; first -= 255) {
+        p[0] = 255;
+        p[1] = b;
+        p += 2;
+      }
+    }
+    counts = _mm512_mask_set1_epi8(counts, 1, static_cast<char>(first));
+    const __m512i front = _mm512_permutex2var_epi8(counts, low, bytes);
+    if (pairs <= 32) {
+      _mm512_mask_storeu_epi8(p, Tail(2 * pairs), front);
+    } else {
+      _mm512_storeu_si512(p, front);
+      _mm512_mask_storeu_epi8(p + 64, Tail(2 * (pairs - 32)),
+                              _mm512_permutex2var_epi8(counts, high, bytes));
+    }
+    p += 2 * pairs;
+    open = base + 64 - static_cast<ULONG>(_lzcnt_u64(last));
+  }
+  return static_cast<ULONG>(p - out);
+}
+
+}  // namespace q7::raster::detail
+
+#endif  // __x86_64__
