@@ -147,6 +147,27 @@ class JobSequence : public ::testing::Test {
     }
   }
   std::string Written() const { return gfxtest::Bytes(host::engine::WrittenBytes()); }
+  // After every write from page two on failed (`callsAfterPageOne` engine
+  // calls and `pageOne` written before): the document reports the failure,
+  // only the failed call reached the engine, nothing past page one was
+  // written and the job state is cleared; the next document, written again,
+  // is a whole job of its own.
+  void ExpectOnlyTheDocumentFailed(GraphicsDevice& device, size_t callsAfterPageOne, const std::string& pageOne) {
+    EXPECT_FALSE(device.EndDoc()) << "the document's output failed";
+    EXPECT_EQ(host::engine::WriteLog().size(), callsAfterPageOne + 1) << "only the failed call reached the engine";
+    EXPECT_EQ(Written(), pageOne);
+    EXPECT_EQ(gfxtest::BlockOf(device)->PrivateDevice.JobState, 0u);
+
+    host::engine::FailWritesFrom(0);
+    host::engine::ClearWriteLog();
+    ASSERT_TRUE(device.StartDoc(u"again"));
+    PrintPages(device, 1);
+    EXPECT_TRUE(device.EndDoc());
+    const Job job = ParseJob(Written(), {Blocks().jobStart}, Blocks().jobEnd);
+    EXPECT_TRUE(job.ok) << Written();
+    ASSERT_EQ(job.pageStarts.size(), 1u);
+    EXPECT_EQ(job.pageStarts[0], Blocks().pageStart);
+  }
 
   host::engine::WriteRecorder recorder_;
   gfxtest::InstalledPrinter printer_;
@@ -277,18 +298,7 @@ TEST_F(JobSequence, AFailedWriteOnPageTwoSilencesTheRestOfTheDocument) {
     ASSERT_TRUE(device->StartPage());
     EXPECT_FALSE(device->EndPage()) << "page " << page;
   }
-  EXPECT_FALSE(device->EndDoc()) << "the document's output failed";
-  EXPECT_EQ(host::engine::WriteLog().size(), callsAfterPageOne + 1) << "only the failed call reached the engine";
-  EXPECT_EQ(Written(), pageOne);
-  EXPECT_EQ(gfxtest::BlockOf(*device)->PrivateDevice.JobState, 0u);
-
-  // The next document writes again.
-  host::engine::FailWritesFrom(0);
-  host::engine::ClearWriteLog();
-  ASSERT_TRUE(device->StartDoc(u"again"));
-  PrintPages(*device, 1);
-  EXPECT_TRUE(device->EndDoc());
-  EXPECT_TRUE(ParseJob(Written(), {Blocks().jobStart}, Blocks().jobEnd).ok);
+  ExpectOnlyTheDocumentFailed(*device, callsAfterPageOne, pageOne);
 }
 
 TEST_F(JobSequence, AFailureIsCarriedOverAReset) {
@@ -380,21 +390,7 @@ TEST_F(JobSequence, AFailedWriteOnABandedPageSilencesTheRestOfTheDocument) {
     EXPECT_FALSE(device->EndPage()) << "page " << page << ": the band walk reports the lost output";
     EXPECT_FALSE(device->LastPageResults().back()) << "page " << page;
   }
-  EXPECT_FALSE(device->EndDoc()) << "the document's output failed";
-  EXPECT_EQ(host::engine::WriteLog().size(), callsAfterPageOne + 1) << "only the failed call reached the engine";
-  EXPECT_EQ(Written(), pageOne);
-  EXPECT_EQ(gfxtest::BlockOf(*device)->PrivateDevice.JobState, 0u);
-
-  // The next document is a whole job of its own again.
-  host::engine::FailWritesFrom(0);
-  host::engine::ClearWriteLog();
-  ASSERT_TRUE(device->StartDoc(u"again"));
-  PrintPages(*device, 1);
-  EXPECT_TRUE(device->EndDoc());
-  const Job job = ParseJob(Written(), {Blocks().jobStart}, Blocks().jobEnd);
-  EXPECT_TRUE(job.ok) << Written();
-  ASSERT_EQ(job.pageStarts.size(), 1u);
-  EXPECT_EQ(job.pageStarts[0], Blocks().pageStart);
+  ExpectOnlyTheDocumentFailed(*device, callsAfterPageOne, pageOne);
 }
 
 TEST_F(JobSequence, TwoDevicesOfOneDriverPrintAtOnce) {
