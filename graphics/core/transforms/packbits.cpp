@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include "graphics/core/transforms/byte_masks.h"
+#include "graphics/core/transforms/cpu_features.h"
 
 namespace {
 
@@ -224,16 +225,36 @@ ULONG Pack(PBYTE dst, const BYTE* src, ULONG length) {
 
 }  // namespace
 
-ULONG RtgTiffComp(PBYTE dst, const BYTE* src, ULONG length) {
-  if (dst == nullptr || src == nullptr || length == 0) return 0;
-  return Pack<false>(dst, src, length);
+namespace q7::transforms {
+
+namespace detail {
+
+ULONG PackBitsPlain(PBYTE dst, const BYTE* src, ULONG length, bool scratch) {
+  return scratch ? Pack<true>(dst, src, length) : Pack<false>(dst, src, length);
 }
 
-namespace q7::transforms {
+}  // namespace detail
+
+namespace {
+
+// The wide path writes exactly the packed row, so it serves both entries.
+ULONG PackBitsAny(PBYTE dst, const BYTE* src, ULONG length, bool scratch) {
+#if defined(__x86_64__)
+  if (Vectors() == VectorLevel::kAvx512) return detail::PackBitsAvx512(dst, src, length);
+#endif
+  return detail::PackBitsPlain(dst, src, length, scratch);
+}
+
+}  // namespace
 
 ULONG PackBitsScratch(PBYTE dst, const BYTE* src, ULONG length) {
   if (dst == nullptr || src == nullptr || length == 0) return 0;
-  return Pack<true>(dst, src, length);
+  return PackBitsAny(dst, src, length, true);
 }
 
 }  // namespace q7::transforms
+
+ULONG RtgTiffComp(PBYTE dst, const BYTE* src, ULONG length) {
+  if (dst == nullptr || src == nullptr || length == 0) return 0;
+  return q7::transforms::PackBitsAny(dst, src, length, false);
+}

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/testing/packbits_decoder.h"
 
 namespace {
@@ -236,6 +237,137 @@ TEST(PackBits, ScratchVariantRefusesNothingButNull) {
   EXPECT_EQ(q7::transforms::PackBitsScratch(dst, src, 2), 2u);
   EXPECT_EQ(dst[0], 0xFF);
   EXPECT_EQ(dst[1], 0x01);
+}
+
+// The AVX-512 path on a buffer of exactly the row and one of exactly the
+// packed size (the sanitizer build catches any byte touched past them).
+Bytes PackWide(const Bytes& row, size_t room) {
+  Bytes out(room);
+  const ULONG n = q7::transforms::detail::PackBitsAvx512(out.data(), row.data(),
+                                                         static_cast<ULONG>(row.size()));
+  EXPECT_LE(n, room);
+  out.resize(std::min<size_t>(n, room));
+  return out;
+}
+
+class PackBitsWide : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kPlain) {
+      GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+  }
+  static void ExpectSame(const Bytes& row) {
+    const Bytes expect = ReferencePack(row);
+    ASSERT_EQ(PackWide(row, expect.size()), expect);
+    Bytes plain(PackBitsBound(static_cast<ULONG>(row.size())));
+    plain.resize(q7::transforms::detail::PackBitsPlain(plain.data(), row.data(),
+                                                       static_cast<ULONG>(row.size()), false));
+    ASSERT_EQ(plain, expect);
+  }
+};
+
+TEST_F(PackBitsWide, RandomRowsOfEveryDensity) {
+  std::mt19937 rng(17);
+  for (int trial = 0; trial < 6000; ++trial) {
+    const size_t n = 1 + rng() % (trial % 5 == 0 ? 3000 : 400);
+    Bytes row;
+    if (trial % 3 == 0) {
+      row = EdgeRow(rng, n);
+    } else {
+      // From all-distinct noise to rows of a few values with long runs.
+      const unsigned alphabet = 1 + rng() % (trial % 3 == 1 ? 3 : 256);
+      const unsigned stay = rng() % 100;  // percent of bytes that repeat the one before
+      row.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        row[i] = i > 0 && rng() % 100 < stay ? row[i - 1] : static_cast<uint8_t>(rng() % alphabet);
+      }
+    }
+    SCOPED_TRACE(trial);
+    ExpectSame(row);
+  }
+}
+
+TEST_F(PackBitsWide, ShortRowsAndUniformRows) {
+  for (size_t n = 1; n <= 200; ++n) {
+    SCOPED_TRACE(n);
+    ExpectSame(Bytes(n, 0x00));
+    ExpectSame(Bytes(n, 0xFF));
+    ExpectSame(Counting(n));
+    Bytes pairs(n);
+    for (size_t i = 0; i < n; ++i) pairs[i] = static_cast<uint8_t>(i / 2);
+    ExpectSame(pairs);
+  }
+  for (size_t n : {1023u, 1024u, 1025u, 2047u, 2048u, 2049u, 4099u, 43690u}) {
+    SCOPED_TRACE(n);
+    ExpectSame(Bytes(n, 0x00));
+    ExpectSame(Counting(n));
+  }
+}
+
+// A run or a literal of 127 to 130 bytes (and 255 to 258) starting at every
+// offset of a 64-byte block, in front of a run, a pair, a single byte or
+// the row's end, so cuts fall on block and window edges of every kind.
+TEST_F(PackBitsWide, LongPacketsAtEveryOffset) {
+  const Bytes tails[] = {{}, {0x55}, {0x55, 0x55}, {0x55, 0x55, 0x55}, {0x55, 0x56, 0x57}};
+  for (size_t offset = 0; offset < 64 + 3; ++offset) {
+    for (size_t len : {127u, 128u, 129u, 130u, 255u, 256u, 257u, 258u}) {
+      for (const auto& tail : tails) {
+        for (bool run : {true, false}) {
+          Bytes row = Counting(offset);
+          for (auto& b : row) b = static_cast<uint8_t>(b | 0x80);
+          for (size_t i = 0; i < len; ++i) {
+            row.push_back(run ? 0x11 : static_cast<uint8_t>(i % 2 ? 0x21 : 0x22 + i % 7));
+          }
+          // The literal's last byte repeated once or the tail as it is.
+          if (!run && !tail.empty() && tail.size() == 2) row.push_back(row.back());
+          row.insert(row.end(), tail.begin(), tail.end());
+          SCOPED_TRACE(::testing::Message() << offset << " " << len << " " << run << " "
+                                            << tail.size());
+          ExpectSame(row);
+        }
+      }
+    }
+  }
+}
+
+// Rows across the 1024-byte windows: long runs and literals that straddle
+// a window's last bytes, where packet starts are not yet certain.
+TEST_F(PackBitsWide, PacketsAcrossWindows) {
+  std::mt19937 rng(23);
+  for (size_t edge : {1024u, 2048u}) {
+    for (size_t before = 1; before <= 140; ++before) {
+      for (int kind = 0; kind < 4; ++kind) {
+        Bytes row = EdgeRow(rng, edge - before);
+        const uint8_t v = static_cast<uint8_t>(rng());
+        for (size_t i = 0; i < before + 1 + rng() % 140; ++i) {
+          switch (kind) {
+            case 0: row.push_back(v); break;
+            case 1: row.push_back(static_cast<uint8_t>(v + i)); break;
+            case 2: row.push_back(static_cast<uint8_t>(v + i / 2)); break;
+            default: row.push_back(static_cast<uint8_t>(rng() % 2)); break;
+          }
+        }
+        SCOPED_TRACE(::testing::Message() << edge << " " << before << " " << kind);
+        ExpectSame(row);
+      }
+    }
+  }
+}
+
+TEST_F(PackBitsWide, EntriesTakeTheWidePathOrThePlainOne) {
+  std::mt19937 rng(29);
+  Bytes row(700);
+  for (auto& b : row) b = static_cast<uint8_t>(rng() % 3);
+  const Bytes expect = ReferencePack(row);
+  for (auto level : {q7::transforms::VectorLevel::kAvx512, q7::transforms::VectorLevel::kPlain}) {
+    const auto old = q7::transforms::LimitVectors(level);
+    EXPECT_EQ(Compress(row), expect);
+    Bytes out(PackBitsBound(700));
+    out.resize(q7::transforms::PackBitsScratch(out.data(), row.data(), 700));
+    EXPECT_EQ(out, expect);
+    q7::transforms::LimitVectors(old);
+  }
 }
 
 struct StripCase {

@@ -1,0 +1,243 @@
+// PackBits of a row with AVX-512, with no loop over packets: per 64 bytes,
+// each byte puts out its packet's header if a packet starts there, then
+// itself unless it repeats the byte before inside a run. Those 128 candidate
+// bytes are interleaved and squeezed under one mask; a header is the
+// distance to the next packet start, found by compressing the start
+// positions. Packets longer than 128 bytes are cut one at a time.
+#include "graphics/core/transforms/packbits.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#define Q7_WIDE \
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+namespace q7::transforms::detail {
+namespace {
+
+constexpr ULONG kMaxPacket = 128;
+// Bytes whose packet starts are worked out at once. Outside the row's last
+// window the last packet's end is not known, so packing starts a new window
+// at it; a large window keeps that rare.
+constexpr ULONG kWindow = 1024;
+constexpr ULONG kWords = kWindow / 64;
+
+struct Window {
+  uint64_t repeats[kWords + 1];  // bit k: byte k equals byte k - 1 (never at byte 0)
+  // bit k: a packet starts at byte k. In the row's last window the row's end
+  // counts as one; elsewhere the starts not yet certain are left out.
+  uint64_t starts[kWords + 3];
+  uint64_t runs[kWords];         // bit k: the packet starting at k is a run
+  ULONG count;                   // bytes of the window
+  ULONG known;                   // starts are certain below this offset
+  bool last;
+};
+
+constexpr auto Table(int step) {
+  std::array<BYTE, 64> t{};
+  for (int i = 0; i < 64; ++i) {
+    if (step == 0) t[i] = static_cast<BYTE>(i);                // positions
+    if (step == 1) t[i] = static_cast<BYTE>((i + 63) % 64);    // the byte before
+    if (step == 2) t[i] = static_cast<BYTE>(i / 2 + (i % 2) * 64);       // first half, interleaved
+    if (step == 3) t[i] = static_cast<BYTE>(32 + i / 2 + (i % 2) * 64);  // second half
+  }
+  return t;
+}
+alignas(64) constexpr std::array<BYTE, 64> kPositions = Table(0);
+alignas(64) constexpr std::array<BYTE, 64> kBefore = Table(1);
+alignas(64) constexpr std::array<BYTE, 64> kLowPairs = Table(2);
+alignas(64) constexpr std::array<BYTE, 64> kHighPairs = Table(3);
+
+Q7_WIDE inline __m512i Load(const std::array<BYTE, 64>& t) {
+  return _mm512_load_si512(static_cast<const void*>(t.data()));
+}
+
+Q7_WIDE inline uint64_t Below(ULONG n) { return n >= 64 ? ~0ULL : _bzhi_u64(~0ULL, n); }
+
+// Packet starts and run flags of `count` bytes at `src`, packed as a row of
+// their own. The stretch logic (runs of one value; a literal open across
+// them as the carry of an addition) is the plain encoder's, on repeat masks
+// made here by one compare per 64 bytes.
+Q7_WIDE void MarkWindow(const BYTE* src, ULONG count, bool last, Window& m) {
+  const ULONG words = (count + 63) / 64;
+  const __m512i before = Load(kBefore);
+  for (ULONG w = 0; w < words; ++w) {
+    const ULONG q = w * 64;
+    const __mmask64 live = Below(count - q);
+    const __m512i x = _mm512_maskz_loadu_epi8(live, src + q);
+    uint64_t r;
+    if (w == 0) {
+      r = _mm512_mask_cmpeq_epi8_mask(live & ~1ULL, x, _mm512_maskz_permutexvar_epi8(~1ULL, before, x));
+    } else {
+      r = _mm512_mask_cmpeq_epi8_mask(live, x, _mm512_maskz_loadu_epi8(live, src + q - 1));
+    }
+    m.repeats[w] = r;
+  }
+  m.repeats[words] = 0;
+  uint64_t carry = 0, starts_in = 0, runs_in = 0;
+  for (ULONG w = 0; w < words; ++w) {
+    const uint64_t c = ~m.repeats[w] | (w == 0 ? 1u : 0u);
+    const uint64_t next = ~m.repeats[w + 1];
+    const uint64_t c1 = (c >> 1) | (next << 63);
+    const uint64_t c2 = (c >> 2) | (next << 62);
+    const uint64_t one = c & c1;
+    const uint64_t longer = c & ~c1;
+    const uint64_t three = longer & ~c2;
+    const uint64_t a = ~three, b = one;
+    const uint64_t sum = a + b + carry;
+    const uint64_t open = sum ^ a ^ b;
+    carry = ((a & b) | ((a ^ b) & open)) >> 63;
+    const uint64_t late = longer & open, late_run = three & open;
+    m.starts[w] = (c & ~open) | (late << 1) | starts_in;
+    m.runs[w] = (longer & ~open) | (late_run << 1) | runs_in;
+    starts_in = late >> 63;
+    runs_in = late_run >> 63;
+  }
+  for (ULONG w = words; w < kWords + 3; ++w) m.starts[w] = 0;
+  // A start depends on the two bytes after it: past the row's end every byte
+  // counts as one stretch, so only the last window's starts are all certain.
+  m.count = count;
+  m.last = last;
+  m.known = last ? count + 1 : count - 2;
+  const ULONG cut = last ? count : count - 2;
+  m.starts[cut / 64] &= Below(cut % 64);
+  for (ULONG w = cut / 64 + 1; w < words; ++w) m.starts[w] = 0;
+  if (last) m.starts[count / 64] |= 1ULL << (count % 64);
+}
+
+// The first start after `from`, or ~0u if none is certain.
+Q7_WIDE inline ULONG NextStart(const Window& m, ULONG from) {
+  ULONG w = from / 64;
+  uint64_t bits = m.starts[w] & ~Below(from % 64);
+  while (bits == 0) {
+    if (++w >= kWords + 3) return ~0u;
+    bits = m.starts[w];
+  }
+  return w * 64 + static_cast<ULONG>(std::countr_zero(bits));
+}
+
+Q7_WIDE inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run) {
+  if (run) {
+    out[0] = static_cast<BYTE>(257 - n);
+    out[1] = in[0];
+    return out + 2;
+  }
+  out[0] = static_cast<BYTE>(n - 1);
+  std::memcpy(out + 1, in, n);
+  return out + 1 + n;
+}
+
+// Packs the packet at `s` (window offset), longer than 128 bytes or with its
+// end not yet known. Returns where vector packing goes on, with `restart`
+// set when the next window has to begin there instead (after a cut the
+// rest may pack differently, or the end lies beyond the certain starts).
+Q7_WIDE inline ULONG PackLong(const Window& m, const BYTE* in, ULONG s, bool run, PBYTE& out,
+                      bool& restart) {
+  const ULONG b = NextStart(m, s + 1);
+  const ULONG end = b == ~0u ? m.known : b;
+  while (end - s > kMaxPacket) {
+    out = PutPacket(out, in + s, kMaxPacket, run);
+    s += kMaxPacket;
+  }
+  // One byte left before the next start opens a packet of the other kind,
+  // unless it ends the row.
+  if (b == ~0u || (end - s == 1 && b != m.count)) {
+    restart = true;
+    return s;
+  }
+  out = PutPacket(out, in + s, end - s, run && end - s > 1);
+  restart = false;
+  return end;
+}
+
+// Writes the packets of one window from offset 0; returns the offset the
+// next window starts at (`count` when the window is done).
+Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
+  const __m512i positions = Load(kPositions);
+  const __m512i low_pairs = Load(kLowPairs);
+  const __m512i high_pairs = Load(kHighPairs);
+  const __m512i long_packet = _mm512_set1_epi8(static_cast<char>(kMaxPacket));
+  constexpr uint64_t kEven = 0x5555555555555555ULL;
+  constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
+  const ULONG count = m.count;
+  PBYTE out = out_ref;
+  ULONG from = 0;  // bytes before it are written
+  while (from < count) {
+    const ULONG w = from / 64;
+    const ULONG base = w * 64;
+    const uint64_t live = Below(count - base) & ~Below(from - base);
+    // Starts of the block, and with the row's end when it lies in the block.
+    const uint64_t ends = m.starts[w] & ~Below(from - base);
+    const uint64_t starts = ends & live;
+    // Where the block's last packet ends, when it is within 128 bytes of
+    // the block (255: further, or not certain).
+    const uint64_t s1 = m.starts[w + 1], s2 = m.starts[w + 2];
+    const ULONG beyond = s1 != 0 ? 64 + static_cast<ULONG>(std::countr_zero(s1))
+                         : s2 != 0 ? 128 + static_cast<ULONG>(std::countr_zero(s2))
+                                   : 255;
+    const ULONG nb = beyond < 255 ? beyond : 255;
+    const __m512i at = _mm512_maskz_compress_epi8(starts, positions);
+    __m512i next = _mm512_maskz_compress_epi8(ends & (ends - 1), positions);
+    const int total = std::popcount(ends);
+    if (total > 0) {
+      next = _mm512_mask_mov_epi8(next, 1ULL << (total - 1),
+                                  _mm512_set1_epi8(static_cast<char>(nb)));
+    }
+    // n - 1 for each packet in order; a run's header is its negation.
+    const __m512i less = _mm512_sub_epi8(_mm512_sub_epi8(next, at), _mm512_set1_epi8(1));
+    const uint64_t longs = _mm512_cmpge_epu8_mask(less, long_packet) & Below(std::popcount(starts));
+    ULONG stop = 64;
+    if (longs != 0) {
+      stop = static_cast<ULONG>(std::countr_zero(_pdep_u64(longs & (0 - longs), starts)));
+    }
+    const __m512i spread = _mm512_maskz_expand_epi8(starts, less);
+    const __m512i headers =
+        _mm512_mask_sub_epi8(spread, m.runs[w], _mm512_setzero_si512(), spread);
+    const uint64_t take = live & Below(stop);
+    const uint64_t head = starts & take;
+    const uint64_t keep = (starts | ~m.repeats[w]) & take;
+    const __m512i bytes = _mm512_maskz_loadu_epi8(Below(count - base), in + base);
+    const __m512i lo = _mm512_permutex2var_epi8(headers, low_pairs, bytes);
+    const __m512i hi = _mm512_permutex2var_epi8(headers, high_pairs, bytes);
+    const uint64_t lo_mask = _pdep_u64(head, kEven) | _pdep_u64(keep, kOdd);
+    const uint64_t hi_mask = _pdep_u64(head >> 32, kEven) | _pdep_u64(keep >> 32, kOdd);
+    const int lo_n = std::popcount(lo_mask), hi_n = std::popcount(hi_mask);
+    _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(lo_n)),
+                            _mm512_maskz_compress_epi8(lo_mask, lo));
+    out += lo_n;
+    _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(hi_n)),
+                            _mm512_maskz_compress_epi8(hi_mask, hi));
+    out += hi_n;
+    if (stop == 64) {
+      from = base + 64;
+      continue;
+    }
+    bool restart = false;
+    from = PackLong(m, in, base + stop, ((m.runs[w] >> stop) & 1) != 0, out, restart);
+    if (restart) break;
+  }
+  out_ref = out;
+  return from < count ? from : count;
+}
+
+}  // namespace
+
+Q7_WIDE ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
+  PBYTE out = dst;
+  ULONG p = 0;  // a packet start: the rest of the row packs as a row of its own
+  Window m;
+  while (p < length) {
+    const ULONG count = length - p < kWindow ? length - p : kWindow;
+    MarkWindow(src + p, count, p + count == length, m);
+    p += PackWindow(m, src + p, out);
+  }
+  return static_cast<ULONG>(out - dst);
+}
+
+}  // namespace q7::transforms::detail
+
+#endif  // __x86_64__
