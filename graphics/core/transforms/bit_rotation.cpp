@@ -2,6 +2,8 @@
 // 8-bit column gathers. A block of eight blank bytes costs no transpose.
 #include "graphics/core/transforms/bit_rotation.h"
 
+#include "graphics/core/transforms/cpu_features.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -282,15 +284,32 @@ void RotateColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, UL
   }
 }
 
+#if defined(__x86_64__)
+// The wide turn needs the byte permutes and the bit-matrix multiply.
+bool WideTurns() { return Vectors() == VectorLevel::kAvx512 && HasGfni(); }
+#endif
+
 }  // namespace
 
 void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
                          ULONG groups, PBYTE out, bool invert) {
+#if defined(__x86_64__)
+  if (WideTurns()) {
+    detail::Rotate1BitColumns90Wide(bits, lines, first, columns, stride, groups, out, invert);
+    return;
+  }
+#endif
   RotateColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert);
 }
 
 void Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
                           ULONG groups, PBYTE out, bool invert) {
+#if defined(__x86_64__)
+  if (WideTurns()) {
+    detail::Rotate1BitColumns270Wide(bits, lines, first, columns, stride, groups, out, invert);
+    return;
+  }
+#endif
   RotateColumns<true, true>(bits, lines, first, columns, stride, groups, out, invert);
 }
 

@@ -35,6 +35,14 @@ void Rotate1BitColumns90Portable(const BYTE* bits, ULONG lines, ULONG first, ULO
                                  ULONG stride, ULONG groups, PBYTE out, bool invert);
 void Rotate1BitColumns270Portable(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                                   ULONG stride, ULONG groups, PBYTE out, bool invert);
+#if defined(__x86_64__)
+// With AVX-512 and GFNI (callers check Vectors() and HasGfni()): 64 rows of
+// 8 byte columns turned in registers, each output row stored 8 bytes a time.
+void Rotate1BitColumns90Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                             ULONG stride, ULONG groups, PBYTE out, bool invert);
+void Rotate1BitColumns270Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                              ULONG stride, ULONG groups, PBYTE out, bool invert);
+#endif
 }  // namespace detail
 
 // Grey pixel column at byte `offset` of row 0, `count` rows, top-down (90)

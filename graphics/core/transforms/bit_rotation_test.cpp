@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/core/transforms/cpu_features.h"
+
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -115,9 +117,21 @@ using ColumnsFn = void (*)(const BYTE*, ULONG, ULONG, ULONG, ULONG, ULONG, PBYTE
 struct ColumnsPath {
   const char* name;
   ColumnsFn turn90, turn270;
+  bool wide = false;  // needs AVX-512 and GFNI
 };
 
-class Rotate1BitColumns : public ::testing::TestWithParam<ColumnsPath> {};
+// True when this processor runs the wide turn.
+bool ProcessorTurnsWide() {
+  return q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kAvx512 &&
+         q7::transforms::HasGfni();
+}
+
+class Rotate1BitColumns : public ::testing::TestWithParam<ColumnsPath> {
+ protected:
+  void SetUp() override {
+    if (GetParam().wide && !ProcessorTurnsWide()) GTEST_SKIP() << "no AVX-512 with GFNI here";
+  }
+};
 
 TEST_P(Rotate1BitColumns, MatchSingleColumns) {
   // Any number of columns, starting anywhere, in blocks of 8 and a rest.
@@ -177,8 +191,87 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ColumnsPath{"Built", &q7::transforms::Rotate1BitColumns90,
                                   &q7::transforms::Rotate1BitColumns270},
                       ColumnsPath{"Portable", &q7::transforms::detail::Rotate1BitColumns90Portable,
-                                  &q7::transforms::detail::Rotate1BitColumns270Portable}),
+                                  &q7::transforms::detail::Rotate1BitColumns270Portable}
+#if defined(__x86_64__)
+                      ,
+                      ColumnsPath{"Wide", &q7::transforms::detail::Rotate1BitColumns90Wide,
+                                  &q7::transforms::detail::Rotate1BitColumns270Wide, true}
+#endif
+                      ),
     [](const auto& info) { return std::string(info.param.name); });
+
+#if defined(__x86_64__)
+// The wide turn against the plain one on bitmaps of every shape around its
+// 64-row, 8-column tiles: heights and widths off multiples of 8 and 64, one
+// row, one column, turned rows clipped short of the bitmap or reaching past
+// it, blank, full and label-like bitmaps, both directions, with and without
+// inversion. Bitmap and output are allocated to their exact size, so a read
+// or write past either shows under the address sanitizer.
+TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
+  if (!ProcessorTurnsWide()) GTEST_SKIP() << "no AVX-512 with GFNI here";
+  using q7::transforms::detail::Rotate1BitColumns270Portable;
+  using q7::transforms::detail::Rotate1BitColumns270Wide;
+  using q7::transforms::detail::Rotate1BitColumns90Portable;
+  using q7::transforms::detail::Rotate1BitColumns90Wide;
+  std::mt19937 rng(21);
+  const ULONG kLines[] = {1, 2, 7, 8, 9, 63, 64, 65, 71, 128, 130, 203};
+  const ULONG kStrides[] = {1, 3, 8, 9, 17, 40};
+  const unsigned kDensities[] = {0, 15, 60, 100, 101};  // 101: every byte 0xFF
+  for (ULONG lines : kLines) {
+    for (ULONG stride : kStrides) {
+      const unsigned density = kDensities[rng() % 5];
+      Bitmap bm = RandomBitmap(rng, stride, lines, density > 100 ? 0 : density);
+      if (density > 100) std::fill(bm.bytes.begin(), bm.bytes.end(), 0xFF);
+      const ULONG needed = (lines + 7) / 8;
+      // Clipped short, exact, and past the bitmap by a group and by a tile.
+      for (ULONG groups : {needed > 9 ? needed - 9 : 1, needed > 1 ? needed - 1 : 1, needed,
+                           needed + 1, needed + 8}) {
+        for (ULONG first = 0; first < stride; first += stride > 8 ? 7 : 1) {
+          for (ULONG columns = 1; first + columns <= stride; columns += columns < 10 ? 1 : 7) {
+            const size_t size = static_cast<size_t>(8) * columns * groups;
+            for (bool invert : {false, true}) {
+              std::vector<uint8_t> plain(size), wide(size, 0xEE);
+              Rotate1BitColumns90Portable(bm.bytes.data(), lines, first, columns, stride, groups,
+                                          plain.data(), invert);
+              Rotate1BitColumns90Wide(bm.bytes.data(), lines, first, columns, stride, groups,
+                                      wide.data(), invert);
+              ASSERT_EQ(plain, wide) << "90 lines " << lines << " stride " << stride << " groups "
+                                     << groups << " first " << first << " columns " << columns
+                                     << " invert " << invert << " density " << density;
+              std::fill(wide.begin(), wide.end(), 0xEE);
+              Rotate1BitColumns270Portable(bm.bytes.data(), lines, first, columns, stride, groups,
+                                           plain.data(), invert);
+              Rotate1BitColumns270Wide(bm.bytes.data(), lines, first, columns, stride, groups,
+                                       wide.data(), invert);
+              ASSERT_EQ(plain, wide) << "270 lines " << lines << " stride " << stride
+                                     << " groups " << groups << " first " << first << " columns "
+                                     << columns << " invert " << invert << " density " << density;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Rotate1BitColumnsWide, ChosenByTheVectorLevel) {
+  // The public entry points take the wide turn unless the level is capped;
+  // either way the bytes are the plain turn's.
+  std::mt19937 rng(34);
+  const ULONG lines = 77, stride = 19, groups = 10, columns = 17;
+  const Bitmap bm = RandomBitmap(rng, stride, lines, 40);
+  std::vector<uint8_t> plain(8 * columns * groups), built(8 * columns * groups);
+  q7::transforms::detail::Rotate1BitColumns90Portable(bm.bytes.data(), lines, 1, columns, stride,
+                                                      groups, plain.data(), true);
+  for (auto cap : {q7::transforms::VectorLevel::kPlain, q7::transforms::VectorLevel::kAvx512}) {
+    const auto before = q7::transforms::LimitVectors(cap);
+    q7::transforms::Rotate1BitColumns90(bm.bytes.data(), lines, 1, columns, stride, groups,
+                                        built.data(), true);
+    q7::transforms::LimitVectors(before);
+    EXPECT_EQ(plain, built) << static_cast<int>(cap);
+  }
+}
+#endif
 
 TEST(GatherGrey, ColumnsTopDownAndBottomUp) {
   const ULONG stride = 5, lines = 6;

@@ -1,0 +1,250 @@
+// 1-bit quarter turns with AVX-512 and GFNI: a tile of 64 rows (8 groups)
+// by 8 byte columns turned in registers and stored 8 bytes an output row.
+// Built for any x86-64, used only where the processor has both.
+#include "graphics/core/transforms/bit_rotation.h"
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace q7::transforms::detail {
+
+#if defined(__x86_64__)
+
+#define Q7_WIDE_TURN \
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,gfni")))
+#define Q7_WIDE_STEP Q7_WIDE_TURN inline __attribute__((always_inline))
+
+namespace {
+
+// A tile holds 8 group registers, each with its 8 rows as words (row r in
+// word r, byte c of a word = byte column c of the tile).
+struct alignas(64) Bytes64 {
+  std::array<unsigned char, 64> b;
+};
+struct alignas(64) Words8 {
+  std::array<long long, 8> w;
+};
+
+// Word c becomes the column's 8 row bytes: row r in byte r (90) or byte
+// 7 - r (270), the order in which the bit-matrix multiply takes a matrix's
+// rows (result bit i comes from matrix byte 7 - i).
+constexpr Bytes64 ToColumns(bool reversed) {
+  Bytes64 t{};
+  for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < 8; ++r) t.b[8 * c + r] = static_cast<unsigned char>(8 * (reversed ? 7 - r : r) + c);
+  }
+  return t;
+}
+
+// Multiplied by a column's matrix, byte j of the word becomes output row j:
+// pixel j of the column's 8 rows, the top row in bit 0x80 (90), the bottom
+// row there for 270.
+constexpr Bytes64 Select(bool reversed) {
+  Bytes64 t{};
+  for (int w = 0; w < 8; ++w) {
+    for (int j = 0; j < 8; ++j) t.b[8 * w + j] = static_cast<unsigned char>(1u << (reversed ? 7 - j : j));
+  }
+  return t;
+}
+
+// After the word transpose, word g of a column register is group g's 8
+// output bytes; output row j takes byte j of each, 90 in group order, 270
+// last group first. A tile of fewer groups fills only its first bytes.
+constexpr Bytes64 ToRows(bool reversed, int tile_groups) {
+  Bytes64 t{};
+  for (int j = 0; j < 8; ++j) {
+    for (int g = 0; g < tile_groups; ++g) {
+      const int p = reversed ? tile_groups - 1 - g : g;
+      t.b[8 * j + p] = static_cast<unsigned char>(8 * g + j);
+    }
+  }
+  return t;
+}
+
+constexpr std::array<Bytes64, 9> ToRowsTable(bool reversed) {
+  std::array<Bytes64, 9> t{};
+  for (int n = 1; n <= 8; ++n) t[n] = ToRows(reversed, n);
+  return t;
+}
+
+// The word indices of one butterfly step of the 8 x 8 word transpose: with
+// d the step, the low register keeps its words without bit d and takes the
+// high register's words d lower; the high one the rest.
+constexpr Words8 Butterfly(int d, bool high) {
+  Words8 t{};
+  for (int q = 0; q < 8; ++q) {
+    if (!high) t.w[q] = (q & d) ? 8 + q - d : q;
+    else t.w[q] = (q & d) ? 8 + q : q + d;
+  }
+  return t;
+}
+
+constexpr Bytes64 kToColumns[2] = {ToColumns(false), ToColumns(true)};
+constexpr Bytes64 kSelect[2] = {Select(false), Select(true)};
+constexpr std::array<Bytes64, 9> kToRows[2] = {ToRowsTable(false), ToRowsTable(true)};
+constexpr Words8 kButterfly[3][2] = {{Butterfly(1, false), Butterfly(1, true)},
+                                     {Butterfly(2, false), Butterfly(2, true)},
+                                     {Butterfly(4, false), Butterfly(4, true)}};
+
+Q7_WIDE_STEP __m512i Load(const Bytes64& t) { return _mm512_load_si512(t.b.data()); }
+Q7_WIDE_STEP __m512i Load(const Words8& t) { return _mm512_load_si512(t.w.data()); }
+
+// Eight whole rows of 8 bytes at p, one word a row.
+Q7_WIDE_STEP __m512i LoadRows(const BYTE* p, size_t stride) {
+  __m128i x[4];
+  for (int k = 0; k < 4; ++k, p += 2 * stride) {
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    x[k] = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(p + stride)));
+  }
+  __m512i v = _mm512_zextsi128_si512(x[0]);
+  v = _mm512_inserti32x4(v, x[1], 1);
+  v = _mm512_inserti32x4(v, x[2], 2);
+  return _mm512_inserti32x4(v, x[3], 3);
+}
+
+// The first `valid` of 8 rows at p, n bytes each (the rest of a word blank);
+// nothing past them is read.
+Q7_WIDE_STEP __m512i LoadRowsMasked(const BYTE* p, size_t stride, ULONG valid, ULONG n) {
+  const __mmask16 bytes = static_cast<__mmask16>((1u << n) - 1);
+  __m128i x[8];
+  for (ULONG r = 0; r < 8; ++r) {
+    x[r] = r < valid ? _mm_maskz_loadu_epi8(bytes, p + r * stride) : _mm_setzero_si128();
+  }
+  __m512i v = _mm512_zextsi128_si512(_mm_unpacklo_epi64(x[0], x[1]));
+  v = _mm512_inserti32x4(v, _mm_unpacklo_epi64(x[2], x[3]), 1);
+  v = _mm512_inserti32x4(v, _mm_unpacklo_epi64(x[4], x[5]), 2);
+  return _mm512_inserti32x4(v, _mm_unpacklo_epi64(x[6], x[7]), 3);
+}
+
+// Afterwards word g of r[c] is word c of the old r[g].
+Q7_WIDE_STEP void TransposeWords(__m512i (&r)[8]) {
+  for (int s = 0, d = 1; s < 3; ++s, d <<= 1) {
+    const __m512i lo = Load(kButterfly[s][0]), hi = Load(kButterfly[s][1]);
+    for (int p = 0; p < 8; ++p) {
+      if (p & d) continue;
+      const __m512i a = r[p], b = r[p + d];
+      r[p] = _mm512_permutex2var_epi64(a, lo, b);
+      r[p + d] = _mm512_permutex2var_epi64(a, hi, b);
+    }
+  }
+}
+
+// Eight output rows' words to row0 + j * groups, j = 0..7.
+Q7_WIDE_STEP void StoreRows(__m512i v, PBYTE row0, size_t groups) {
+  // Lane extracts through the compiler's own shuffle (its casts warn).
+  const __m128i x[4] = {__builtin_shufflevector(v, v, 0, 1), __builtin_shufflevector(v, v, 2, 3),
+                        __builtin_shufflevector(v, v, 4, 5), __builtin_shufflevector(v, v, 6, 7)};
+  for (int k = 0; k < 4; ++k) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row0 + 2 * k * groups), x[k]);
+    _mm_storeh_pd(reinterpret_cast<double*>(row0 + (2 * k + 1) * groups), _mm_castsi128_pd(x[k]));
+  }
+}
+
+// The same for a tile of fewer groups: only its own first bytes of each row.
+Q7_WIDE_STEP void StoreRowsMasked(__m512i v, PBYTE row0, size_t groups, ULONG tile_groups) {
+  alignas(64) unsigned char words[64];
+  _mm512_store_si512(words, v);
+  for (size_t j = 0; j < 8; ++j) std::memcpy(row0 + j * groups, words + 8 * j, tile_groups);
+}
+
+// The tiles go down the bitmap a few columns wide, so each row is a fresh
+// cache line and the hardware does not fetch them soon enough: the rows of
+// a later tile are asked for ahead (only rows in the bitmap).
+constexpr ULONG kAhead = 128;
+
+Q7_WIDE_STEP void Prefetch(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, size_t step,
+                           ULONG from) {
+  const ULONG to = from + 64 < lines ? from + 64 : lines;
+  for (ULONG row = from; row < to; ++row) {
+    const BYTE* p = bits + row * step + first;
+    _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + columns - 1), _MM_HINT_T0);
+  }
+}
+
+template <bool kReversed>
+Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                              ULONG stride, ULONG groups, PBYTE out, bool invert) {
+  std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
+  const size_t step = stride;
+  const __m512i to_columns = Load(kToColumns[kReversed]);
+  const __m512i select = Load(kSelect[kReversed]);
+  const __m512i flip = _mm512_set1_epi64(invert ? -1LL : 0);
+  for (ULONG i = 0; i < groups; i += 8) {
+    const ULONG tile_groups = groups - i < 8 ? groups - i : 8;
+    const __m512i to_rows = Load(kToRows[kReversed][tile_groups]);
+    // The tile's first byte in each output row: 90 keeps group order, 270
+    // puts the last group of the tile first.
+    const size_t at = kReversed ? groups - i - tile_groups : i;
+    // Rows of the tile's groups still in the bitmap.
+    const ULONG top = 8 * i;
+    const ULONG tile_rows = 8 * tile_groups;
+    const ULONG present = top >= lines ? 0 : (lines - top < tile_rows ? lines - top : tile_rows);
+    if (present == 0) break;  // the rest of the output is blank
+    const BYTE* rows = bits + static_cast<size_t>(top) * step + first;
+    Prefetch(bits, lines, first, columns, step, top + kAhead);
+    for (ULONG strip = 0; strip < columns; strip += 8) {
+      const ULONG n = columns - strip < 8 ? columns - strip : 8;
+      const BYTE* p = rows + strip;
+      __m512i r[8];
+      if (n == 8 && present == 64) {
+        for (int g = 0; g < 8; ++g) r[g] = _mm512_xor_si512(LoadRows(p + 8 * g * step, step), flip);
+      } else {
+        // Blank bytes past the n columns and rows past the bitmap stay blank.
+        const __m512i keep = _mm512_set1_epi64(n == 8 ? -1LL : static_cast<long long>((1ULL << (8 * n)) - 1));
+        for (ULONG g = 0; g < 8; ++g) {
+          const ULONG row = 8 * g;
+          const ULONG valid = row >= present ? 0 : (present - row < 8 ? present - row : 8);
+          if (valid == 0) {
+            r[g] = _mm512_setzero_si512();
+            continue;
+          }
+          const __mmask8 kept = static_cast<__mmask8>((1u << valid) - 1);
+          r[g] = _mm512_maskz_and_epi64(
+              kept, _mm512_xor_si512(LoadRowsMasked(p + row * step, step, valid, n), flip), keep);
+        }
+      }
+      // Most tiles of a label are blank, and the output is already clear.
+      const __m512i any = _mm512_or_si512(
+          _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
+          _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
+      if (_mm512_test_epi64_mask(any, any) == 0) continue;
+      for (int g = 0; g < 8; ++g) {
+        r[g] = _mm512_gf2p8affine_epi64_epi8(
+            select, _mm512_maskz_permutexvar_epi8(~0ULL, to_columns, r[g]), 0);
+      }
+      TransposeWords(r);
+      for (ULONG c = 0; c < n; ++c) {
+        const ULONG m = kReversed ? strip + c : columns - 1 - (strip + c);
+        const __m512i v = _mm512_maskz_permutexvar_epi8(~0ULL, to_rows, r[c]);
+        PBYTE row0 = out + static_cast<size_t>(8 * m) * groups + at;
+        if (tile_groups == 8) {
+          StoreRows(v, row0, groups);
+        } else {
+          StoreRowsMasked(v, row0, groups, tile_groups);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void Rotate1BitColumns90Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                             ULONG stride, ULONG groups, PBYTE out, bool invert) {
+  TurnColumns<false>(bits, lines, first, columns, stride, groups, out, invert);
+}
+
+void Rotate1BitColumns270Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                              ULONG stride, ULONG groups, PBYTE out, bool invert) {
+  TurnColumns<true>(bits, lines, first, columns, stride, groups, out, invert);
+}
+
+#endif
+
+}  // namespace q7::transforms::detail
