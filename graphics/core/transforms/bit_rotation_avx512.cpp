@@ -94,33 +94,6 @@ constexpr Words8 kButterfly[3][2] = {{Butterfly(1, false), Butterfly(1, true)},
 Q7_WIDE_STEP __m512i Load(const Bytes64& t) { return _mm512_load_si512(t.b.data()); }
 Q7_WIDE_STEP __m512i Load(const Words8& t) { return _mm512_load_si512(t.w.data()); }
 
-// Eight whole rows of 8 bytes at p, one word a row.
-Q7_WIDE_STEP __m512i LoadRows(const BYTE* p, size_t stride) {
-  __m128i x[4];
-  for (int k = 0; k < 4; ++k, p += 2 * stride) {
-    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    x[k] = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(p + stride)));
-  }
-  __m512i v = _mm512_zextsi128_si512(x[0]);
-  v = _mm512_inserti32x4(v, x[1], 1);
-  v = _mm512_inserti32x4(v, x[2], 2);
-  return _mm512_inserti32x4(v, x[3], 3);
-}
-
-// The first `valid` of 8 rows at p, n bytes each (the rest of a word blank);
-// nothing past them is read.
-Q7_WIDE_STEP __m512i LoadRowsMasked(const BYTE* p, size_t stride, ULONG valid, ULONG n) {
-  const __mmask16 bytes = static_cast<__mmask16>((1u << n) - 1);
-  __m128i x[8];
-  for (ULONG r = 0; r < 8; ++r) {
-    x[r] = r < valid ? _mm_maskz_loadu_epi8(bytes, p + r * stride) : _mm_setzero_si128();
-  }
-  __m512i v = _mm512_zextsi128_si512(_mm_unpacklo_epi64(x[0], x[1]));
-  v = _mm512_inserti32x4(v, _mm_unpacklo_epi64(x[2], x[3]), 1);
-  v = _mm512_inserti32x4(v, _mm_unpacklo_epi64(x[4], x[5]), 2);
-  return _mm512_inserti32x4(v, _mm_unpacklo_epi64(x[6], x[7]), 3);
-}
-
 // Afterwards word g of r[c] is word c of the old r[g].
 Q7_WIDE_STEP void TransposeWords(__m512i (&r)[8]) {
   for (int s = 0, d = 1; s < 3; ++s, d <<= 1) {
@@ -152,21 +125,30 @@ Q7_WIDE_STEP void StoreRowsMasked(__m512i v, PBYTE row0, size_t groups, ULONG ti
   for (size_t j = 0; j < 8; ++j) std::memcpy(row0 + j * groups, words + 8 * j, tile_groups);
 }
 
-// The tiles go down the bitmap a few columns wide, so each row is a fresh
-// cache line and the hardware does not fetch them soon enough: the rows of
-// a later tile are asked for ahead (only rows in the bitmap).
-constexpr ULONG kAhead = 128;
-
-Q7_WIDE_STEP void Prefetch(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, size_t step,
-                           ULONG from) {
-  const ULONG to = from + 64 < lines ? from + 64 : lines;
-  for (ULONG row = from; row < to; ++row) {
-    const BYTE* p = bits + row * step + first;
-    _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(p + columns - 1), _MM_HINT_T0);
+// A group's 8 rows of up to 64 byte columns, read whole (masked to the
+// columns, nothing past them read), complemented by `flip`, and regrouped
+// by the word transpose into the 8 strips of 8 columns: word r of strip q is
+// row r's bytes 8q..8q+7. False (and nothing stored) when all are blank.
+Q7_WIDE_STEP bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask64 columns,
+                             __m512i flip, __m512i (&strips)[8]) {
+  __m512i r[8];
+  for (ULONG k = 0; k < 8; ++k) {
+    r[k] = k < valid ? _mm512_xor_si512(_mm512_maskz_loadu_epi8(columns, p + k * stride), flip)
+                     : _mm512_setzero_si512();
   }
+  const __m512i any = _mm512_or_si512(
+      _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
+      _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
+  if (_mm512_test_epi64_mask(any, any) == 0) return false;
+  TransposeWords(r);
+  for (int q = 0; q < 8; ++q) strips[q] = r[q];
+  return true;
 }
 
+// The bitmap is read a group (8 rows) by 64 byte columns at a time, whole
+// rows a load, and held by strips until the tile's 8 groups are in; only
+// tiles with ink are turned (the output is cleared first, and most of a
+// label is blank).
 template <bool kReversed>
 Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                               ULONG stride, ULONG groups, PBYTE out, bool invert) {
@@ -174,7 +156,8 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
   const size_t step = stride;
   const __m512i to_columns = Load(kToColumns[kReversed]);
   const __m512i select = Load(kSelect[kReversed]);
-  const __m512i flip = _mm512_set1_epi64(invert ? -1LL : 0);
+  // held[q][g]: strip q of group g of the tile being gathered.
+  __m512i held[8][8];
   for (ULONG i = 0; i < groups; i += 8) {
     const ULONG tile_groups = groups - i < 8 ? groups - i : 8;
     const __m512i to_rows = Load(kToRows[kReversed][tile_groups]);
@@ -187,46 +170,43 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     const ULONG present = top >= lines ? 0 : (lines - top < tile_rows ? lines - top : tile_rows);
     if (present == 0) break;  // the rest of the output is blank
     const BYTE* rows = bits + static_cast<size_t>(top) * step + first;
-    Prefetch(bits, lines, first, columns, step, top + kAhead);
-    for (ULONG strip = 0; strip < columns; strip += 8) {
-      const ULONG n = columns - strip < 8 ? columns - strip : 8;
-      const BYTE* p = rows + strip;
-      __m512i r[8];
-      if (n == 8 && present == 64) {
-        for (int g = 0; g < 8; ++g) r[g] = _mm512_xor_si512(LoadRows(p + 8 * g * step, step), flip);
-      } else {
-        // Blank bytes past the n columns and rows past the bitmap stay blank.
-        const __m512i keep = _mm512_set1_epi64(n == 8 ? -1LL : static_cast<long long>((1ULL << (8 * n)) - 1));
-        for (ULONG g = 0; g < 8; ++g) {
-          const ULONG row = 8 * g;
-          const ULONG valid = row >= present ? 0 : (present - row < 8 ? present - row : 8);
-          if (valid == 0) {
-            r[g] = _mm512_setzero_si512();
-            continue;
-          }
-          const __mmask8 kept = static_cast<__mmask8>((1u << valid) - 1);
-          r[g] = _mm512_maskz_and_epi64(
-              kept, _mm512_xor_si512(LoadRowsMasked(p + row * step, step, valid, n), flip), keep);
+    for (ULONG chunk = 0; chunk < columns; chunk += 64) {
+      const ULONG width = columns - chunk < 64 ? columns - chunk : 64;
+      const __mmask64 mask = width == 64 ? ~0ULL : (1ULL << width) - 1;
+      const __m512i flip = invert ? _mm512_maskz_mov_epi8(mask, _mm512_set1_epi8(-1)) : _mm512_setzero_si512();
+      unsigned inked = 0;  // bit g: group g has ink in the chunk
+      for (ULONG g = 0; 8 * g < present; ++g) {
+        const ULONG valid = present - 8 * g < 8 ? present - 8 * g : 8;
+        __m512i strips[8];
+        if (!LoadStrips(rows + chunk + 8 * g * step, step, valid, mask, flip, strips)) continue;
+        for (int q = 0; q < 8; ++q) held[q][g] = strips[q];
+        inked |= 1u << g;
+      }
+      if (inked == 0) continue;
+      for (ULONG strip = 0; strip < width; strip += 8) {
+        const ULONG n = width - strip < 8 ? width - strip : 8;
+        const ULONG q = strip / 8;
+        __m512i r[8];
+        for (int g = 0; g < 8; ++g) r[g] = (inked >> g) & 1 ? held[q][g] : _mm512_setzero_si512();
+        const __m512i any = _mm512_or_si512(
+            _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
+            _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
+        if (_mm512_test_epi64_mask(any, any) == 0) continue;
+        for (int g = 0; g < 8; ++g) {
+          r[g] = _mm512_gf2p8affine_epi64_epi8(
+              select, _mm512_maskz_permutexvar_epi8(~0ULL, to_columns, r[g]), 0);
         }
-      }
-      // Most tiles of a label are blank, and the output is already clear.
-      const __m512i any = _mm512_or_si512(
-          _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
-          _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
-      if (_mm512_test_epi64_mask(any, any) == 0) continue;
-      for (int g = 0; g < 8; ++g) {
-        r[g] = _mm512_gf2p8affine_epi64_epi8(
-            select, _mm512_maskz_permutexvar_epi8(~0ULL, to_columns, r[g]), 0);
-      }
-      TransposeWords(r);
-      for (ULONG c = 0; c < n; ++c) {
-        const ULONG m = kReversed ? strip + c : columns - 1 - (strip + c);
-        const __m512i v = _mm512_maskz_permutexvar_epi8(~0ULL, to_rows, r[c]);
-        PBYTE row0 = out + static_cast<size_t>(8 * m) * groups + at;
-        if (tile_groups == 8) {
-          StoreRows(v, row0, groups);
-        } else {
-          StoreRowsMasked(v, row0, groups, tile_groups);
+        TransposeWords(r);
+        for (ULONG c = 0; c < n; ++c) {
+          const ULONG column = chunk + strip + c;
+          const ULONG m = kReversed ? column : columns - 1 - column;
+          const __m512i v = _mm512_maskz_permutexvar_epi8(~0ULL, to_rows, r[c]);
+          PBYTE row0 = out + static_cast<size_t>(8 * m) * groups + at;
+          if (tile_groups == 8) {
+            StoreRows(v, row0, groups);
+          } else {
+            StoreRowsMasked(v, row0, groups, tile_groups);
+          }
         }
       }
     }
