@@ -136,6 +136,20 @@ bool SameRow(const BYTE* a, const BYTE* b, ULONG n) {
   return std::memcmp(a, b, n) == 0;
 }
 
+const RowKernels& CurrentRowKernels() {
+  static constexpr RowKernels plain = {
+      &detail::InvertNewRowPortable, &detail::ScanRowPortable,
+      [](const BYTE* a, const BYTE* b, ULONG n) { return std::memcmp(a, b, n) == 0; },
+      &InvertRowPlain, &RtgStripTrail};
+#if defined(__x86_64__)
+  static constexpr RowKernels wide = {&detail::InvertNewRowAvx512, &detail::ScanRowAvx512,
+                                      &detail::SameRowAvx512, &detail::InvertRowAvx512,
+                                      &detail::StripTrailAvx512};
+  if (Wide()) return wide;
+#endif
+  return plain;
+}
+
 void InvertBitmap(LONG pixel_format, PBYTE bits, LONG lines, LONG bytes_per_line) {
   if (bits == nullptr || lines <= 0 || bytes_per_line <= 0) return;
   if (pixel_format == 0) {

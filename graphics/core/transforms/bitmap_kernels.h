@@ -37,6 +37,18 @@ RowScan ScanRow(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
 // True when the n bytes at a and b are the same.
 bool SameRow(const BYTE* a, const BYTE* b, ULONG n);
 
+// The row kernels of the current vector level, picked once for a page or
+// band: a sender calling through them does not ask for the level every row.
+struct RowKernels {
+  RowScan (*invert_new_row)(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
+                            ULONG before_ink);
+  RowScan (*scan_row)(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
+  bool (*same_row)(const BYTE* a, const BYTE* b, ULONG n);
+  ULONG (*invert_row)(PBYTE out, const BYTE* row, ULONG n);
+  ULONG (*strip_trail)(const BYTE* row, ULONG length);
+};
+const RowKernels& CurrentRowKernels();
+
 namespace detail {
 // The same on plain 64-bit words (the tests hold both paths to one result).
 ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n);

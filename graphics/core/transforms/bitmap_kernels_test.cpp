@@ -194,6 +194,37 @@ TEST(RowReads, ScanRowAndSameRowMatchTheBytewiseReadAtEveryLevel) {
   });
 }
 
+TEST(RowReads, KernelsOfTheLevelTheProcessorIsHeldTo) {
+  // The senders pick their kernels once a page: under a plain cap they must
+  // get the plain ones, or the plain path goes untested through them.
+  AtEveryLevel([](VectorLevel level) {
+    const RowKernels& k = CurrentRowKernels();
+    if (level == VectorLevel::kPlain) {
+      EXPECT_EQ(k.invert_new_row, &detail::InvertNewRowPortable);
+      EXPECT_EQ(k.scan_row, &detail::ScanRowPortable);
+    }
+#if defined(__x86_64__)
+    if (level == VectorLevel::kAvx512) {
+      EXPECT_EQ(k.invert_new_row, &detail::InvertNewRowAvx512);
+      EXPECT_EQ(k.scan_row, &detail::ScanRowAvx512);
+      EXPECT_EQ(k.same_row, &detail::SameRowAvx512);
+      EXPECT_EQ(k.invert_row, &detail::InvertRowAvx512);
+      EXPECT_EQ(k.strip_trail, &detail::StripTrailAvx512);
+    }
+#endif
+    // Whatever the set, it reads a row as the byte-by-byte reference does.
+    const uint8_t row[] = {0xFF, 0x0F, 0xFF, 0xFF}, before[] = {0xFF, 0x0F, 0xFF, 0xFE};
+    uint8_t out[4] = {};
+    const RowScan read = k.invert_new_row(out, row, before, 4, 0);
+    EXPECT_FALSE(read.repeat);
+    EXPECT_EQ(read.ink_end, 2u);
+    EXPECT_TRUE(k.same_row(row, row, 4));
+    EXPECT_EQ(k.invert_row(out, before, 4), 4u);
+    EXPECT_EQ(k.strip_trail(out, 3), 2u);
+    EXPECT_EQ(k.scan_row(out, nullptr, 4, 0).ink_end, 4u);
+  });
+}
+
 TEST(RowReads, BothPathsAgreeOnRandomRowsOfSparseInk) {
   // Rows with a few ink bytes scattered (as a label's), held to the plain
   // path directly; lengths not multiples of 8, 16 or 64.

@@ -55,13 +55,17 @@ ULONG EncodeRunPairsPortable(const BYTE* row, ULONG length, PBYTE out) {
 
 }  // namespace detail
 
-ULONG EncodeRunPairs(const BYTE* row, ULONG length, PBYTE out) {
+PairEncoder CurrentPairEncoder() {
 #if defined(__x86_64__)
   if (transforms::Vectors() == transforms::VectorLevel::kAvx512) {
-    return detail::EncodeRunPairsAvx512(row, length, out);
+    return &detail::EncodeRunPairsAvx512;
   }
 #endif
-  return detail::EncodeRunPairsPortable(row, length, out);
+  return &detail::EncodeRunPairsPortable;
+}
+
+ULONG EncodeRunPairs(const BYTE* row, ULONG length, PBYTE out) {
+  return CurrentPairEncoder()(row, length, out);
 }
 
 }  // namespace q7::raster

@@ -10,6 +10,10 @@ namespace q7::raster {
 // at most 2 x length; 0 for an empty row).
 ULONG EncodeRunPairs(const BYTE* row, ULONG length, PBYTE out);
 
+// The encoder of the current vector level, picked once for a page.
+using PairEncoder = ULONG (*)(const BYTE* row, ULONG length, PBYTE out);
+PairEncoder CurrentPairEncoder();
+
 namespace detail {
 // On plain words, and with AVX-512 (only called when the processor has it);
 // the tests hold both to the same bytes.

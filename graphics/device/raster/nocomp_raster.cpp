@@ -38,7 +38,11 @@ void ReverseRow(const BYTE* in, ULONG length, ULONG pixels, PBYTE out) {
 class NoCompSender {
  public:
   NoCompSender(const RasterFrame& f, const NoCompOptions& o, const RasterSink& sink)
-      : f_(f), o_(o), sink_(sink) {}
+      : f_(f),
+        o_(o),
+        sink_(sink),
+        kernels_(transforms::CurrentRowKernels()),
+        encode_pairs_(CurrentPairEncoder()) {}
 
   void Run() {
     const LONG h = static_cast<LONG>(f_.height);
@@ -91,7 +95,7 @@ class NoCompSender {
     const BYTE* row = f_.bits + static_cast<size_t>(r) * f_.bitmap_stride;
     const ULONG neighbour = o_.half_turn ? r + 1 : r - 1;
     if (f_.OneBit() && index > 0 && neighbour < f_.bitmap_lines) {
-      same = transforms::SameRow(row, f_.bits + static_cast<size_t>(neighbour) * f_.bitmap_stride,
+      same = kernels_.same_row(row, f_.bits + static_cast<size_t>(neighbour) * f_.bitmap_stride,
                                  length_);
       if (same) {
         ink = last_ink_;
@@ -99,7 +103,7 @@ class NoCompSender {
       }
     }
     if (f_.OneBit() && f_.invert_bits && !o_.half_turn) {
-      ink = transforms::InvertRow(f_.areas.converted, row, length_) != 0;
+      ink = kernels_.invert_row(f_.areas.converted, row, length_) != 0;
       row = f_.areas.converted;
     } else {
       if (!f_.OneBit()) {
@@ -108,7 +112,7 @@ class NoCompSender {
                         f_.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
         row = f_.areas.converted;
       } else if (f_.invert_bits) {
-        transforms::InvertRow(f_.areas.converted, row, length_);
+        kernels_.invert_row(f_.areas.converted, row, length_);
         row = f_.areas.converted;
       }
       if (o_.half_turn) {
@@ -116,7 +120,7 @@ class NoCompSender {
                    f_.width < 8 * length_ ? f_.width : 8 * length_, f_.areas.turned);
         row = f_.areas.turned;
       }
-      ink = RtgStripTrail(row, length_) != 0;
+      ink = kernels_.strip_trail(row, length_) != 0;
     }
     last_row_ = row;
     last_ink_ = ink;
@@ -131,7 +135,7 @@ class NoCompSender {
       std::memmove(f_.areas.packed + fill_, f_.areas.packed + last_at_, last_pairs_);
       added = last_pairs_;
     } else {
-      added = EncodeRunPairs(row, length_, f_.areas.packed + fill_);
+      added = encode_pairs_(row, length_, f_.areas.packed + fill_);
     }
     last_at_ = fill_;
     last_pairs_ = added;
@@ -170,6 +174,8 @@ class NoCompSender {
   const RasterFrame& f_;
   const NoCompOptions& o_;
   const RasterSink& sink_;
+  const transforms::RowKernels& kernels_;
+  const PairEncoder encode_pairs_;
   LONG x0_ = 0, v0_ = 0;
   ULONG length_ = 0;
   ULONG fill_ = 0;   // pair bytes of the pending block

@@ -148,6 +148,11 @@ TEST(NoCompPairs, BothEncodersWriteThePairsWorkedOutByteByByte) {
     for (size_t i = expect.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << n;
 #endif
   }
+  {
+    const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+    EXPECT_EQ(q7::raster::CurrentPairEncoder(), &q7::raster::detail::EncodeRunPairsPortable);
+    q7::transforms::LimitVectors(was);
+  }
   uint8_t none = 0xEE;
   EXPECT_EQ(q7::raster::EncodeRunPairs(&none, 0, &none), 0u);
   EXPECT_EQ(none, 0xEE);

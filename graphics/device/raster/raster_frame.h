@@ -95,6 +95,7 @@ template <class Emit>
 void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
   LONG number = VerticalStart(f);
   const ULONG rb = f.RowBytes();
+  const transforms::RowKernels& kernels = transforms::CurrentRowKernels();
   if (f.turn == Turn::kPortrait) {
     const ULONG pixels = f.width < kMaxGreyRowPixels ? f.width : kMaxGreyRowPixels;
     // Inverted rows go to areas 0 and 2 in turn, so the row before stays
@@ -111,7 +112,7 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
       if (f.OneBit() && f.invert_bits) {
         const ULONG into = r > 0 ? last ^ 1 : 0;
         const transforms::RowScan read =
-            transforms::InvertNewRow(inverted[into], row, before, copied, last_ink);
+            kernels.invert_new_row(inverted[into], row, before, copied, last_ink);
         if (read.repeat) {
           emit(PrinterRow{inverted[last], copied, last_ink, number++, false, inverted[last], true});
           continue;
@@ -121,13 +122,13 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
                         r > 0 ? inverted[last] : nullptr});
         last = into;
       } else if (f.OneBit()) {
-        const transforms::RowScan read = transforms::ScanRow(row, before, rb, last_ink);
+        const transforms::RowScan read = kernels.scan_row(row, before, rb, last_ink);
         last_ink = read.ink_end;
         emit(PrinterRow{row, rb, read.ink_end, number++, false, before, read.repeat});
       } else {
         const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, row, pixels, f.band_x,
                                        f.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
-        emit(PrinterRow{f.areas.converted, n, RtgStripTrail(f.areas.converted, n), number++,
+        emit(PrinterRow{f.areas.converted, n, kernels.strip_trail(f.areas.converted, n), number++,
                         false, nullptr});
       }
     }
@@ -156,7 +157,7 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
           const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
           const BYTE* turned = f.areas.turned + static_cast<size_t>(8 * m + j) * groups;
           const BYTE* before = (m | j) != 0 ? turned - groups : nullptr;
-          const transforms::RowScan read = transforms::ScanRow(turned, before, groups, last_ink);
+          const transforms::RowScan read = kernels.scan_row(turned, before, groups, last_ink);
           last_ink = read.ink_end;
           emit(PrinterRow{turned, groups, read.ink_end, number++, pixel >= f.width, before,
                           read.repeat});
@@ -179,7 +180,7 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
     const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, f.areas.turned, rows,
                                    f.band_x + static_cast<LONG>(column), f.band_y,
                                    ccw ? (kConvInvert | kConvTopDown) : kConvInvert);
-    emit(PrinterRow{f.areas.converted, n, RtgStripTrail(f.areas.converted, n), number++, false,
+    emit(PrinterRow{f.areas.converted, n, kernels.strip_trail(f.areas.converted, n), number++, false,
                     nullptr});
   }
 }
