@@ -6,7 +6,9 @@
 
 #include <random>
 
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/device/raster/testing/frame_fixture.h"
+#include "graphics/device/raster/testing/ink_page.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 #include "graphics/device/raster/testing/viewer_stream_decoder.h"
 
@@ -182,6 +184,53 @@ TEST(ViewerStream, RecordsAfterAPieceNeverExtendIt) {
   ASSERT_TRUE(v.ok()) << v.error;
   ASSERT_EQ(v.images[0].rows.size(), 60u);
   for (ULONG y = 40; y < 60; ++y) EXPECT_TRUE(v.images[0].rows[y].empty()) << y;
+}
+
+// The wide paths (masks, delta rows, repeat counts) send the bytes of the
+// plain ones: a label page with blank and repeated rows, a row that differs
+// from the one before in every byte, and rows of noise, upright and turned,
+// in both modes.
+TEST(AdaptiveRaster, WideAndPlainPathsSendTheSameBytes) {
+  using q7::transforms::VectorLevel;
+  if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
+  const ULONG w = 1120, h = 420;
+  const auto label = q7::testing::InkPage::Label(w, h, 3);
+  std::mt19937 rng(17);
+  for (Turn turn : {Turn::kPortrait, Turn::kLandscape90, Turn::kLandscape270}) {
+    BandFixture band(w, h);
+    for (ULONG y = 0; y < h; ++y) {
+      if (y >= 40 && y < 60) continue;  // blank rows
+      if (y >= 100 && y < 130) {
+        std::copy(band.Row(99), band.Row(99) + band.frame.bitmap_stride, band.Row(y));
+        continue;
+      }
+      if (y == 200) {
+        for (ULONG i = 0; i < w / 8; ++i) band.Row(y)[i] = static_cast<uint8_t>(~band.Row(y - 1)[i]);
+        continue;
+      }
+      if (y >= 300 && y < 320) {
+        for (ULONG i = 0; i < w / 8; ++i) band.Row(y)[i] = static_cast<uint8_t>(rng());
+        continue;
+      }
+      for (ULONG x = 0; x < w; ++x) {
+        if (label.At(x, y)) band.Ink(x, y);
+      }
+    }
+    band.frame.turn = turn;
+    std::vector<uint8_t> sent[2][2];
+    for (int plain = 0; plain < 2; ++plain) {
+      const VectorLevel was = q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
+      AdaptiveState state{};
+      sent[plain][0] = SendAdaptive(band, state);
+      AdaptiveState viewer_state{};
+      sent[plain][1] = SendViewer(band, viewer_state);
+      q7::transforms::LimitVectors(was);
+    }
+    EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, turn " << static_cast<int>(turn);
+    EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, turn " << static_cast<int>(turn);
+    const auto decoded = DecodePrinterStream(sent[0][0]);
+    EXPECT_TRUE(decoded.ok()) << decoded.error;
+  }
 }
 
 }  // namespace

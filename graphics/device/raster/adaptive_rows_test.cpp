@@ -10,7 +10,9 @@
 #include <random>
 #include <vector>
 
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/testing/ink_page.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 
 namespace {
@@ -129,6 +131,192 @@ TEST(DeltaRow, SameCommandsAsByteByByte) {
     ASSERT_EQ(out, ReferenceDelta(seed, row)) << trial;
   }
 }
+
+// Each delta-row path on its own (the built one, the word-mask one and the
+// AVX-512 one) against the byte-by-byte reference, always into a buffer of
+// exactly the documented room.
+using DeltaFn = ULONG (*)(const BYTE*, const BYTE*, ULONG, PBYTE);
+
+struct DeltaPath {
+  const char* name;
+  DeltaFn encode;
+  bool wide;  // needs the processor's AVX-512
+};
+
+class DeltaRowPaths : public ::testing::TestWithParam<DeltaPath> {
+ protected:
+  void SetUp() override {
+    if (GetParam().wide && q7::transforms::ProcessorVectors() != q7::transforms::VectorLevel::kAvx512) {
+      GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+  }
+
+  ::testing::AssertionResult SameAsReference(const Bytes& seed, const Bytes& row) {
+    Bytes out((5 * row.size()) / 4 + 1);
+    out.resize(GetParam().encode(seed.data(), row.data(), static_cast<ULONG>(row.size()), out.data()));
+    const Bytes expect = ReferenceDelta(seed, row);
+    if (out == expect) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < out.size() && at < expect.size() && out[at] == expect[at]) ++at;
+    return ::testing::AssertionFailure() << "length " << row.size() << ": " << out.size()
+                                         << " bytes for " << expect.size() << ", first differing at " << at;
+  }
+};
+
+// Where byte i of a row differs from its seed; the seed is random, so the
+// changed bytes take every value.
+struct DeltaRows {
+  Bytes seed, row;
+  explicit DeltaRows(size_t n, std::mt19937& rng) : seed(n), row(n) {
+    for (auto& b : seed) b = static_cast<uint8_t>(rng() % 3 ? 0 : rng());
+    row = seed;
+  }
+  void Change(size_t i, std::mt19937& rng) {
+    if (i < row.size()) row[i] = static_cast<uint8_t>(seed[i] + 1 + rng() % 255);
+  }
+  void ChangeRun(size_t at, size_t length, std::mt19937& rng) {
+    for (size_t i = at; i < at + length; ++i) Change(i, rng);
+  }
+};
+
+TEST_P(DeltaRowPaths, OneRunAnywhereInRowsAroundBlockEdges) {
+  // Every start and length (up to past two groups, and to the row's end) in
+  // rows that end at, just before and just past 64-byte blocks.
+  std::mt19937 rng(51);
+  for (size_t n : {1, 2, 7, 8, 9, 63, 64, 65, 127, 128, 129, 140, 191, 192, 193}) {
+    for (size_t at = 0; at < n; ++at) {
+      for (size_t run = 1; at + run <= n; run = run < 20 ? run + 1 : n - at) {
+        DeltaRows r(n, rng);
+        r.ChangeRun(at, run, rng);
+        ASSERT_TRUE(SameAsReference(r.seed, r.row)) << "run of " << run << " at " << at;
+        if (at + run == n) break;
+      }
+    }
+  }
+}
+
+TEST_P(DeltaRowPaths, RunsAndGapsNearBlockEdges) {
+  // Runs that start and end a few bytes from a block edge, with gaps that
+  // need no, one or several extension bytes, in rows up to the longest a
+  // record takes (past the encoder's windows of blocks).
+  std::mt19937 rng(53);
+  static const size_t kRuns[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 55, 56, 57, 63, 64, 65, 129};
+  static const size_t kGaps[] = {1, 2, 30, 31, 32, 33, 62, 63, 64, 285, 286, 287, 540, 541, 4096};
+  for (int trial = 0; trial < 3000; ++trial) {
+    const size_t n = trial % 50 == 0 ? kMaxAdaptiveRowBytes : 1 + rng() % (trial % 4 == 0 ? 9000 : 600);
+    DeltaRows r(n, rng);
+    // The first run starts next to a block edge, the others after their gaps.
+    size_t at = 64 * (rng() % 4) + rng() % 5;
+    at = at >= 2 ? at - 2 : at;
+    while (at < n) {
+      const size_t run = kRuns[rng() % std::size(kRuns)];
+      r.ChangeRun(at, std::min(run, n - at), rng);
+      size_t gap = kGaps[rng() % std::size(kGaps)];
+      if (rng() % 3 == 0) {
+        // Land the next run on a block edge, give or take a byte.
+        const size_t end = at + run + gap;
+        gap += (64 - end % 64) % 64 + rng() % 3;
+        gap = gap > 1 ? gap - 1 : gap;
+      }
+      at += run + gap;
+    }
+    ASSERT_TRUE(SameAsReference(r.seed, r.row)) << "trial " << trial;
+  }
+}
+
+TEST_P(DeltaRowPaths, BlocksOfManyGroups) {
+  // Busy blocks, written whole by the wide path: bytes changed at a period,
+  // at random with several densities, and around one gap of 31 or more
+  // inside a block, after a first group that follows a long gap from an
+  // earlier block, with and without the tail of a group carried over.
+  std::mt19937 rng(57);
+  for (size_t n : {64, 100, 128, 140, 200, 257}) {
+    for (size_t period = 2; period <= 12; ++period) {
+      for (size_t phase = 0; phase < period; ++phase) {
+        for (size_t width = 1; width < period; ++width) {
+          DeltaRows r(n, rng);
+          for (size_t i = phase; i < n; i += period) r.ChangeRun(i, std::min(width, n - i), rng);
+          ASSERT_TRUE(SameAsReference(r.seed, r.row)) << "period " << period << " phase " << phase;
+        }
+      }
+    }
+  }
+  for (int trial = 0; trial < 2000; ++trial) {
+    const size_t n = 1 + rng() % 700;
+    DeltaRows r(n, rng);
+    const unsigned density = 1 + rng() % 9;
+    for (size_t i = 0; i < n; ++i) {
+      if (rng() % 10 < density) r.Change(i, rng);
+    }
+    ASSERT_TRUE(SameAsReference(r.seed, r.row)) << "density " << density;
+  }
+  for (size_t carried = 0; carried <= 9; ++carried) {
+    for (size_t gap_at = 0; gap_at < 64; ++gap_at) {
+      for (size_t gap : {30, 31, 32, 40, 50}) {
+        // A run ending `carried` bytes into block 3 (so a group of it may
+        // spill over), a gap to `gap_at`, groups of two, one long gap.
+        const size_t n = 64 * 5;
+        DeltaRows r(n, rng);
+        if (carried > 0) r.ChangeRun(64 * 3 - 4, 4 + carried, rng);
+        size_t at = 64 * 3 + carried + 1 + gap_at % 8;
+        for (; at < 64 * 3 + gap_at; at += 3) r.ChangeRun(at, 2, rng);
+        for (at += gap; at < 64 * 4 + 10; at += 3) r.ChangeRun(at, 2, rng);
+        ASSERT_TRUE(SameAsReference(r.seed, r.row)) << carried << " " << gap_at << " " << gap;
+      }
+    }
+  }
+}
+
+TEST_P(DeltaRowPaths, OffsetsAtTheirLimits) {
+  // One changed byte at every offset that changes the number of extension
+  // bytes, then a second one the same distance on, in the longest row.
+  std::mt19937 rng(59);
+  for (size_t offset : {0, 1, 30, 31, 32, 285, 286, 287, 540, 541, 542, 4095, 4096, 4097, 11000}) {
+    const size_t n = kMaxAdaptiveRowBytes;
+    DeltaRows r(n, rng);
+    r.Change(offset, rng);
+    ASSERT_TRUE(SameAsReference(r.seed, r.row)) << offset;
+    r.ChangeRun(2 * offset + 1, 9, rng);
+    ASSERT_TRUE(SameAsReference(r.seed, r.row)) << offset;
+    r.Change(n - 1, rng);
+    ASSERT_TRUE(SameAsReference(r.seed, r.row)) << offset;
+  }
+  // A row that differs everywhere needs the most room, all of it.
+  for (size_t n : {size_t{1}, size_t{8}, size_t{9}, size_t{63}, size_t{64}, size_t{65}, size_t{1000}, size_t{kMaxAdaptiveRowBytes}}) {
+    DeltaRows r(n, rng);
+    r.ChangeRun(0, n, rng);
+    ASSERT_TRUE(SameAsReference(r.seed, r.row)) << n;
+  }
+}
+
+TEST_P(DeltaRowPaths, LabelRows) {
+  // Consecutive rows of a label, upright and turned, also against a blank
+  // row (the first row after blank ones) and back to blank.
+  for (bool turned : {false, true}) {
+    const auto upright = q7::testing::InkPage::Label(1120, 640, 7);
+    const auto page = turned ? upright.TurnedCounterClockwise() : upright;
+    const size_t n = page.stride();
+    const Bytes blank(n, 0);
+    Bytes previous = blank;
+    for (uint32_t y = 0; y < page.height(); ++y) {
+      const Bytes row(page.Row(y), page.Row(y) + n);
+      ASSERT_TRUE(SameAsReference(previous, row)) << "row " << y << (turned ? " turned" : "");
+      if (y % 16 == 0) {
+        ASSERT_TRUE(SameAsReference(blank, row)) << "row " << y;
+        ASSERT_TRUE(SameAsReference(row, blank)) << "row " << y;
+      }
+      previous = row;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, DeltaRowPaths,
+                         ::testing::Values(DeltaPath{"Built", &S_AdpDeltaRowComp, false},
+#if defined(__x86_64__)
+                                           DeltaPath{"Avx512", &detail::AdpDeltaRowCompAvx512, true},
+#endif
+                                           DeltaPath{"Plain", &detail::AdpDeltaRowCompPlain, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Records : public ::testing::Test {
  protected:
