@@ -145,6 +145,21 @@ Q7_WIDE_STEP bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask6
   return true;
 }
 
+// Each row of a pass is a fresh cache line the hardware does not fetch soon
+// enough (the pass goes down the bitmap a few columns wide), so the rows a
+// few tiles on are asked for ahead; only rows and columns of the pass.
+constexpr ULONG kAhead = 128;
+
+Q7_WIDE_STEP void Prefetch(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, size_t stride,
+                           ULONG from) {
+  const ULONG to = from + 64 < lines ? from + 64 : lines;
+  for (ULONG row = from; row < to; ++row) {
+    const BYTE* p = bits + row * stride + first;
+    for (ULONG c = 0; c < columns; c += 64) _mm_prefetch(reinterpret_cast<const char*>(p + c), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + columns - 1), _MM_HINT_T0);
+  }
+}
+
 // The bitmap is read a group (8 rows) by 64 byte columns at a time, whole
 // rows a load, and held by strips until the tile's 8 groups are in; only
 // tiles with ink are turned (the output is cleared first, and most of a
@@ -170,6 +185,11 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     const ULONG present = top >= lines ? 0 : (lines - top < tile_rows ? lines - top : tile_rows);
     if (present == 0) break;  // the rest of the output is blank
     const BYTE* rows = bits + static_cast<size_t>(top) * step + first;
+    // The first tiles' rows are asked for together before the first is read.
+    if (i == 0) {
+      for (ULONG ahead = 64; ahead < kAhead; ahead += 64) Prefetch(bits, lines, first, columns, step, ahead);
+    }
+    Prefetch(bits, lines, first, columns, step, top + kAhead);
     for (ULONG chunk = 0; chunk < columns; chunk += 64) {
       const ULONG width = columns - chunk < 64 ? columns - chunk : 64;
       const __mmask64 mask = width == 64 ? ~0ULL : (1ULL << width) - 1;
