@@ -29,10 +29,12 @@ constexpr ULONG kWords = kWindow / 64;
 struct Window {
   uint64_t repeats[kWords + 1];  // bit k: byte k equals byte k - 1 (never at byte 0)
   // bit k: a packet starts at byte k. In the row's last window the row's end
-  // counts as one; elsewhere the starts not yet certain are left out.
-  uint64_t starts[kWords + 3];
+  // counts as one; elsewhere the starts not yet certain are left out. Two
+  // words past the window's blocks are kept clear.
+  uint64_t starts[kWords + 2];
   uint64_t runs[kWords];         // bit k: the packet starting at k is a run
   ULONG count;                   // bytes of the window
+  ULONG words;                   // its 64-byte blocks
   ULONG known;                   // starts are certain below this offset
   bool last;
 };
@@ -42,6 +44,7 @@ constexpr auto Table(int step) {
   for (int i = 0; i < 64; ++i) {
     if (step == 0) t[i] = static_cast<BYTE>(i);                // positions
     if (step == 1) t[i] = static_cast<BYTE>((i + 63) % 64);    // the byte before
+    if (step == 4) t[i] = static_cast<BYTE>((i + 1) % 64);     // the byte after
     if (step == 2) t[i] = static_cast<BYTE>(i / 2 + (i % 2) * 64);       // first half, interleaved
     if (step == 3) t[i] = static_cast<BYTE>(32 + i / 2 + (i % 2) * 64);  // second half
   }
@@ -49,6 +52,7 @@ constexpr auto Table(int step) {
 }
 alignas(64) constexpr std::array<BYTE, 64> kPositions = Table(0);
 alignas(64) constexpr std::array<BYTE, 64> kBefore = Table(1);
+alignas(64) constexpr std::array<BYTE, 64> kFollowing = Table(4);
 alignas(64) constexpr std::array<BYTE, 64> kLowPairs = Table(2);
 alignas(64) constexpr std::array<BYTE, 64> kHighPairs = Table(3);
 
@@ -56,7 +60,9 @@ Q7_WIDE inline __m512i Load(const std::array<BYTE, 64>& t) {
   return _mm512_load_si512(static_cast<const void*>(t.data()));
 }
 
-Q7_WIDE inline uint64_t Below(ULONG n) { return n >= 64 ? ~0ULL : _bzhi_u64(~0ULL, n); }
+// Lanes below n (all of them from 64 on: the instruction keeps every bit
+// for counts of 64 to 255).
+Q7_WIDE inline uint64_t Below(ULONG n) { return _bzhi_u64(~0ULL, n < 64 ? n : 64); }
 
 // Packet starts and run flags of `count` bytes at `src`, packed as a row of
 // their own. The stretch logic (runs of one value; a literal open across
@@ -97,10 +103,11 @@ Q7_WIDE void MarkWindow(const BYTE* src, ULONG count, bool last, Window& m) {
     starts_in = late >> 63;
     runs_in = late_run >> 63;
   }
-  for (ULONG w = words; w < kWords + 3; ++w) m.starts[w] = 0;
+  m.starts[words] = m.starts[words + 1] = 0;
   // A start depends on the two bytes after it: past the row's end every byte
   // counts as one stretch, so only the last window's starts are all certain.
   m.count = count;
+  m.words = words;
   m.last = last;
   m.known = last ? count + 1 : count - 2;
   const ULONG cut = last ? count : count - 2;
@@ -114,7 +121,7 @@ Q7_WIDE inline ULONG NextStart(const Window& m, ULONG from) {
   ULONG w = from / 64;
   uint64_t bits = m.starts[w] & ~Below(from % 64);
   while (bits == 0) {
-    if (++w >= kWords + 3) return ~0u;
+    if (++w > m.words + 1) return ~0u;
     bits = m.starts[w];
   }
   return w * 64 + static_cast<ULONG>(std::countr_zero(bits));
@@ -154,15 +161,34 @@ Q7_WIDE inline ULONG PackLong(const Window& m, const BYTE* in, ULONG s, bool run
   return end;
 }
 
+// Writes the block's headers (at `head`) and bytes (at `keep`) in order:
+// each header goes just before its byte.
+Q7_WIDE inline PBYTE Squeeze(PBYTE out, __m512i headers, __m512i bytes, uint64_t head,
+                             uint64_t keep, __m512i low_pairs, __m512i high_pairs) {
+  constexpr uint64_t kEven = 0x5555555555555555ULL;
+  constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
+  const __m512i lo = _mm512_permutex2var_epi8(headers, low_pairs, bytes);
+  const __m512i hi = _mm512_permutex2var_epi8(headers, high_pairs, bytes);
+  const uint64_t lo_mask = _pdep_u64(head, kEven) | _pdep_u64(keep, kOdd);
+  const uint64_t hi_mask = _pdep_u64(head >> 32, kEven) | _pdep_u64(keep >> 32, kOdd);
+  const int lo_n = std::popcount(lo_mask), hi_n = std::popcount(hi_mask);
+  _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(lo_n)),
+                          _mm512_maskz_compress_epi8(lo_mask, lo));
+  out += lo_n;
+  _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(hi_n)),
+                          _mm512_maskz_compress_epi8(hi_mask, hi));
+  return out + hi_n;
+}
+
 // Writes the packets of one window from offset 0; returns the offset the
 // next window starts at (`count` when the window is done).
 Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
   const __m512i positions = Load(kPositions);
+  const __m512i following = Load(kFollowing);
   const __m512i low_pairs = Load(kLowPairs);
   const __m512i high_pairs = Load(kHighPairs);
   const __m512i long_packet = _mm512_set1_epi8(static_cast<char>(kMaxPacket));
-  constexpr uint64_t kEven = 0x5555555555555555ULL;
-  constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
+  const __m512i one = _mm512_set1_epi8(1);
   const ULONG count = m.count;
   PBYTE out = out_ref;
   ULONG from = 0;  // bytes before it are written
@@ -173,49 +199,50 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
     // Starts of the block, and with the row's end when it lies in the block.
     const uint64_t ends = m.starts[w] & ~Below(from - base);
     const uint64_t starts = ends & live;
-    // Where the block's last packet ends, when it is within 128 bytes of
-    // the block (255: further, or not certain).
-    const uint64_t s1 = m.starts[w + 1], s2 = m.starts[w + 2];
-    const ULONG beyond = s1 != 0 ? 64 + static_cast<ULONG>(std::countr_zero(s1))
-                         : s2 != 0 ? 128 + static_cast<ULONG>(std::countr_zero(s2))
-                                   : 255;
-    const ULONG nb = beyond < 255 ? beyond : 255;
-    const __m512i at = _mm512_maskz_compress_epi8(starts, positions);
-    __m512i next = _mm512_maskz_compress_epi8(ends & (ends - 1), positions);
-    const int total = std::popcount(ends);
-    if (total > 0) {
-      next = _mm512_mask_mov_epi8(next, 1ULL << (total - 1),
-                                  _mm512_set1_epi8(static_cast<char>(nb)));
-    }
-    // n - 1 for each packet in order; a run's header is its negation.
-    const __m512i less = _mm512_sub_epi8(_mm512_sub_epi8(next, at), _mm512_set1_epi8(1));
-    const uint64_t longs = _mm512_cmpge_epu8_mask(less, long_packet) & Below(std::popcount(starts));
-    ULONG stop = 64;
-    if (longs != 0) {
-      stop = static_cast<ULONG>(std::countr_zero(_pdep_u64(longs & (0 - longs), starts)));
-    }
-    const __m512i spread = _mm512_maskz_expand_epi8(starts, less);
-    const __m512i headers =
-        _mm512_mask_sub_epi8(spread, m.runs[w], _mm512_setzero_si512(), spread);
-    const uint64_t take = live & Below(stop);
-    const uint64_t head = starts & take;
-    const uint64_t keep = (starts | ~m.repeats[w]) & take;
-    const __m512i bytes = _mm512_maskz_loadu_epi8(Below(count - base), in + base);
-    const __m512i lo = _mm512_permutex2var_epi8(headers, low_pairs, bytes);
-    const __m512i hi = _mm512_permutex2var_epi8(headers, high_pairs, bytes);
-    const uint64_t lo_mask = _pdep_u64(head, kEven) | _pdep_u64(keep, kOdd);
-    const uint64_t hi_mask = _pdep_u64(head >> 32, kEven) | _pdep_u64(keep >> 32, kOdd);
-    const int lo_n = std::popcount(lo_mask), hi_n = std::popcount(hi_mask);
-    _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(lo_n)),
-                            _mm512_maskz_compress_epi8(lo_mask, lo));
-    out += lo_n;
-    _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(hi_n)),
-                            _mm512_maskz_compress_epi8(hi_mask, hi));
-    out += hi_n;
-    if (stop == 64) {
+    if (starts == 0) {
+      // Inside one packet: the bytes of a literal go out as they are, those
+      // of a run not at all (most blocks of a label row, blank or solid).
+      const uint64_t keep = ~m.repeats[w] & live;
+      if (keep != 0) {
+        const __m512i bytes = _mm512_maskz_loadu_epi8(live, in + base);
+        _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(std::popcount(keep))),
+                                _mm512_maskz_compress_epi8(keep, bytes));
+        out += std::popcount(keep);
+      }
       from = base + 64;
       continue;
     }
+    // Where the block's last packet ends, when it is within 128 bytes of
+    // the block (255: further, or not certain).
+    const uint64_t s1 = m.starts[w + 1], s2 = m.starts[w + 2];
+    ULONG nb = 255;
+    if (s2 != 0) nb = 128 + static_cast<ULONG>(_tzcnt_u64(s2));
+    if (s1 != 0) nb = 64 + static_cast<ULONG>(_tzcnt_u64(s1));
+    // Start positions in order (the row's end last, if here); each one's
+    // next is the position after it.
+    const __m512i at = _mm512_maskz_compress_epi8(ends, positions);
+    const __m512i next =
+        _mm512_mask_mov_epi8(_mm512_maskz_permutexvar_epi8(~0ULL, following, at),
+                             1ULL << (std::popcount(ends) - 1),
+                             _mm512_set1_epi8(static_cast<char>(nb)));
+    // n - 1 for each packet in order; a run's header is its negation.
+    const __m512i less = _mm512_sub_epi8(next, _mm512_add_epi8(at, one));
+    const uint64_t longs = _mm512_cmpge_epu8_mask(less, long_packet) & Below(std::popcount(starts));
+    const __m512i spread = _mm512_maskz_expand_epi8(starts, less);
+    const __m512i headers =
+        _mm512_mask_sub_epi8(spread, m.runs[w], _mm512_setzero_si512(), spread);
+    const __m512i bytes = _mm512_maskz_loadu_epi8(Below(count - base), in + base);
+    const uint64_t keep = (starts | ~m.repeats[w]) & live;
+    // Nothing written depends on the packet lengths unless one is too long,
+    // so blocks do not wait on each other.
+    if (longs == 0) [[likely]] {
+      out = Squeeze(out, headers, bytes, starts, keep, low_pairs, high_pairs);
+      from = base + 64;
+      continue;
+    }
+    const ULONG stop = static_cast<ULONG>(std::countr_zero(_pdep_u64(longs & (0 - longs), starts)));
+    out = Squeeze(out, headers, bytes, starts & Below(stop), keep & Below(stop), low_pairs,
+                  high_pairs);
     bool restart = false;
     from = PackLong(m, in, base + stop, ((m.runs[w] >> stop) & 1) != 0, out, restart);
     if (restart) break;
