@@ -14,7 +14,7 @@
 #include <cstring>
 
 #define Q7_WIDE \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt")))
 
 namespace q7::transforms::detail {
 namespace {
@@ -63,6 +63,12 @@ Q7_WIDE inline __m512i Load(const std::array<BYTE, 64>& t) {
 // Lanes below n (all of them from 64 on: the instruction keeps every bit
 // for counts of 64 to 255).
 Q7_WIDE inline uint64_t Below(ULONG n) { return _bzhi_u64(~0ULL, n < 64 ? n : 64); }
+Q7_WIDE inline uint64_t BelowUpTo64(ULONG n) { return _bzhi_u64(~0ULL, n); }
+
+// Bits of `low` moved down by `n`, with the low bits of `high` coming in on top.
+inline uint64_t Down(uint64_t low, uint64_t high, int n) {
+  return static_cast<uint64_t>(((static_cast<unsigned __int128>(high) << 64) | low) >> n);
+}
 
 // Packet starts and run flags of `count` bytes at `src`, packed as a row of
 // their own. The stretch logic (runs of one value; a literal open across
@@ -84,24 +90,30 @@ Q7_WIDE void MarkWindow(const BYTE* src, ULONG count, bool last, Window& m) {
     m.repeats[w] = r;
   }
   m.repeats[words] = 0;
-  uint64_t carry = 0, starts_in = 0, runs_in = 0;
+  unsigned char carry = 0;            // a literal is open at the next word's first byte
+  uint64_t late_in = 0, late_run_in = 0;  // the previous word's late starts, moved up
   for (ULONG w = 0; w < words; ++w) {
+    // Stretch starts; past the window every byte counts as one, and the
+    // window's first byte starts one whatever precedes it.
     const uint64_t c = ~m.repeats[w] | (w == 0 ? 1u : 0u);
     const uint64_t next = ~m.repeats[w + 1];
-    const uint64_t c1 = (c >> 1) | (next << 63);
-    const uint64_t c2 = (c >> 2) | (next << 62);
-    const uint64_t one = c & c1;
-    const uint64_t longer = c & ~c1;
-    const uint64_t three = longer & ~c2;
-    const uint64_t a = ~three, b = one;
-    const uint64_t sum = a + b + carry;
-    const uint64_t open = sum ^ a ^ b;
-    carry = ((a & b) | ((a ^ b) & open)) >> 63;
+    const uint64_t c1 = Down(c, next, 1);  // a stretch starts one byte later
+    const uint64_t c2 = Down(c, next, 2);  // two bytes later
+    const uint64_t one = c & c1;           // stretches of one byte
+    const uint64_t longer = c & ~c1;       // of two or more
+    const uint64_t three = longer & ~c2;   // of three or more
+    // One-byte stretches generate a carry, those of three or more kill it:
+    // the carry into a byte tells whether a literal is open there.
+    unsigned long long sum;
+    carry = _addcarry_u64(carry, ~three, one, &sum);
+    const uint64_t open = sum ^ ~three ^ one;
+    // Outside a literal a packet starts at each stretch; inside one, one
+    // byte into each stretch of two or more (a run when three or more).
     const uint64_t late = longer & open, late_run = three & open;
-    m.starts[w] = (c & ~open) | (late << 1) | starts_in;
-    m.runs[w] = (longer & ~open) | (late_run << 1) | runs_in;
-    starts_in = late >> 63;
-    runs_in = late_run >> 63;
+    m.starts[w] = (c & ~open) | (late << 1) | (late_in >> 63);
+    m.runs[w] = (longer & ~open) | (late_run << 1) | (late_run_in >> 63);
+    late_in = late;
+    late_run_in = late_run;
   }
   m.starts[words] = m.starts[words + 1] = 0;
   // A start depends on the two bytes after it: past the row's end every byte
@@ -172,10 +184,10 @@ Q7_WIDE inline PBYTE Squeeze(PBYTE out, __m512i headers, __m512i bytes, uint64_t
   const uint64_t lo_mask = _pdep_u64(head, kEven) | _pdep_u64(keep, kOdd);
   const uint64_t hi_mask = _pdep_u64(head >> 32, kEven) | _pdep_u64(keep >> 32, kOdd);
   const int lo_n = std::popcount(lo_mask), hi_n = std::popcount(hi_mask);
-  _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(lo_n)),
+  _mm512_mask_storeu_epi8(out, BelowUpTo64(static_cast<ULONG>(lo_n)),
                           _mm512_maskz_compress_epi8(lo_mask, lo));
   out += lo_n;
-  _mm512_mask_storeu_epi8(out, Below(static_cast<ULONG>(hi_n)),
+  _mm512_mask_storeu_epi8(out, BelowUpTo64(static_cast<ULONG>(hi_n)),
                           _mm512_maskz_compress_epi8(hi_mask, hi));
   return out + hi_n;
 }
@@ -187,7 +199,6 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
   const __m512i following = Load(kFollowing);
   const __m512i low_pairs = Load(kLowPairs);
   const __m512i high_pairs = Load(kHighPairs);
-  const __m512i long_packet = _mm512_set1_epi8(static_cast<char>(kMaxPacket));
   const __m512i one = _mm512_set1_epi8(1);
   const ULONG count = m.count;
   PBYTE out = out_ref;
@@ -218,16 +229,17 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
     ULONG nb = 255;
     if (s2 != 0) nb = 128 + static_cast<ULONG>(_tzcnt_u64(s2));
     if (s1 != 0) nb = 64 + static_cast<ULONG>(_tzcnt_u64(s1));
-    // Start positions in order (the row's end last, if here); each one's
-    // next is the position after it.
-    const __m512i at = _mm512_maskz_compress_epi8(ends, positions);
-    const __m512i next =
-        _mm512_mask_mov_epi8(_mm512_maskz_permutexvar_epi8(~0ULL, following, at),
-                             1ULL << (std::popcount(ends) - 1),
-                             _mm512_set1_epi8(static_cast<char>(nb)));
+    // Start positions in order (the row's end last, if here), then nb in
+    // the lanes past them: each one's next is the lane after it.
+    const __m512i at =
+        _mm512_mask_compress_epi8(_mm512_set1_epi8(static_cast<char>(nb)), ends, positions);
+    const __m512i next = _mm512_maskz_permutexvar_epi8(~0ULL, following, at);
     // n - 1 for each packet in order; a run's header is its negation.
     const __m512i less = _mm512_sub_epi8(next, _mm512_add_epi8(at, one));
-    const uint64_t longs = _mm512_cmpge_epu8_mask(less, long_packet) & Below(std::popcount(starts));
+    // Packets are shorter than a block but for the block's last one, which
+    // may reach past 128 bytes only when it ends beyond the block.
+    const ULONG last = 63 - static_cast<ULONG>(_lzcnt_u64(ends));
+    const bool too_long = ((starts >> last) & 1) != 0 && nb - last > kMaxPacket;
     const __m512i spread = _mm512_maskz_expand_epi8(starts, less);
     const __m512i headers =
         _mm512_mask_sub_epi8(spread, m.runs[w], _mm512_setzero_si512(), spread);
@@ -235,12 +247,12 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
     const uint64_t keep = (starts | ~m.repeats[w]) & live;
     // Nothing written depends on the packet lengths unless one is too long,
     // so blocks do not wait on each other.
-    if (longs == 0) [[likely]] {
+    if (!too_long) [[likely]] {
       out = Squeeze(out, headers, bytes, starts, keep, low_pairs, high_pairs);
       from = base + 64;
       continue;
     }
-    const ULONG stop = static_cast<ULONG>(std::countr_zero(_pdep_u64(longs & (0 - longs), starts)));
+    const ULONG stop = last;
     out = Squeeze(out, headers, bytes, starts & Below(stop), keep & Below(stop), low_pairs,
                   high_pairs);
     bool restart = false;
