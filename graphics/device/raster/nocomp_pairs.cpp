@@ -19,10 +19,11 @@ constexpr ULONG kMaskWindow = 2048;
 
 namespace detail {
 
-ULONG EncodeRunPairsPortable(const BYTE* row, ULONG length, PBYTE out) {
+RunPairs EncodeRunPairsPortable(const BYTE* row, ULONG length, BYTE flip, PBYTE out) {
   uint64_t repeats[transforms::MaskWords(kMaskWindow)];
   PBYTE p = out;
   ULONG open = 0;  // start of the stretch not yet written
+  unsigned any = 0;  // the written bytes ORed
   static_assert(std::endian::native == std::endian::little);
   auto put = [&](ULONG n, BYTE b) {
     const auto pair = static_cast<uint16_t>(n | (ULONG{b} << 8));  // count first in memory
@@ -30,7 +31,8 @@ ULONG EncodeRunPairsPortable(const BYTE* row, ULONG length, PBYTE out) {
     p += 2;
   };
   auto close = [&](ULONG end) {
-    const BYTE b = row[open];
+    const auto b = static_cast<BYTE>(row[open] ^ flip);
+    any |= b;
     ULONG n = end - open;
     for (; n > 255; n -= 255) put(255, b);
     put(n, b);
@@ -50,7 +52,7 @@ ULONG EncodeRunPairsPortable(const BYTE* row, ULONG length, PBYTE out) {
     }
   }
   if (length > 0) close(length);
-  return static_cast<ULONG>(p - out);
+  return {static_cast<ULONG>(p - out), any != 0};
 }
 
 }  // namespace detail
@@ -64,8 +66,8 @@ PairEncoder CurrentPairEncoder() {
   return &detail::EncodeRunPairsPortable;
 }
 
-ULONG EncodeRunPairs(const BYTE* row, ULONG length, PBYTE out) {
-  return CurrentPairEncoder()(row, length, out);
+RunPairs EncodeRunPairs(const BYTE* row, ULONG length, BYTE flip, PBYTE out) {
+  return CurrentPairEncoder()(row, length, flip, out);
 }
 
 }  // namespace q7::raster

@@ -6,20 +6,29 @@
 
 namespace q7::raster {
 
-// Appends the row's pairs at out and returns the bytes added (two a pair, so
-// at most 2 x length; 0 for an empty row).
-ULONG EncodeRunPairs(const BYTE* row, ULONG length, PBYTE out);
+// What a row's pairs took: the bytes appended, and whether any of the
+// row's bytes (after the flip) is non-zero, which a sender needs to leave
+// out a blank row.
+struct RunPairs {
+  ULONG bytes;
+  bool ink;
+};
+
+// Appends the pairs of the row's bytes, each XORed with `flip` (0xFF reads a
+// bitmap in the engine's polarity straight into printer polarity), at out:
+// two bytes a pair, so at most 2 x length; nothing for an empty row.
+RunPairs EncodeRunPairs(const BYTE* row, ULONG length, BYTE flip, PBYTE out);
 
 // The encoder of the current vector level, picked once for a page.
-using PairEncoder = ULONG (*)(const BYTE* row, ULONG length, PBYTE out);
+using PairEncoder = RunPairs (*)(const BYTE* row, ULONG length, BYTE flip, PBYTE out);
 PairEncoder CurrentPairEncoder();
 
 namespace detail {
 // On plain words, and with AVX-512 (only called when the processor has it);
 // the tests hold both to the same bytes.
-ULONG EncodeRunPairsPortable(const BYTE* row, ULONG length, PBYTE out);
+RunPairs EncodeRunPairsPortable(const BYTE* row, ULONG length, BYTE flip, PBYTE out);
 #if defined(__x86_64__)
-ULONG EncodeRunPairsAvx512(const BYTE* row, ULONG length, PBYTE out);
+RunPairs EncodeRunPairsAvx512(const BYTE* row, ULONG length, BYTE flip, PBYTE out);
 #endif
 }  // namespace detail
 

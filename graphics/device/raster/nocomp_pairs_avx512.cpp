@@ -44,11 +44,13 @@ constexpr PairTables kTables = [] {
 
 }  // namespace
 
-Q7_WIDE ULONG EncodeRunPairsAvx512(const BYTE* row, ULONG length, PBYTE out) {
+Q7_WIDE RunPairs EncodeRunPairsAvx512(const BYTE* row, ULONG length, BYTE flip, PBYTE out) {
   const __m512i ends = _mm512_load_si512(kTables.ends);
   const __m512i before = _mm512_load_si512(kTables.before);
   const __m512i low = _mm512_load_si512(kTables.low);
   const __m512i high = _mm512_load_si512(kTables.high);
+  const __m512i flips = _mm512_set1_epi8(static_cast<char>(flip));
+  __m512i any = _mm512_setzero_si512();  // the written bytes ORed
   PBYTE p = out;
   ULONG open = 0;  // start of the stretch not yet written
   for (ULONG base = 0; base < length; base += 64) {
@@ -62,13 +64,15 @@ Q7_WIDE ULONG EncodeRunPairsAvx512(const BYTE* row, ULONG length, PBYTE out) {
     if (last == 0) continue;  // the block lies inside one stretch
     const ULONG pairs = static_cast<ULONG>(_mm_popcnt_u64(last));
     const __m512i at = _mm512_maskz_compress_epi8(last, ends);
-    const __m512i bytes = _mm512_maskz_compress_epi8(last, v);
+    // Flipped before they are packed, so the lanes past the pairs stay zero.
+    const __m512i bytes = _mm512_maskz_compress_epi8(last, _mm512_xor_si512(v, flips));
+    any = _mm512_or_si512(any, bytes);
     __m512i counts = _mm512_sub_epi8(at, _mm512_maskz_permutexvar_epi8(~__mmask64{1}, before, at));
     // The first stretch began at `open`, maybe blocks before: its count is
     // made here, cut into 255s first where it is longer.
     ULONG first = base + static_cast<ULONG>(_tzcnt_u64(last)) + 1 - open;
     if (first > 255) {
-      const BYTE b = row[open];
+      const auto b = static_cast<BYTE>(row[open] ^ flip);
       for (; first > 255; first -= 255) {
         p[0] = 255;
         p[1] = b;
@@ -87,7 +91,7 @@ Q7_WIDE ULONG EncodeRunPairsAvx512(const BYTE* row, ULONG length, PBYTE out) {
     p += 2 * pairs;
     open = base + 64 - static_cast<ULONG>(_lzcnt_u64(last));
   }
-  return static_cast<ULONG>(p - out);
+  return {static_cast<ULONG>(p - out), _mm512_test_epi8_mask(any, any) != 0};
 }
 
 }  // namespace q7::raster::detail

@@ -42,7 +42,12 @@ class NoCompSender {
         o_(o),
         sink_(sink),
         kernels_(transforms::CurrentRowKernels()),
-        encode_pairs_(CurrentPairEncoder()) {}
+        encode_pairs_(CurrentPairEncoder()),
+        // The pairs can flip the engine's bitmap into printer polarity as
+        // they are made: such rows are not inverted first, and their ink is
+        // known once their pairs are.
+        read_by_pairs_(!o.raw_rows && f.OneBit() && f.invert_bits && !o.half_turn),
+        flip_(read_by_pairs_ ? 0xFF : 0x00) {}
 
   void Run() {
     const LONG h = static_cast<LONG>(f_.height);
@@ -64,14 +69,16 @@ class NoCompSender {
       const ULONG r = o_.half_turn ? f_.height - 1 - index : index;
       bool ink = false, same = false;
       const BYTE* row = TakeRow(index, r, ink, same);
+      if (ink && !o_.raw_rows) {
+        if (rows_ == 0) first_ = index;
+        ink = AddPairs(row, same);
+      }
       if (!ink) {
         last_pairs_ = 0;
         Flush();
       } else if (o_.raw_rows) {
         SendRawRow(row, index);
       } else {
-        if (rows_ == 0) first_ = index;
-        AddPairs(row, same);
         ++rows_;
         if (static_cast<ULONGLONG>(length_) * rows_ >= kNoCompBlockBytes) Flush();
       }
@@ -102,7 +109,9 @@ class NoCompSender {
         return last_row_;
       }
     }
-    if (f_.OneBit() && f_.invert_bits && !o_.half_turn) {
+    if (read_by_pairs_) {
+      ink = true;  // until the pairs tell
+    } else if (f_.OneBit() && f_.invert_bits && !o_.half_turn) {
       ink = kernels_.invert_row(f_.areas.converted, row, length_) != 0;
       row = f_.areas.converted;
     } else {
@@ -128,18 +137,25 @@ class NoCompSender {
   }
 
   // A row equal to the printed row just before it has the same pairs: they
-  // are copied instead of encoded again.
-  void AddPairs(const BYTE* row, bool same) {
+  // are copied instead of encoded again. False for a row that turns out
+  // blank (its pairs, left past the block's end, are dropped).
+  bool AddPairs(const BYTE* row, bool same) {
     ULONG added;
     if (same && last_pairs_ != 0) {
       std::memmove(f_.areas.packed + fill_, f_.areas.packed + last_at_, last_pairs_);
       added = last_pairs_;
     } else {
-      added = encode_pairs_(row, length_, f_.areas.packed + fill_);
+      const RunPairs pairs = encode_pairs_(row, length_, flip_, f_.areas.packed + fill_);
+      if (!pairs.ink) {
+        last_ink_ = false;
+        return false;
+      }
+      added = pairs.bytes;
     }
     last_at_ = fill_;
     last_pairs_ = added;
     fill_ += added;
+    return true;
   }
 
   // The row's position and size commands: all but its vertical position
@@ -176,6 +192,8 @@ class NoCompSender {
   const RasterSink& sink_;
   const transforms::RowKernels& kernels_;
   const PairEncoder encode_pairs_;
+  const bool read_by_pairs_;
+  const BYTE flip_;
   LONG x0_ = 0, v0_ = 0;
   ULONG length_ = 0;
   ULONG fill_ = 0;   // pair bytes of the pending block

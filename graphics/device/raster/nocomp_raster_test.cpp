@@ -131,22 +131,32 @@ std::vector<std::vector<uint8_t>> PairRows() {
 }
 
 TEST(NoCompPairs, BothEncodersWriteThePairsWorkedOutByteByByte) {
+  // Each row as it stands and flipped (read from the engine's polarity).
   const bool wide = q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kAvx512;
+  using q7::raster::RunPairs;
   for (const auto& row : PairRows()) {
     const auto n = static_cast<ULONG>(row.size());
-    const auto expect = ReferencePairs(row.data(), n);
-    // Room for the most pairs a row can have and a guard past it.
-    std::vector<uint8_t> out(2 * n + 64, 0xEE);
-    ASSERT_EQ(q7::raster::detail::EncodeRunPairsPortable(row.data(), n, out.data()), expect.size());
-    ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << n;
+    for (const BYTE flip : {BYTE{0x00}, BYTE{0xFF}}) {
+      std::vector<uint8_t> flipped = row;
+      for (auto& b : flipped) b = static_cast<uint8_t>(b ^ flip);
+      const auto expect = ReferencePairs(flipped.data(), n);
+      const bool ink = CheckLineData(flipped.data(), n) != FALSE;
+      // Room for the most pairs a row can have and a guard past it.
+      std::vector<uint8_t> out(2 * n + 64, 0xEE);
+      const RunPairs plain = q7::raster::detail::EncodeRunPairsPortable(row.data(), n, flip, out.data());
+      ASSERT_EQ(plain.bytes, expect.size());
+      ASSERT_EQ(plain.ink, ink) << n;
+      ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << n;
 #if defined(__x86_64__)
-    if (!wide) continue;
-    std::fill(out.begin(), out.end(), 0xEE);
-    ASSERT_EQ(q7::raster::detail::EncodeRunPairsAvx512(row.data(), n, out.data()), expect.size())
-        << n;
-    ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << n;
-    for (size_t i = expect.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << n;
+      if (!wide) continue;
+      std::fill(out.begin(), out.end(), 0xEE);
+      const RunPairs got = q7::raster::detail::EncodeRunPairsAvx512(row.data(), n, flip, out.data());
+      ASSERT_EQ(got.bytes, expect.size()) << n;
+      ASSERT_EQ(got.ink, ink) << n;
+      ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << n;
+      for (size_t i = expect.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << n;
 #endif
+    }
   }
   {
     const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
@@ -154,14 +164,17 @@ TEST(NoCompPairs, BothEncodersWriteThePairsWorkedOutByteByByte) {
     q7::transforms::LimitVectors(was);
   }
   uint8_t none = 0xEE;
-  EXPECT_EQ(q7::raster::EncodeRunPairs(&none, 0, &none), 0u);
+  const RunPairs empty = q7::raster::EncodeRunPairs(&none, 0, 0xFF, &none);
+  EXPECT_EQ(empty.bytes, 0u);
+  EXPECT_FALSE(empty.ink);
   EXPECT_EQ(none, 0xEE);
   if (!wide) GTEST_SKIP() << "no AVX-512 here: the plain encoder alone was checked";
 }
 
 TEST(NoCompRaster, PlainAndWideKernelsSendTheSameBlocks) {
   // Whole bands (blocks closing at 8000 bytes and at blank rows, repeated
-  // rows copying their pairs, raw rows, the half turn) through both levels.
+  // rows copying their pairs, raw rows, the half turn), in printer polarity
+  // and read inverted, through both levels.
   if (q7::transforms::ProcessorVectors() != q7::transforms::VectorLevel::kAvx512) {
     GTEST_SKIP() << "no AVX-512 here";
   }
@@ -188,8 +201,18 @@ TEST(NoCompRaster, PlainAndWideKernelsSendTheSameBlocks) {
         const auto plain = Send(band, options);
         q7::transforms::LimitVectors(q7::transforms::VectorLevel::kAvx512);
         const auto wide = Send(band, options);
+        // The same band in the engine's polarity, read inverted at either level.
+        for (auto& b : band.Bits()) b = static_cast<uint8_t>(~b);
+        band.frame.invert_bits = true;
+        const auto wide_inverted = Send(band, options);
+        q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+        const auto plain_inverted = Send(band, options);
+        for (auto& b : band.Bits()) b = static_cast<uint8_t>(~b);
+        band.frame.invert_bits = false;
         q7::transforms::LimitVectors(was);
         ASSERT_EQ(plain, wide) << width << " raw " << raw << " half " << half;
+        ASSERT_EQ(plain_inverted, plain) << width << " raw " << raw << " half " << half;
+        ASSERT_EQ(wide_inverted, plain) << width << " raw " << raw << " half " << half;
       }
     }
   }
