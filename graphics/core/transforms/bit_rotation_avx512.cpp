@@ -114,7 +114,7 @@ Q7_WIDE_STEP void StoreRows(__m512i v, PBYTE row0, size_t groups) {
                         __builtin_shufflevector(v, v, 4, 5), __builtin_shufflevector(v, v, 6, 7)};
   for (int k = 0; k < 4; ++k) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(row0 + 2 * k * groups), x[k]);
-    _mm_storeh_pd(reinterpret_cast<double*>(row0 + (2 * k + 1) * groups), _mm_castsi128_pd(x[k]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row0 + (2 * k + 1) * groups), _mm_unpackhi_epi64(x[k], x[k]));
   }
 }
 
