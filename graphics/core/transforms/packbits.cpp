@@ -19,7 +19,9 @@
 // A packet longer than 128 bytes is cut at 128. Packing can always go on from
 // any packet start as if the row began there, since a packet start looks only
 // at the bytes from it on: that is how windows follow each other, and how the
-// rare cut that changes what follows is dealt with.
+// rare cut that changes what follows is dealt with. Where the processor has
+// AVX-512, packbits_avx512.cpp writes the same packets 64 bytes at a step;
+// this path is the reference it is tested against, and the fallback.
 #include "graphics/core/transforms/packbits.h"
 
 #include <bit>

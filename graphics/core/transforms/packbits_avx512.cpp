@@ -36,7 +36,6 @@ struct Window {
   ULONG count;                   // bytes of the window
   ULONG words;                   // its 64-byte blocks
   ULONG known;                   // starts are certain below this offset
-  bool last;
 };
 
 constexpr auto Table(int step) {
@@ -44,17 +43,17 @@ constexpr auto Table(int step) {
   for (int i = 0; i < 64; ++i) {
     if (step == 0) t[i] = static_cast<BYTE>(i);                // positions
     if (step == 1) t[i] = static_cast<BYTE>((i + 63) % 64);    // the byte before
-    if (step == 4) t[i] = static_cast<BYTE>((i + 1) % 64);     // the byte after
-    if (step == 2) t[i] = static_cast<BYTE>(i / 2 + (i % 2) * 64);       // first half, interleaved
-    if (step == 3) t[i] = static_cast<BYTE>(32 + i / 2 + (i % 2) * 64);  // second half
+    if (step == 2) t[i] = static_cast<BYTE>((i + 1) % 64);     // the byte after
+    if (step == 3) t[i] = static_cast<BYTE>(i / 2 + (i % 2) * 64);       // first half, interleaved
+    if (step == 4) t[i] = static_cast<BYTE>(32 + i / 2 + (i % 2) * 64);  // second half
   }
   return t;
 }
 alignas(64) constexpr std::array<BYTE, 64> kPositions = Table(0);
 alignas(64) constexpr std::array<BYTE, 64> kBefore = Table(1);
-alignas(64) constexpr std::array<BYTE, 64> kFollowing = Table(4);
-alignas(64) constexpr std::array<BYTE, 64> kLowPairs = Table(2);
-alignas(64) constexpr std::array<BYTE, 64> kHighPairs = Table(3);
+alignas(64) constexpr std::array<BYTE, 64> kFollowing = Table(2);
+alignas(64) constexpr std::array<BYTE, 64> kLowPairs = Table(3);
+alignas(64) constexpr std::array<BYTE, 64> kHighPairs = Table(4);
 
 Q7_WIDE inline __m512i Load(const std::array<BYTE, 64>& t) {
   return _mm512_load_si512(static_cast<const void*>(t.data()));
@@ -120,7 +119,6 @@ Q7_WIDE void MarkWindow(const BYTE* src, ULONG count, bool last, Window& m) {
   // counts as one stretch, so only the last window's starts are all certain.
   m.count = count;
   m.words = words;
-  m.last = last;
   m.known = last ? count + 1 : count - 2;
   const ULONG cut = last ? count : count - 2;
   m.starts[cut / 64] &= Below(cut % 64);
@@ -155,7 +153,7 @@ Q7_WIDE inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run) {
 // set when the next window has to begin there instead (after a cut the
 // rest may pack differently, or the end lies beyond the certain starts).
 Q7_WIDE inline ULONG PackLong(const Window& m, const BYTE* in, ULONG s, bool run, PBYTE& out,
-                      bool& restart) {
+                              bool& restart) {
   const ULONG b = NextStart(m, s + 1);
   const ULONG end = b == ~0u ? m.known : b;
   while (end - s > kMaxPacket) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
 
 #include "graphics/device/raster/testing/frame_fixture.h"
@@ -150,6 +151,40 @@ TEST(TiffRaster, TurnedPagesDecodeToTheTurnedBitmap) {
       EXPECT_TRUE(printed == expect) << "format " << format << " turn " << static_cast<int>(turn)
                                      << ": " << printed.Difference(expect);
     }
+  }
+}
+
+// The wide PackBits path and the plain one give the same stream for label
+// bands: bars and strokes, wide blank margins (runs past 128 bytes), rows
+// repeated and rows of noise, in every turn.
+TEST(TiffRaster, SameStreamOnEveryVectorLevel) {
+  if (q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kPlain) {
+    GTEST_SKIP() << "no AVX-512 on this processor";
+  }
+  std::mt19937 rng(41);
+  for (Turn turn : {Turn::kPortrait, Turn::kLandscape90, Turn::kLandscape270}) {
+    const ULONG w = 1345, h = 120;
+    BandFixture band(w, h);
+    for (ULONG y = 0; y < h; ++y) {
+      if (y > 0 && rng() % 3 == 0) {
+        std::memcpy(band.Row(y), band.Row(y - 1), (w + 7) / 8);
+        continue;
+      }
+      const bool noise = rng() % 10 == 0;
+      for (ULONG x = 0; x < w; ++x) {
+        const bool bar = (x / 24) % 5 == 1 && x > 1000;
+        const bool stroke = x > 200 && x < 700 && (x * 13 + y * 7) % 11 < 3;
+        if (bar || stroke || (noise && rng() % 2 == 0)) band.Ink(x, y);
+      }
+    }
+    band.frame.turn = turn;
+    const auto wide = Send(band);
+    const auto old = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+    const auto plain = Send(band);
+    q7::transforms::LimitVectors(old);
+    EXPECT_EQ(wide, plain) << "turn " << static_cast<int>(turn);
+    const auto s = DecodePrinterStream(wide);
+    ASSERT_TRUE(s.ok()) << s.error;
   }
 }
 
