@@ -10,7 +10,8 @@
 #include <bit>
 #include <cstring>
 
-#define Q7_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+#define Q7_WIDE \
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 
 namespace q7::raster::detail {
 namespace {
@@ -79,7 +80,8 @@ Q7_WIDE inline PBYTE PutFills(PBYTE p, ULONG fills) {
 
 // Up to 8 bytes of the row at `at`; eight are copied where the row and the
 // room allow, whatever k is: those past k are the next bytes' to overwrite.
-Q7_WIDE inline PBYTE PutBytes(PBYTE p, PBYTE end, const BYTE* row, ULONG length, ULONG at, ULONG k) {
+Q7_WIDE inline PBYTE PutBytes(PBYTE p, PBYTE end, const BYTE* row, ULONG length, ULONG at,
+                              ULONG k) {
   if (at + 8 <= length && p + 8 <= end) {
     std::memcpy(p, row + at, 8);
   } else {
@@ -96,7 +98,8 @@ Q7_WIDE inline PBYTE PutBytes(PBYTE p, PBYTE end, const BYTE* row, ULONG length,
 Q7_WIDE inline PBYTE PutGroups(PBYTE p, PBYTE end, const BYTE* row, ULONG length, ULONG base,
                                uint64_t starts, uint64_t here, uint64_t after, ULONG& next) {
   const uint64_t carried = here & ((starts & (0 - starts)) - 1);
-  if (carried != 0) p = PutBytes(p, end, row, length, base, static_cast<ULONG>(_mm_popcnt_u64(carried)));
+  if (carried != 0)
+    p = PutBytes(p, end, row, length, base, static_cast<ULONG>(_mm_popcnt_u64(carried)));
   for (; starts != 0; starts &= starts - 1) {
     const ULONG g = static_cast<ULONG>(std::countr_zero(starts));
     const uint64_t ahead = (here >> g) | (g == 0 ? 0 : after << (64 - g));
@@ -142,7 +145,7 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
   constexpr uint64_t kEven = 0x5555555555555555ULL, kOdd = 0xAAAAAAAAAAAAAAAAULL;
   PBYTE p = out;
   const PBYTE end = out + (5ULL * length) / 4 + 1;  // the room the caller gives
-  ULONG next = 0;  // just after the previous group
+  ULONG next = 0;                                   // just after the previous group
   // The blocks are compared a window at a time, and only those that differ
   // are walked, from a word with a bit per block.
   uint64_t masks[kWindowBlocks + 1];  // the window's blocks and the one after
@@ -159,107 +162,115 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
     }
     masks[blocks] = Differing(seed, row, window + 64 * blocks, length);
     for (; differ != 0; differ &= differ - 1) {
-    const ULONG b = static_cast<ULONG>(std::countr_zero(differ));
-    const ULONG base = window + 64 * b;
-    const uint64_t here = masks[b], after = masks[b + 1];
-    const uint64_t before = b == 0 ? last_before : masks[b - 1];
-    if (spill_into != base) spill = 0;
-    spill_into = base + 64;
-    uint64_t starts = here & ~((here << 1) | (before >> 63));
-    for (;;) {
-      const uint64_t open = here & ~(Spread8(starts) | spill);
-      if (open == 0) break;
-      starts |= open & ~(open << 1);
-    }
-    spill = Spread7(starts >> 57) >> 6;
-    const __mmask64 live = base + 64 <= length ? ~0ULL : _bzhi_u64(~0ULL, length - base);
-    const __m512i bytes = _mm512_maskz_loadu_epi8(live, row + base);
-    if (starts == 0) {
-      // Only the last bytes of a group from the block before.
-      const ULONG n = static_cast<ULONG>(_mm_popcnt_u64(here));
-      _mm512_mask_storeu_epi8(p, _bzhi_u64(~0ULL, n), _mm512_maskz_compress_epi8(here, bytes));
-      p += n;
-      continue;
-    }
-
-    const ULONG groups = static_cast<ULONG>(_mm_popcnt_u64(starts));
-    if (groups <= kFewGroups) {
-      p = PutGroups(p, end, row, length, base, starts, here, after, next);
-      continue;
-    }
-    const ULONG first = static_cast<ULONG>(std::countr_zero(starts));
-    const ULONG last = 63 - static_cast<ULONG>(std::countl_zero(starts));
-    // The last group's end, read across into the next block.
-    const uint64_t ahead = (here >> last) | (last == 0 ? 0 : after << (64 - last));
-    const ULONG last_end = last + static_cast<ULONG>(std::countr_zero(~ahead | 0x100)) - 1;
-    // Ends of the other groups: a differing byte followed by a same one or
-    // by a group start.
-    const uint64_t below_first = (starts & (0 - starts)) - 1;
-    const uint64_t ends = here & (~(here >> 1) | (starts >> 1)) & ~below_first &
-                          _bzhi_u64(~0ULL, last);
-    const ULONG offset = base + first - next;
-
-    const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
-    const __m512i end_at = _mm512_mask_set1_epi8(_mm512_maskz_compress_epi8(ends, iota),
-                                                 1ULL << (groups - 1), static_cast<char>(last_end));
-    // Offsets from the previous group's end; the first group's comes from
-    // the blocks before.
-    __m512i gap = _mm512_sub_epi8(_mm512_sub_epi8(start_at, _mm512_maskz_permutexvar_epi8(~1ULL, before_lane, end_at)),
-                                  _mm512_set1_epi8(1));
-    gap = _mm512_mask_set1_epi8(gap, 1, static_cast<char>(offset < 255 ? offset : 255));
-    const __m512i command = _mm512_add_epi8(_mm512_slli_epi16(_mm512_sub_epi8(end_at, start_at), 5),
-                                            _mm512_min_epu8(gap, _mm512_set1_epi8(31)));
-    const __m512i spread = _mm512_maskz_expand_epi8(starts, command);
-
-    uint64_t commands = starts;  // the starts whose command goes in the pairs
-    uint64_t longer = _mm512_cmpge_epu8_mask(gap, _mm512_set1_epi8(31)) & _bzhi_u64(~0ULL, groups);
-    if (offset >= 31 && (here & below_first) == 0) {
-      // The first group follows a gap from an earlier block: its command
-      // goes out whole in front of the block's pairs.
-      const ULONG first_end = groups > 1 ? static_cast<ULONG>(std::countr_zero(ends)) : last_end;
-      *p++ = static_cast<BYTE>((first_end - first) * 32 + 31);
-      p = PutFills(p, (offset - 31) / 255);
-      *p++ = static_cast<BYTE>((offset - 31) % 255);
-      commands &= commands - 1;
-      longer &= ~1ULL;
-    }
-    const uint64_t keep_low = _pdep_u64(commands, kEven) | _pdep_u64(here, kOdd);
-    const uint64_t keep_high = _pdep_u64(commands >> 32, kEven) | _pdep_u64(here >> 32, kOdd);
-    const __m512i low = _mm512_maskz_compress_epi8(keep_low, _mm512_permutex2var_epi8(spread, pairs_low, bytes));
-    const __m512i high = _mm512_maskz_compress_epi8(keep_high, _mm512_permutex2var_epi8(spread, pairs_high, bytes));
-    const ULONG n_low = static_cast<ULONG>(_mm_popcnt_u64(keep_low));
-    const ULONG n_high = static_cast<ULONG>(_mm_popcnt_u64(keep_high));
-    if (longer == 0) {
-      _mm512_mask_storeu_epi8(p, _bzhi_u64(~0ULL, n_low), low);
-      _mm512_mask_storeu_epi8(p + n_low, _bzhi_u64(~0ULL, n_high), high);
-      p += n_low + n_high;
-    } else {
-      // One group after a gap of 31 or more inside the block: its second
-      // command byte goes in just after its first, the pairs after it move up.
-      const ULONG j = static_cast<ULONG>(std::countr_zero(longer));
-      const ULONG at = static_cast<ULONG>(std::countr_zero(_pdep_u64(1ULL << j, starts)));
-      const ULONG previous_end =
-          j == 0 ? next - base - 1 : 63 - static_cast<ULONG>(std::countl_zero(ends & _bzhi_u64(~0ULL, at)));
-      const BYTE extra = static_cast<BYTE>(at - previous_end - 1 - 31);
-      const ULONG q = at < 32 ? static_cast<ULONG>(_mm_popcnt_u64(keep_low & _bzhi_u64(~0ULL, 2 * at + 1)))
-                              : n_low + static_cast<ULONG>(_mm_popcnt_u64(
-                                            keep_high & _bzhi_u64(~0ULL, 2 * (at - 32) + 1)));
-      const uint64_t all_low = _bzhi_u64(~0ULL, n_low), all_high = _bzhi_u64(~0ULL, n_high);
-      if (q <= n_low) {
-        const uint64_t head = _bzhi_u64(~0ULL, q);
-        _mm512_mask_storeu_epi8(p, head, low);
-        _mm512_mask_storeu_epi8(p + 1, all_low & ~head, low);
-        _mm512_mask_storeu_epi8(p + 1 + n_low, all_high, high);
-      } else {
-        const uint64_t head = _bzhi_u64(~0ULL, q - n_low);
-        _mm512_mask_storeu_epi8(p, all_low, low);
-        _mm512_mask_storeu_epi8(p + n_low, head, high);
-        _mm512_mask_storeu_epi8(p + n_low + 1, all_high & ~head, high);
+      const ULONG b = static_cast<ULONG>(std::countr_zero(differ));
+      const ULONG base = window + 64 * b;
+      const uint64_t here = masks[b], after = masks[b + 1];
+      const uint64_t before = b == 0 ? last_before : masks[b - 1];
+      if (spill_into != base) spill = 0;
+      spill_into = base + 64;
+      uint64_t starts = here & ~((here << 1) | (before >> 63));
+      for (;;) {
+        const uint64_t open = here & ~(Spread8(starts) | spill);
+        if (open == 0) break;
+        starts |= open & ~(open << 1);
       }
-      p[q] = extra;
-      p += n_low + n_high + 1;
-    }
-    next = base + last_end + 1;
+      spill = Spread7(starts >> 57) >> 6;
+      const __mmask64 live = base + 64 <= length ? ~0ULL : _bzhi_u64(~0ULL, length - base);
+      const __m512i bytes = _mm512_maskz_loadu_epi8(live, row + base);
+      if (starts == 0) {
+        // Only the last bytes of a group from the block before.
+        const ULONG n = static_cast<ULONG>(_mm_popcnt_u64(here));
+        _mm512_mask_storeu_epi8(p, _bzhi_u64(~0ULL, n), _mm512_maskz_compress_epi8(here, bytes));
+        p += n;
+        continue;
+      }
+
+      const ULONG groups = static_cast<ULONG>(_mm_popcnt_u64(starts));
+      if (groups <= kFewGroups) {
+        p = PutGroups(p, end, row, length, base, starts, here, after, next);
+        continue;
+      }
+      const ULONG first = static_cast<ULONG>(std::countr_zero(starts));
+      const ULONG last = 63 - static_cast<ULONG>(std::countl_zero(starts));
+      // The last group's end, read across into the next block.
+      const uint64_t ahead = (here >> last) | (last == 0 ? 0 : after << (64 - last));
+      const ULONG last_end = last + static_cast<ULONG>(std::countr_zero(~ahead | 0x100)) - 1;
+      // Ends of the other groups: a differing byte followed by a same one or
+      // by a group start.
+      const uint64_t below_first = (starts & (0 - starts)) - 1;
+      const uint64_t ends =
+          here & (~(here >> 1) | (starts >> 1)) & ~below_first & _bzhi_u64(~0ULL, last);
+      const ULONG offset = base + first - next;
+
+      const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
+      const __m512i end_at =
+          _mm512_mask_set1_epi8(_mm512_maskz_compress_epi8(ends, iota), 1ULL << (groups - 1),
+                                static_cast<char>(last_end));
+      // Offsets from the previous group's end; the first group's comes from
+      // the blocks before.
+      __m512i gap = _mm512_sub_epi8(
+          _mm512_sub_epi8(start_at, _mm512_maskz_permutexvar_epi8(~1ULL, before_lane, end_at)),
+          _mm512_set1_epi8(1));
+      gap = _mm512_mask_set1_epi8(gap, 1, static_cast<char>(offset < 255 ? offset : 255));
+      const __m512i command =
+          _mm512_add_epi8(_mm512_slli_epi16(_mm512_sub_epi8(end_at, start_at), 5),
+                          _mm512_min_epu8(gap, _mm512_set1_epi8(31)));
+      const __m512i spread = _mm512_maskz_expand_epi8(starts, command);
+
+      // The first group after a gap from an earlier block has its command
+      // written whole in front of the block's pairs; the pairs leave it out.
+      const bool in_front = offset >= 31 && (here & below_first) == 0;
+      const ULONG fills = in_front ? (offset - 31) / 255 : 0;
+      if (fills >= 62) {
+        // More than a block of 255 bytes (offsets of 15841 on): seldom.
+        const ULONG first_end = groups > 1 ? static_cast<ULONG>(std::countr_zero(ends)) : last_end;
+        p[0] = static_cast<BYTE>((first_end - first) * 32 + 31);
+        PutFills(p + 1, fills);
+        p[fills + 1] = static_cast<BYTE>((offset - 31) % 255);
+      } else {
+        const ULONG first_end = groups > 1 ? static_cast<ULONG>(std::countr_zero(ends)) : last_end;
+        __m512i head = _mm512_mask_set1_epi8(_mm512_set1_epi8(-1), 1,
+                                             static_cast<char>((first_end - first) * 32 + 31));
+        head = _mm512_mask_set1_epi8(head, 2ULL << fills, static_cast<char>((offset - 31) % 255));
+        _mm512_mask_storeu_epi8(p, in_front ? _bzhi_u64(~0ULL, fills + 2) : 0, head);
+      }
+      p += in_front ? fills + 2 : 0;
+      const uint64_t commands = in_front ? starts & (starts - 1) : starts;
+      const uint64_t longer = _mm512_cmpge_epu8_mask(gap, _mm512_set1_epi8(31)) &
+                              _bzhi_u64(~0ULL, groups) & (in_front ? ~1ULL : ~0ULL);
+
+      const uint64_t keep_low = _pdep_u64(commands, kEven) | _pdep_u64(here, kOdd);
+      const uint64_t keep_high = _pdep_u64(commands >> 32, kEven) | _pdep_u64(here >> 32, kOdd);
+      const __m512i low =
+          _mm512_maskz_compress_epi8(keep_low, _mm512_permutex2var_epi8(spread, pairs_low, bytes));
+      const __m512i high = _mm512_maskz_compress_epi8(
+          keep_high, _mm512_permutex2var_epi8(spread, pairs_high, bytes));
+      const ULONG n_low = static_cast<ULONG>(_mm_popcnt_u64(keep_low));
+      const ULONG n_high = static_cast<ULONG>(_mm_popcnt_u64(keep_high));
+      // At most one group after a gap of 31 or more inside the block: its
+      // second command byte goes in at `q`, just after its first, and the
+      // pairs after it move up a byte. Without one, q is the end.
+      const ULONG insert = longer != 0 ? 1 : 0;
+      const ULONG j = static_cast<ULONG>(std::countr_zero(longer));
+      const ULONG at =
+          static_cast<ULONG>(std::countr_zero(_pdep_u64(longer & (0 - longer), starts)));
+      const ULONG previous_end =
+          j == 0 ? next - base - 1
+                 : 63 - static_cast<ULONG>(std::countl_zero(ends & _bzhi_u64(~0ULL, at)));
+      const char extra = static_cast<char>(at - previous_end - 1 - 31);
+      const ULONG q =
+          at < 32 ? static_cast<ULONG>(_mm_popcnt_u64(keep_low & _bzhi_u64(~0ULL, 2 * at + 1)))
+                  : n_low + static_cast<ULONG>(
+                                _mm_popcnt_u64(keep_high & _bzhi_u64(~0ULL, 2 * (at - 32) + 1)));
+      const ULONG q_low = q < n_low ? q : n_low;
+      const uint64_t head_low = _bzhi_u64(~0ULL, q_low), head_high = _bzhi_u64(~0ULL, q - q_low);
+      _mm512_mask_storeu_epi8(p, head_low, low);
+      _mm512_mask_storeu_epi8(p + insert, _bzhi_u64(~0ULL, n_low) & ~head_low, low);
+      _mm512_mask_storeu_epi8(p + n_low, head_high, high);
+      _mm512_mask_storeu_epi8(p + n_low + insert, _bzhi_u64(~0ULL, n_high) & ~head_high, high);
+      _mm_mask_storeu_epi8(p + q, static_cast<__mmask16>(insert), _mm_set1_epi8(extra));
+      p += n_low + n_high + insert;
+      next = base + last_end + 1;
     }
     last_before = masks[blocks - 1];
   }

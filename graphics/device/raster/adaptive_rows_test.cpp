@@ -271,11 +271,16 @@ TEST_P(DeltaRowPaths, OffsetsAtTheirLimits) {
   // One changed byte at every offset that changes the number of extension
   // bytes, then a second one the same distance on, in the longest row.
   std::mt19937 rng(59);
-  for (size_t offset : {0, 1, 30, 31, 32, 285, 286, 287, 540, 541, 542, 4095, 4096, 4097, 11000}) {
+  for (size_t offset : {0, 1, 30, 31, 32, 285, 286, 287, 540, 541, 542, 4095, 4096, 4097, 11000,
+                        15840, 15841, 15842, 16100, 23000}) {
     const size_t n = kMaxAdaptiveRowBytes;
     DeltaRows r(n, rng);
     r.Change(offset, rng);
     ASSERT_TRUE(SameAsReference(r.seed, r.row)) << offset;
+    // The same offset in front of a busy block.
+    DeltaRows busy = r;
+    for (size_t at = offset + 2; at < offset + 64; at += 3) busy.Change(at, rng);
+    ASSERT_TRUE(SameAsReference(busy.seed, busy.row)) << offset;
     r.ChangeRun(2 * offset + 1, 9, rng);
     ASSERT_TRUE(SameAsReference(r.seed, r.row)) << offset;
     r.Change(n - 1, rng);
