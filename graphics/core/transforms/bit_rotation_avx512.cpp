@@ -160,10 +160,67 @@ Q7_WIDE_STEP void Prefetch(const BYTE* bits, ULONG lines, ULONG first, ULONG col
   }
 }
 
+// Rows [0, present) of a tile (up to 64 rows from `rows`) in the 64 byte
+// columns of `mask`, held by strip: held[q][g] is strip q of group g.
+// Returns which groups have ink (the others are not stored).
+Q7_WIDE_STEP unsigned GatherTile(const BYTE* rows, size_t stride, ULONG present, __mmask64 mask,
+                                 __m512i flip, __m512i (&held)[8][8]) {
+  unsigned inked = 0;
+  for (ULONG g = 0; 8 * g < present; ++g) {
+    const ULONG valid = present - 8 * g < 8 ? present - 8 * g : 8;
+    __m512i strips[8];
+    if (!LoadStrips(rows + 8 * g * stride, stride, valid, mask, flip, strips)) continue;
+    for (int q = 0; q < 8; ++q) held[q][g] = strips[q];
+    inked |= 1u << g;
+  }
+  return inked;
+}
+
+// Strip `held` (one register a group, groups without ink left out) turned:
+// v[c] holds column c's 8 output rows, a word each. False when blank.
+Q7_WIDE_STEP bool TurnStrip(const __m512i (&held)[8], unsigned inked, __m512i to_columns,
+                            __m512i select, __m512i to_rows, __m512i (&v)[8]) {
+  __m512i r[8];
+  for (int g = 0; g < 8; ++g) r[g] = (inked >> g) & 1 ? held[g] : _mm512_setzero_si512();
+  const __m512i any = _mm512_or_si512(
+      _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
+      _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
+  if (_mm512_test_epi64_mask(any, any) == 0) return false;
+  for (int g = 0; g < 8; ++g) {
+    r[g] = _mm512_gf2p8affine_epi64_epi8(select, _mm512_maskz_permutexvar_epi8(~0ULL, to_columns, r[g]), 0);
+  }
+  TransposeWords(r);
+  for (int c = 0; c < 8; ++c) v[c] = _mm512_maskz_permutexvar_epi8(~0ULL, to_rows, r[c]);
+  return true;
+}
+
+// Two tiles' words of the same 8 output rows, `low` first in memory, stored
+// 16 bytes a row.
+Q7_WIDE_STEP void StorePairRows(__m512i low, __m512i high, PBYTE row0, size_t groups) {
+  const __m512i even = __builtin_shufflevector(low, high, 0, 8, 2, 10, 4, 12, 6, 14);
+  const __m512i odd = __builtin_shufflevector(low, high, 1, 9, 3, 11, 5, 13, 7, 15);
+  const __m128i e[4] = {__builtin_shufflevector(even, even, 0, 1), __builtin_shufflevector(even, even, 2, 3),
+                        __builtin_shufflevector(even, even, 4, 5), __builtin_shufflevector(even, even, 6, 7)};
+  const __m128i o[4] = {__builtin_shufflevector(odd, odd, 0, 1), __builtin_shufflevector(odd, odd, 2, 3),
+                        __builtin_shufflevector(odd, odd, 4, 5), __builtin_shufflevector(odd, odd, 6, 7)};
+  for (int k = 0; k < 4; ++k) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + 2 * k * groups), e[k]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + (2 * k + 1) * groups), o[k]);
+  }
+}
+
+// Where a tile of groups [i, i + n) starts in each output row: 90 keeps
+// group order, 270 puts the last group first.
+template <bool kReversed>
+size_t TileAt(ULONG groups, ULONG i, ULONG n) {
+  return kReversed ? groups - i - n : i;
+}
+
 // The bitmap is read a group (8 rows) by 64 byte columns at a time, whole
-// rows a load, and held by strips until the tile's 8 groups are in; only
-// tiles with ink are turned (the output is cleared first, and most of a
-// label is blank).
+// rows a load, and held by strips until a tile's 8 groups are in; only tiles
+// with ink are turned (the output is cleared first, and most of a label is
+// blank). Tiles go two at a time down the pass, so that an output row
+// takes 16 bytes a store where both have ink.
 template <bool kReversed>
 Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                               ULONG stride, ULONG groups, PBYTE out, bool invert) {
@@ -171,65 +228,65 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
   const size_t step = stride;
   const __m512i to_columns = Load(kToColumns[kReversed]);
   const __m512i select = Load(kSelect[kReversed]);
-  // held[q][g]: strip q of group g of the tile being gathered.
-  __m512i held[8][8];
-  for (ULONG i = 0; i < groups; i += 8) {
-    const ULONG tile_groups = groups - i < 8 ? groups - i : 8;
-    const __m512i to_rows = Load(kToRows[kReversed][tile_groups]);
-    // The tile's first byte in each output row: 90 keeps group order, 270
-    // puts the last group of the tile first.
-    const size_t at = kReversed ? groups - i - tile_groups : i;
-    // Rows of the tile's groups still in the bitmap.
+  const __m512i to_rows_full = Load(kToRows[kReversed][8]);
+  __m512i held[2][8][8];
+  for (ULONG i = 0; i < groups;) {
+    // Two whole tiles, or one tile of what is left.
+    const bool pair = groups - i >= 16;
+    const ULONG tile_groups = pair ? 8 : (groups - i < 8 ? groups - i : 8);
+    const __m512i to_rows = pair ? to_rows_full : Load(kToRows[kReversed][tile_groups]);
+    const ULONG span = pair ? 16 : tile_groups;
+    // Rows of each tile still in the bitmap.
     const ULONG top = 8 * i;
-    const ULONG tile_rows = 8 * tile_groups;
-    const ULONG present = top >= lines ? 0 : (lines - top < tile_rows ? lines - top : tile_rows);
-    if (present == 0) break;  // the rest of the output is blank
+    if (top >= lines) break;  // the rest of the output is blank
+    const ULONG present_a = lines - top < 8 * tile_groups ? lines - top : 8 * tile_groups;
+    const ULONG present_b = !pair || top + 64 >= lines ? 0 : (lines - top - 64 < 64 ? lines - top - 64 : 64);
     const BYTE* rows = bits + static_cast<size_t>(top) * step + first;
     // The first tiles' rows are asked for together before the first is read.
     if (i == 0) {
       for (ULONG ahead = 64; ahead < kAhead; ahead += 64) Prefetch(bits, lines, first, columns, step, ahead);
     }
     Prefetch(bits, lines, first, columns, step, top + kAhead);
+    if (pair) Prefetch(bits, lines, first, columns, step, top + 64 + kAhead);
+    const size_t at_a = TileAt<kReversed>(groups, i, tile_groups);
+    const size_t at_b = TileAt<kReversed>(groups, i + 8, 8);
     for (ULONG chunk = 0; chunk < columns; chunk += 64) {
       const ULONG width = columns - chunk < 64 ? columns - chunk : 64;
       const __mmask64 mask = width == 64 ? ~0ULL : (1ULL << width) - 1;
       const __m512i flip = invert ? _mm512_maskz_mov_epi8(mask, _mm512_set1_epi8(-1)) : _mm512_setzero_si512();
-      unsigned inked = 0;  // bit g: group g has ink in the chunk
-      for (ULONG g = 0; 8 * g < present; ++g) {
-        const ULONG valid = present - 8 * g < 8 ? present - 8 * g : 8;
-        __m512i strips[8];
-        if (!LoadStrips(rows + chunk + 8 * g * step, step, valid, mask, flip, strips)) continue;
-        for (int q = 0; q < 8; ++q) held[q][g] = strips[q];
-        inked |= 1u << g;
-      }
-      if (inked == 0) continue;
+      const unsigned inked_a = GatherTile(rows + chunk, step, present_a, mask, flip, held[0]);
+      const unsigned inked_b =
+          present_b == 0 ? 0 : GatherTile(rows + chunk + 64 * step, step, present_b, mask, flip, held[1]);
+      if ((inked_a | inked_b) == 0) continue;
       for (ULONG strip = 0; strip < width; strip += 8) {
         const ULONG n = width - strip < 8 ? width - strip : 8;
         const ULONG q = strip / 8;
-        __m512i r[8];
-        for (int g = 0; g < 8; ++g) r[g] = (inked >> g) & 1 ? held[q][g] : _mm512_setzero_si512();
-        const __m512i any = _mm512_or_si512(
-            _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
-            _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
-        if (_mm512_test_epi64_mask(any, any) == 0) continue;
-        for (int g = 0; g < 8; ++g) {
-          r[g] = _mm512_gf2p8affine_epi64_epi8(
-              select, _mm512_maskz_permutexvar_epi8(~0ULL, to_columns, r[g]), 0);
-        }
-        TransposeWords(r);
+        __m512i va[8], vb[8];
+        const bool a = inked_a != 0 && TurnStrip(held[0][q], inked_a, to_columns, select, to_rows, va);
+        const bool b = inked_b != 0 && TurnStrip(held[1][q], inked_b, to_columns, select, to_rows_full, vb);
+        if (!a && !b) continue;
         for (ULONG c = 0; c < n; ++c) {
           const ULONG column = chunk + strip + c;
           const ULONG m = kReversed ? column : columns - 1 - column;
-          const __m512i v = _mm512_maskz_permutexvar_epi8(~0ULL, to_rows, r[c]);
-          PBYTE row0 = out + static_cast<size_t>(8 * m) * groups + at;
-          if (tile_groups == 8) {
-            StoreRows(v, row0, groups);
+          PBYTE row = out + static_cast<size_t>(8 * m) * groups;
+          if (a && b) {
+            // 90: tile a first in the row; 270: tile b.
+            if (kReversed) {
+              StorePairRows(vb[c], va[c], row + at_b, groups);
+            } else {
+              StorePairRows(va[c], vb[c], row + at_a, groups);
+            }
+          } else if (b) {
+            StoreRows(vb[c], row + at_b, groups);
+          } else if (tile_groups == 8) {
+            StoreRows(va[c], row + at_a, groups);
           } else {
-            StoreRowsMasked(v, row0, groups, tile_groups);
+            StoreRowsMasked(va[c], row + at_a, groups, tile_groups);
           }
         }
       }
     }
+    i += span;
   }
 }
 

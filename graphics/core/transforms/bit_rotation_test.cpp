@@ -216,12 +216,21 @@ TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
   std::mt19937 rng(21);
   const ULONG kLines[] = {1, 2, 7, 8, 9, 63, 64, 65, 71, 128, 130, 203};
   const ULONG kStrides[] = {1, 3, 8, 9, 17, 40};
-  const unsigned kDensities[] = {0, 15, 60, 100, 101};  // 101: every byte 0xFF
+  // 101: every byte 0xFF; 102: ink only in bands of 40 rows, so that tiles
+  // with and without ink meet in every way.
+  const unsigned kDensities[] = {0, 15, 60, 100, 101, 102};
+  unsigned shape = 0;
   for (ULONG lines : kLines) {
     for (ULONG stride : kStrides) {
-      const unsigned density = kDensities[rng() % 5];
-      Bitmap bm = RandomBitmap(rng, stride, lines, density > 100 ? 0 : density);
-      if (density > 100) std::fill(bm.bytes.begin(), bm.bytes.end(), 0xFF);
+      // Every kind of content meets every stride and most heights.
+      const unsigned density = kDensities[shape++ % 7 % 6];
+      Bitmap bm = RandomBitmap(rng, stride, lines, density > 100 ? 30 : density);
+      if (density == 101) std::fill(bm.bytes.begin(), bm.bytes.end(), 0xFF);
+      if (density == 102) {
+        for (ULONG y = 0; y < lines; ++y) {
+          if ((y / 40) % 2 == 0) std::fill_n(bm.bytes.begin() + y * stride, stride, 0);
+        }
+      }
       const ULONG needed = (lines + 7) / 8;
       // Clipped short, exact, and past the bitmap by a group and by a tile.
       for (ULONG groups : {needed > 9 ? needed - 9 : 1, needed > 1 ? needed - 1 : 1, needed,
