@@ -217,28 +217,19 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
                           _mm512_min_epu8(gap, _mm512_set1_epi8(31)));
       const __m512i spread = _mm512_maskz_expand_epi8(starts, command);
 
-      // The first group after a gap from an earlier block has its command
-      // written whole in front of the block's pairs; the pairs leave it out.
-      const bool in_front = offset >= 31 && (here & below_first) == 0;
-      const ULONG fills = in_front ? (offset - 31) / 255 : 0;
-      if (fills >= 62) {
-        // More than a block of 255 bytes (offsets of 15841 on): seldom.
+      uint64_t commands = starts;  // the starts whose command goes in the pairs
+      uint64_t longer =
+          _mm512_cmpge_epu8_mask(gap, _mm512_set1_epi8(31)) & _bzhi_u64(~0ULL, groups);
+      if (offset >= 31 && (here & below_first) == 0) {
+        // The first group follows a gap from an earlier block: its command
+        // goes out whole in front of the block's pairs.
         const ULONG first_end = groups > 1 ? static_cast<ULONG>(std::countr_zero(ends)) : last_end;
-        p[0] = static_cast<BYTE>((first_end - first) * 32 + 31);
-        PutFills(p + 1, fills);
-        p[fills + 1] = static_cast<BYTE>((offset - 31) % 255);
-      } else {
-        const ULONG first_end = groups > 1 ? static_cast<ULONG>(std::countr_zero(ends)) : last_end;
-        __m512i head = _mm512_mask_set1_epi8(_mm512_set1_epi8(-1), 1,
-                                             static_cast<char>((first_end - first) * 32 + 31));
-        head = _mm512_mask_set1_epi8(head, 2ULL << fills, static_cast<char>((offset - 31) % 255));
-        _mm512_mask_storeu_epi8(p, in_front ? _bzhi_u64(~0ULL, fills + 2) : 0, head);
+        *p++ = static_cast<BYTE>((first_end - first) * 32 + 31);
+        p = PutFills(p, (offset - 31) / 255);
+        *p++ = static_cast<BYTE>((offset - 31) % 255);
+        commands &= commands - 1;
+        longer &= ~1ULL;
       }
-      p += in_front ? fills + 2 : 0;
-      const uint64_t commands = in_front ? starts & (starts - 1) : starts;
-      const uint64_t longer = _mm512_cmpge_epu8_mask(gap, _mm512_set1_epi8(31)) &
-                              _bzhi_u64(~0ULL, groups) & (in_front ? ~1ULL : ~0ULL);
-
       const uint64_t keep_low = _pdep_u64(commands, kEven) | _pdep_u64(here, kOdd);
       const uint64_t keep_high = _pdep_u64(commands >> 32, kEven) | _pdep_u64(here >> 32, kOdd);
       const __m512i low =
@@ -247,29 +238,38 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
           keep_high, _mm512_permutex2var_epi8(spread, pairs_high, bytes));
       const ULONG n_low = static_cast<ULONG>(_mm_popcnt_u64(keep_low));
       const ULONG n_high = static_cast<ULONG>(_mm_popcnt_u64(keep_high));
-      // At most one group after a gap of 31 or more inside the block: its
-      // second command byte goes in at `q`, just after its first, and the
-      // pairs after it move up a byte. Without one, q is the end.
-      const ULONG insert = longer != 0 ? 1 : 0;
-      const ULONG j = static_cast<ULONG>(std::countr_zero(longer));
-      const ULONG at =
-          static_cast<ULONG>(std::countr_zero(_pdep_u64(longer & (0 - longer), starts)));
-      const ULONG previous_end =
-          j == 0 ? next - base - 1
-                 : 63 - static_cast<ULONG>(std::countl_zero(ends & _bzhi_u64(~0ULL, at)));
-      const char extra = static_cast<char>(at - previous_end - 1 - 31);
-      const ULONG q =
-          at < 32 ? static_cast<ULONG>(_mm_popcnt_u64(keep_low & _bzhi_u64(~0ULL, 2 * at + 1)))
-                  : n_low + static_cast<ULONG>(
-                                _mm_popcnt_u64(keep_high & _bzhi_u64(~0ULL, 2 * (at - 32) + 1)));
-      const ULONG q_low = q < n_low ? q : n_low;
-      const uint64_t head_low = _bzhi_u64(~0ULL, q_low), head_high = _bzhi_u64(~0ULL, q - q_low);
-      _mm512_mask_storeu_epi8(p, head_low, low);
-      _mm512_mask_storeu_epi8(p + insert, _bzhi_u64(~0ULL, n_low) & ~head_low, low);
-      _mm512_mask_storeu_epi8(p + n_low, head_high, high);
-      _mm512_mask_storeu_epi8(p + n_low + insert, _bzhi_u64(~0ULL, n_high) & ~head_high, high);
-      _mm_mask_storeu_epi8(p + q, static_cast<__mmask16>(insert), _mm_set1_epi8(extra));
-      p += n_low + n_high + insert;
+      if (longer == 0) {
+        _mm512_mask_storeu_epi8(p, _bzhi_u64(~0ULL, n_low), low);
+        _mm512_mask_storeu_epi8(p + n_low, _bzhi_u64(~0ULL, n_high), high);
+        p += n_low + n_high;
+      } else {
+        // One group after a gap of 31 or more inside the block: its second
+        // command byte goes in just after its first, the pairs after it move up.
+        const ULONG j = static_cast<ULONG>(std::countr_zero(longer));
+        const ULONG at = static_cast<ULONG>(std::countr_zero(_pdep_u64(1ULL << j, starts)));
+        const ULONG previous_end =
+            j == 0 ? next - base - 1
+                   : 63 - static_cast<ULONG>(std::countl_zero(ends & _bzhi_u64(~0ULL, at)));
+        const BYTE extra = static_cast<BYTE>(at - previous_end - 1 - 31);
+        const ULONG q =
+            at < 32 ? static_cast<ULONG>(_mm_popcnt_u64(keep_low & _bzhi_u64(~0ULL, 2 * at + 1)))
+                    : n_low + static_cast<ULONG>(
+                                  _mm_popcnt_u64(keep_high & _bzhi_u64(~0ULL, 2 * (at - 32) + 1)));
+        const uint64_t all_low = _bzhi_u64(~0ULL, n_low), all_high = _bzhi_u64(~0ULL, n_high);
+        if (q <= n_low) {
+          const uint64_t head = _bzhi_u64(~0ULL, q);
+          _mm512_mask_storeu_epi8(p, head, low);
+          _mm512_mask_storeu_epi8(p + 1, all_low & ~head, low);
+          _mm512_mask_storeu_epi8(p + 1 + n_low, all_high, high);
+        } else {
+          const uint64_t head = _bzhi_u64(~0ULL, q - n_low);
+          _mm512_mask_storeu_epi8(p, all_low, low);
+          _mm512_mask_storeu_epi8(p + n_low, head, high);
+          _mm512_mask_storeu_epi8(p + n_low + 1, all_high & ~head, high);
+        }
+        p[q] = extra;
+        p += n_low + n_high + 1;
+      }
       next = base + last_end + 1;
     }
     last_before = masks[blocks - 1];
