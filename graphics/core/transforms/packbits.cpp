@@ -254,6 +254,13 @@ ULONG PackBitsScratch(PBYTE dst, const BYTE* src, ULONG length) {
   return PackBitsAny(dst, src, length, true);
 }
 
+PackRow PackBitsScratchKernel() {
+#if defined(__x86_64__)
+  if (Vectors() == VectorLevel::kAvx512) return &detail::PackBitsAvx512;
+#endif
+  return [](PBYTE dst, const BYTE* src, ULONG length) { return Pack<true>(dst, src, length); };
+}
+
 }  // namespace q7::transforms
 
 ULONG RtgTiffComp(PBYTE dst, const BYTE* src, ULONG length) {

@@ -27,6 +27,11 @@ namespace q7::transforms {
 // it may leave bytes of its own, which lets it copy short packets whole.
 ULONG PackBitsScratch(PBYTE dst, const BYTE* src, ULONG length);
 
+// PackBitsScratch's packing for this processor, chosen once, for a sender
+// that packs a page of rows. It takes no null pointer and no zero length.
+using PackRow = ULONG (*)(PBYTE dst, const BYTE* src, ULONG length);
+PackRow PackBitsScratchKernel();
+
 namespace detail {
 // RtgStripTrail on plain words, where the vector path is built (the tests
 // hold both paths to one result).

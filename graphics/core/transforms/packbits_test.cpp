@@ -366,6 +366,9 @@ TEST_F(PackBitsWide, EntriesTakeTheWidePathOrThePlainOne) {
     Bytes out(PackBitsBound(700));
     out.resize(q7::transforms::PackBitsScratch(out.data(), row.data(), 700));
     EXPECT_EQ(out, expect);
+    Bytes kernel(PackBitsBound(700));
+    kernel.resize(q7::transforms::PackBitsScratchKernel()(kernel.data(), row.data(), 700));
+    EXPECT_EQ(kernel, expect);
     q7::transforms::LimitVectors(old);
   }
 }

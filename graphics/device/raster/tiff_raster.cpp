@@ -74,6 +74,7 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
   CommandText().Text("\x1b*p").Signed(start > 0 ? start : 0).Text("Y").SendTo(sink);
   CommandText().Text("\x1b*r1A").SendTo(sink);
   const std::string_view suffix = RowSuffix(f);
+  const transforms::PackRow pack = transforms::PackBitsScratchKernel();
   BlankRows blank(sink);
   ULONG last_length = 0, last_packed = 0;  // the row before and its PackBits, still in area 1
   PBYTE last_at = nullptr;
@@ -98,7 +99,7 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
       // Only a row near the largest one the area takes leaves no room for its command.
       const bool joined = PackBitsBound(length) + kCommandRoom <= kWorkAreaBytes;
       last_at = f.areas.packed + (joined ? kCommandRoom : 0);
-      last_packed = transforms::PackBitsScratch(last_at, row.bytes, length);
+      last_packed = pack(last_at, row.bytes, length);
       last_length = length;
       if (joined) {
         last_command = PutRowCommand(last_at, last_packed, suffix);
