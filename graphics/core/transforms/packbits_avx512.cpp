@@ -210,7 +210,7 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
     const uint64_t starts = ends & live;
     if (starts == 0) {
       // Inside one packet: the bytes of a literal go out as they are, those
-      // of a run not at all (most blocks of a label row, blank or solid).
+      // of a run not at all (blank or solid stretches of a row).
       const uint64_t keep = ~m.repeats[w] & live;
       if (keep != 0) {
         const __m512i bytes = _mm512_maskz_loadu_epi8(live, in + base);
