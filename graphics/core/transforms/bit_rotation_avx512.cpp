@@ -160,20 +160,23 @@ Q7_WIDE_STEP void Prefetch(const BYTE* bits, ULONG lines, ULONG first, ULONG col
   }
 }
 
-// Rows [0, present) of a tile (up to 64 rows from `rows`) in the 64 byte
-// columns of `mask`, held by strip: held[q][g] is strip q of group g.
-// Returns which groups have ink (the others are not stored).
-Q7_WIDE_STEP unsigned GatherTile(const BYTE* rows, size_t stride, ULONG present, __mmask64 mask,
-                                 __m512i flip, __m512i (&held)[8][8]) {
-  unsigned inked = 0;
+// Rows [0, present) of a tile (up to 64 rows from `rows`) in the `width`
+// byte columns of `mask` (at most 64), held by strip: held[q][g] is strip q
+// of group g, complemented by `flip`. inked[q] tells which groups of strip
+// q have ink (the others are not stored).
+Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
+                             __mmask64 mask, __m512i flip, __m512i (&held)[8][8], unsigned (&inked)[8]) {
+  const ULONG strips = (width + 7) / 8;
+  for (ULONG q = 0; q < 8; ++q) inked[q] = 0;
   for (ULONG g = 0; 8 * g < present; ++g) {
     const ULONG valid = present - 8 * g < 8 ? present - 8 * g : 8;
-    __m512i strips[8];
-    if (!LoadStrips(rows + 8 * g * stride, stride, valid, mask, flip, strips)) continue;
-    for (int q = 0; q < 8; ++q) held[q][g] = strips[q];
-    inked |= 1u << g;
+    __m512i s[8];
+    if (!LoadStrips(rows + 8 * g * stride, stride, valid, mask, flip, s)) continue;
+    for (ULONG q = 0; q < strips; ++q) {
+      held[q][g] = s[q];
+      inked[q] |= 1u << g;
+    }
   }
-  return inked;
 }
 
 // Strip `held` (one register a group, groups without ink left out) turned:
@@ -230,6 +233,7 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
   const __m512i select = Load(kSelect[kReversed]);
   const __m512i to_rows_full = Load(kToRows[kReversed][8]);
   __m512i held[2][8][8];
+  unsigned inked[2][8];
   for (ULONG i = 0; i < groups;) {
     // Two whole tiles, or one tile of what is left.
     const bool pair = groups - i >= 16;
@@ -254,16 +258,18 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
       const ULONG width = columns - chunk < 64 ? columns - chunk : 64;
       const __mmask64 mask = width == 64 ? ~0ULL : (1ULL << width) - 1;
       const __m512i flip = invert ? _mm512_maskz_mov_epi8(mask, _mm512_set1_epi8(-1)) : _mm512_setzero_si512();
-      const unsigned inked_a = GatherTile(rows + chunk, step, present_a, mask, flip, held[0]);
-      const unsigned inked_b =
-          present_b == 0 ? 0 : GatherTile(rows + chunk + 64 * step, step, present_b, mask, flip, held[1]);
-      if ((inked_a | inked_b) == 0) continue;
+      GatherTile(rows + chunk, step, present_a, width, mask, flip, held[0], inked[0]);
+      if (present_b != 0) {
+        GatherTile(rows + chunk + 64 * step, step, present_b, width, mask, flip, held[1], inked[1]);
+      } else {
+        for (auto& k : inked[1]) k = 0;
+      }
       for (ULONG strip = 0; strip < width; strip += 8) {
         const ULONG n = width - strip < 8 ? width - strip : 8;
         const ULONG q = strip / 8;
         __m512i va[8], vb[8];
-        const bool a = inked_a != 0 && TurnStrip(held[0][q], inked_a, to_columns, select, to_rows, va);
-        const bool b = inked_b != 0 && TurnStrip(held[1][q], inked_b, to_columns, select, to_rows_full, vb);
+        const bool a = inked[0][q] != 0 && TurnStrip(held[0][q], inked[0][q], to_columns, select, to_rows, va);
+        const bool b = inked[1][q] != 0 && TurnStrip(held[1][q], inked[1][q], to_columns, select, to_rows_full, vb);
         if (!a && !b) continue;
         for (ULONG c = 0; c < n; ++c) {
           const ULONG column = chunk + strip + c;
