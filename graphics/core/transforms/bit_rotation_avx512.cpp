@@ -26,24 +26,11 @@ namespace {
 struct alignas(64) Bytes64 {
   std::array<unsigned char, 64> b;
 };
-struct alignas(64) Words8 {
-  std::array<long long, 8> w;
-};
 
-// Word c becomes the column's 8 row bytes: row r in byte r (90) or byte
-// 7 - r (270), the order in which the bit-matrix multiply takes a matrix's
-// rows (result bit i comes from matrix byte 7 - i).
-constexpr Bytes64 ToColumns(bool reversed) {
-  Bytes64 t{};
-  for (int c = 0; c < 8; ++c) {
-    for (int r = 0; r < 8; ++r) t.b[8 * c + r] = static_cast<unsigned char>(8 * (reversed ? 7 - r : r) + c);
-  }
-  return t;
-}
-
-// Multiplied by a column's matrix, byte j of the word becomes output row j:
-// pixel j of the column's 8 rows, the top row in bit 0x80 (90), the bottom
-// row there for 270.
+// Multiplied by a column's matrix (row r of the group in byte r for 90,
+// byte 7 - r for 270: result bit i comes from matrix byte 7 - i), byte j of
+// the word becomes output row j: pixel j of the column's 8 rows, the top
+// row in bit 0x80 (90), the bottom row there for 270.
 constexpr Bytes64 Select(bool reversed) {
   Bytes64 t{};
   for (int w = 0; w < 8; ++w) {
@@ -52,57 +39,65 @@ constexpr Bytes64 Select(bool reversed) {
   return t;
 }
 
-// After the word transpose, word g of a column register is group g's 8
-// output bytes; output row j takes byte j of each, 90 in group order, 270
-// last group first. A tile of fewer groups fills only its first bytes.
-constexpr Bytes64 ToRows(bool reversed, int tile_groups) {
+// The byte transpose both ends of a tile need: 8 registers x, each of 8
+// units o of 8 bytes j (byte 8o + j), become 8 registers o holding byte j of
+// every x at 8j + x (at 8j + 7 - x when mirrored). Three steps of two-register
+// byte permutes; after step k the register index has o's low k bits below
+// x's high ones, and a byte holds o's other bits, j and x's low k bits.
+constexpr int LayoutByte(int k, int o, int j, int x, bool mirror) {
+  if (k == 3) return 8 * j + (mirror ? 7 - x : x);
+  return ((o >> k) << (3 + k)) | (j << k) | (x & ((1 << k) - 1));
+}
+
+// Indices of step k (1..3) for the register whose bit k - 1 is `high`,
+// made from the pair with x's bit k - 1 clear (first) and set (second).
+constexpr Bytes64 TransposeStep(int k, bool high, bool mirror) {
   Bytes64 t{};
-  for (int j = 0; j < 8; ++j) {
-    for (int g = 0; g < tile_groups; ++g) {
-      const int p = reversed ? tile_groups - 1 - g : g;
-      t.b[8 * j + p] = static_cast<unsigned char>(8 * g + j);
+  const int h = high ? 1 : 0;
+  for (int o_hi = 0; o_hi < (1 << (3 - k)); ++o_hi) {
+    for (int j = 0; j < 8; ++j) {
+      for (int xl = 0; xl < (1 << k); ++xl) {
+        // o's bits below k - 1 and x's above k - 1 are the register's own.
+        const int o = (o_hi << k) | (h << (k - 1));
+        const int at = LayoutByte(k, o, j, xl, mirror);
+        const int from = LayoutByte(k - 1, o, j, xl & ((1 << (k - 1)) - 1), false);
+        t.b[at] = static_cast<unsigned char>(from + ((xl >> (k - 1)) & 1) * 64);
+      }
     }
   }
   return t;
 }
 
-constexpr std::array<Bytes64, 9> ToRowsTable(bool reversed) {
-  std::array<Bytes64, 9> t{};
-  for (int n = 1; n <= 8; ++n) t[n] = ToRows(reversed, n);
-  return t;
-}
+struct Transpose {
+  Bytes64 step[3][2];
+};
 
-// The word indices of one butterfly step of the 8 x 8 word transpose: with
-// d the step, the low register keeps its words without bit d and takes the
-// high register's words d lower; the high one the rest.
-constexpr Words8 Butterfly(int d, bool high) {
-  Words8 t{};
-  for (int q = 0; q < 8; ++q) {
-    if (!high) t.w[q] = (q & d) ? 8 + q - d : q;
-    else t.w[q] = (q & d) ? 8 + q : q + d;
+constexpr Transpose MakeTranspose(bool mirror) {
+  Transpose t{};
+  for (int k = 1; k <= 3; ++k) {
+    t.step[k - 1][0] = TransposeStep(k, false, mirror);
+    t.step[k - 1][1] = TransposeStep(k, true, mirror);
   }
   return t;
 }
 
-constexpr Bytes64 kToColumns[2] = {ToColumns(false), ToColumns(true)};
 constexpr Bytes64 kSelect[2] = {Select(false), Select(true)};
-constexpr std::array<Bytes64, 9> kToRows[2] = {ToRowsTable(false), ToRowsTable(true)};
-constexpr Words8 kButterfly[3][2] = {{Butterfly(1, false), Butterfly(1, true)},
-                                     {Butterfly(2, false), Butterfly(2, true)},
-                                     {Butterfly(4, false), Butterfly(4, true)}};
+constexpr Transpose kTranspose[2] = {MakeTranspose(false), MakeTranspose(true)};
 
 Q7_WIDE_STEP __m512i Load(const Bytes64& t) { return _mm512_load_si512(t.b.data()); }
-Q7_WIDE_STEP __m512i Load(const Words8& t) { return _mm512_load_si512(t.w.data()); }
 
-// Afterwards word g of r[c] is word c of the old r[g].
-Q7_WIDE_STEP void TransposeWords(__m512i (&r)[8]) {
-  for (int s = 0, d = 1; s < 3; ++s, d <<= 1) {
-    const __m512i lo = Load(kButterfly[s][0]), hi = Load(kButterfly[s][1]);
+// The byte transpose of kTranspose: afterwards register o holds byte j of
+// every old register x at 8j + x (mirrored: 8j + 7 - x).
+template <bool kMirror>
+Q7_WIDE_STEP void TransposeBytes(__m512i (&r)[8]) {
+  for (int k = 1, d = 1; k <= 3; ++k, d <<= 1) {
+    const __m512i lo = Load(kTranspose[kMirror].step[k - 1][0]);
+    const __m512i hi = Load(kTranspose[kMirror].step[k - 1][1]);
     for (int p = 0; p < 8; ++p) {
       if (p & d) continue;
       const __m512i a = r[p], b = r[p + d];
-      r[p] = _mm512_permutex2var_epi64(a, lo, b);
-      r[p + d] = _mm512_permutex2var_epi64(a, hi, b);
+      r[p] = _mm512_permutex2var_epi8(a, lo, b);
+      r[p + d] = _mm512_permutex2var_epi8(a, hi, b);
     }
   }
 }
@@ -118,17 +113,20 @@ Q7_WIDE_STEP void StoreRows(__m512i v, PBYTE row0, size_t groups) {
   }
 }
 
-// The same for a tile of fewer groups: only its own first bytes of each row.
-Q7_WIDE_STEP void StoreRowsMasked(__m512i v, PBYTE row0, size_t groups, ULONG tile_groups) {
+// The same for a tile of fewer groups: only its own bytes of each word
+// (from byte `skip` on) go to the row.
+Q7_WIDE_STEP void StoreRowsMasked(__m512i v, PBYTE row0, size_t groups, ULONG tile_groups, ULONG skip) {
   alignas(64) unsigned char words[64];
   _mm512_store_si512(words, v);
-  for (size_t j = 0; j < 8; ++j) std::memcpy(row0 + j * groups, words + 8 * j, tile_groups);
+  for (size_t j = 0; j < 8; ++j) std::memcpy(row0 + j * groups, words + 8 * j + skip, tile_groups);
 }
 
 // A group's 8 rows of up to 64 byte columns, read whole (masked to the
 // columns, nothing past them read), complemented by `flip`, and regrouped
-// by the word transpose into the 8 strips of 8 columns: word r of strip q is
-// row r's bytes 8q..8q+7. False (and nothing stored) when all are blank.
+// by the byte transpose into the 8 strips of 8 columns: word c of strip q is
+// column 8q + c's matrix, row r in byte r (90) or 7 - r (270). False (and
+// nothing stored) when all are blank.
+template <bool kReversed>
 Q7_WIDE_STEP bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask64 columns,
                              __m512i flip, __m512i (&strips)[8]) {
   __m512i r[8];
@@ -140,7 +138,7 @@ Q7_WIDE_STEP bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask6
       _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
       _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
   if (_mm512_test_epi64_mask(any, any) == 0) return false;
-  TransposeWords(r);
+  TransposeBytes<kReversed>(r);
   for (int q = 0; q < 8; ++q) strips[q] = r[q];
   return true;
 }
@@ -164,6 +162,7 @@ Q7_WIDE_STEP void Prefetch(const BYTE* bits, ULONG lines, ULONG first, ULONG col
 // byte columns of `mask` (at most 64), held by strip: held[q][g] is strip q
 // of group g, complemented by `flip`. inked[q] tells which groups of strip
 // q have ink (the others are not stored).
+template <bool kReversed>
 Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
                              __mmask64 mask, __m512i flip, __m512i (&held)[8][8], unsigned (&inked)[8]) {
   const ULONG strips = (width + 7) / 8;
@@ -171,7 +170,7 @@ Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULO
   for (ULONG g = 0; 8 * g < present; ++g) {
     const ULONG valid = present - 8 * g < 8 ? present - 8 * g : 8;
     __m512i s[8];
-    if (!LoadStrips(rows + 8 * g * stride, stride, valid, mask, flip, s)) continue;
+    if (!LoadStrips<kReversed>(rows + 8 * g * stride, stride, valid, mask, flip, s)) continue;
     for (ULONG q = 0; q < strips; ++q) {
       held[q][g] = s[q];
       inked[q] |= 1u << g;
@@ -180,20 +179,19 @@ Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULO
 }
 
 // Strip `held` (one register a group, groups without ink left out) turned:
-// v[c] holds column c's 8 output rows, a word each. False when blank.
-Q7_WIDE_STEP bool TurnStrip(const __m512i (&held)[8], unsigned inked, __m512i to_columns,
-                            __m512i select, __m512i to_rows, __m512i (&v)[8]) {
+// v[c] holds column c's 8 output rows, a word each, group g in byte g (90)
+// or 7 - g (270). False when blank.
+template <bool kReversed>
+Q7_WIDE_STEP bool TurnStrip(const __m512i (&held)[8], unsigned inked, __m512i select, __m512i (&v)[8]) {
   __m512i r[8];
   for (int g = 0; g < 8; ++g) r[g] = (inked >> g) & 1 ? held[g] : _mm512_setzero_si512();
   const __m512i any = _mm512_or_si512(
       _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
       _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
   if (_mm512_test_epi64_mask(any, any) == 0) return false;
-  for (int g = 0; g < 8; ++g) {
-    r[g] = _mm512_gf2p8affine_epi64_epi8(select, _mm512_maskz_permutexvar_epi8(~0ULL, to_columns, r[g]), 0);
-  }
-  TransposeWords(r);
-  for (int c = 0; c < 8; ++c) v[c] = _mm512_maskz_permutexvar_epi8(~0ULL, to_rows, r[c]);
+  for (int g = 0; g < 8; ++g) r[g] = _mm512_gf2p8affine_epi64_epi8(select, r[g], 0);
+  TransposeBytes<kReversed>(r);
+  for (int c = 0; c < 8; ++c) v[c] = r[c];
   return true;
 }
 
@@ -229,16 +227,13 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
                               ULONG stride, ULONG groups, PBYTE out, bool invert) {
   std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
   const size_t step = stride;
-  const __m512i to_columns = Load(kToColumns[kReversed]);
   const __m512i select = Load(kSelect[kReversed]);
-  const __m512i to_rows_full = Load(kToRows[kReversed][8]);
   __m512i held[2][8][8];
   unsigned inked[2][8];
   for (ULONG i = 0; i < groups;) {
     // Two whole tiles, or one tile of what is left.
     const bool pair = groups - i >= 16;
     const ULONG tile_groups = pair ? 8 : (groups - i < 8 ? groups - i : 8);
-    const __m512i to_rows = pair ? to_rows_full : Load(kToRows[kReversed][tile_groups]);
     const ULONG span = pair ? 16 : tile_groups;
     // Rows of each tile still in the bitmap.
     const ULONG top = 8 * i;
@@ -258,9 +253,9 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
       const ULONG width = columns - chunk < 64 ? columns - chunk : 64;
       const __mmask64 mask = width == 64 ? ~0ULL : (1ULL << width) - 1;
       const __m512i flip = invert ? _mm512_maskz_mov_epi8(mask, _mm512_set1_epi8(-1)) : _mm512_setzero_si512();
-      GatherTile(rows + chunk, step, present_a, width, mask, flip, held[0], inked[0]);
+      GatherTile<kReversed>(rows + chunk, step, present_a, width, mask, flip, held[0], inked[0]);
       if (present_b != 0) {
-        GatherTile(rows + chunk + 64 * step, step, present_b, width, mask, flip, held[1], inked[1]);
+        GatherTile<kReversed>(rows + chunk + 64 * step, step, present_b, width, mask, flip, held[1], inked[1]);
       } else {
         for (auto& k : inked[1]) k = 0;
       }
@@ -268,8 +263,8 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
         const ULONG n = width - strip < 8 ? width - strip : 8;
         const ULONG q = strip / 8;
         __m512i va[8], vb[8];
-        const bool a = inked[0][q] != 0 && TurnStrip(held[0][q], inked[0][q], to_columns, select, to_rows, va);
-        const bool b = inked[1][q] != 0 && TurnStrip(held[1][q], inked[1][q], to_columns, select, to_rows_full, vb);
+        const bool a = inked[0][q] != 0 && TurnStrip<kReversed>(held[0][q], inked[0][q], select, va);
+        const bool b = inked[1][q] != 0 && TurnStrip<kReversed>(held[1][q], inked[1][q], select, vb);
         if (!a && !b) continue;
         for (ULONG c = 0; c < n; ++c) {
           const ULONG column = chunk + strip + c;
@@ -287,7 +282,8 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
           } else if (tile_groups == 8) {
             StoreRows(va[c], row + at_a, groups);
           } else {
-            StoreRowsMasked(va[c], row + at_a, groups, tile_groups);
+            // 270 leaves a short tile's groups in the words' last bytes.
+            StoreRowsMasked(va[c], row + at_a, groups, tile_groups, kReversed ? 8 - tile_groups : 0);
           }
         }
       }
