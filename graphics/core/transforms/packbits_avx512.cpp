@@ -277,4 +277,12 @@ Q7_WIDE ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
 
 }  // namespace q7::transforms::detail
 
+#else  // not __x86_64__: nothing wide to build, the entry packs the plain way
+
+namespace q7::transforms::detail {
+ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
+  return PackBitsPlain(dst, src, length, false);
+}
+}  // namespace q7::transforms::detail
+
 #endif  // __x86_64__
