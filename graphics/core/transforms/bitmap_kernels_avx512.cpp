@@ -87,21 +87,10 @@ Q7_WIDE ULONG StripTrailAvx512(const BYTE* row, ULONG length) {
 }
 
 Q7_WIDE RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
-  if (before == nullptr) return {StripTrailAvx512(row, n), false};
-  // One pass for both: the differences and where the ink ends.
-  uint64_t differ = 0;
-  ULONG last_at = 0;
-  uint64_t last_ink = 0;
-  for (ULONG k = 0; k < n; k += 64) {
-    const __mmask64 m = Tail(n - k);
-    const __m512i v = _mm512_maskz_loadu_epi8(m, row + k);
-    differ |= _mm512_cmpneq_epi8_mask(v, _mm512_maskz_loadu_epi8(m, before + k));
-    const uint64_t ink = _mm512_test_epi8_mask(v, v);
-    last_at = ink != 0 ? k : last_at;
-    last_ink = ink != 0 ? ink : last_ink;
-  }
-  if (differ == 0) return {before_ink, true};
-  return {last_ink != 0 ? EndIn(last_ink, last_at) : 0, false};
+  // Both walks stop early: a new row mostly differs from the one before near
+  // its start, and a row with ink has some near its end.
+  if (before != nullptr && SameRowAvx512(row, before, n)) return {before_ink, true};
+  return {StripTrailAvx512(row, n), false};
 }
 
 }  // namespace q7::transforms::detail
