@@ -1,6 +1,7 @@
-// 1-bit quarter turns with AVX-512 and GFNI: a tile of 64 rows (8 groups)
-// by 8 byte columns turned in registers and stored 8 bytes an output row.
-// Built for any x86-64, used only where the processor has both.
+// 1-bit quarter turns with AVX-512 and GFNI: tiles of 64 rows (8 groups) by
+// 8 byte columns turned in registers (byte permutes and the bit-matrix
+// multiply), stored 8 or 16 bytes an output row. Built for any x86-64, used
+// only where the processor has both.
 #include "graphics/core/transforms/bit_rotation.h"
 
 #include <array>
@@ -21,8 +22,7 @@ namespace q7::transforms::detail {
 
 namespace {
 
-// A tile holds 8 group registers, each with its 8 rows as words (row r in
-// word r, byte c of a word = byte column c of the tile).
+// One register's worth of permute indices or multiply operands.
 struct alignas(64) Bytes64 {
   std::array<unsigned char, 64> b;
 };
@@ -248,7 +248,7 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     Prefetch(bits, lines, first, columns, step, top + kAhead);
     if (pair) Prefetch(bits, lines, first, columns, step, top + 64 + kAhead);
     const size_t at_a = TileAt<kReversed>(groups, i, tile_groups);
-    const size_t at_b = TileAt<kReversed>(groups, i + 8, 8);
+    const size_t at_b = pair ? TileAt<kReversed>(groups, i + 8, 8) : 0;
     for (ULONG chunk = 0; chunk < columns; chunk += 64) {
       const ULONG width = columns - chunk < 64 ? columns - chunk : 64;
       const __mmask64 mask = width == 64 ? ~0ULL : (1ULL << width) - 1;

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/core/transforms/cpu_features.h"
-
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
+
+#include "graphics/core/transforms/cpu_features.h"
 
 namespace {
 
@@ -215,7 +216,8 @@ TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
   using q7::transforms::detail::Rotate1BitColumns90Wide;
   std::mt19937 rng(21);
   const ULONG kLines[] = {1, 2, 7, 8, 9, 63, 64, 65, 71, 128, 130, 203};
-  const ULONG kStrides[] = {1, 3, 8, 9, 17, 40};
+  // Past 64 columns a pass is read in several 64-column chunks.
+  const ULONG kStrides[] = {1, 3, 8, 9, 17, 40, 150};
   // 101: every byte 0xFF; 102: ink only in bands of 40 rows, so that tiles
   // with and without ink meet in every way.
   const unsigned kDensities[] = {0, 15, 60, 100, 101, 102};
@@ -235,8 +237,23 @@ TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
       // Clipped short, exact, and past the bitmap by a group and by a tile.
       for (ULONG groups : {needed > 9 ? needed - 9 : 1, needed > 1 ? needed - 1 : 1, needed,
                            needed + 1, needed + 8}) {
-        for (ULONG first = 0; first < stride; first += stride > 8 ? 7 : 1) {
-          for (ULONG columns = 1; first + columns <= stride; columns += columns < 10 ? 1 : 7) {
+        std::vector<std::pair<ULONG, ULONG>> spans;  // first column, columns
+        if (stride > 64) {
+          for (ULONG first : {0u, 5u, 64u}) {
+            for (ULONG columns : {1u, 63u, 64u, 65u, 81u, 128u, 129u}) {
+              if (first + columns <= stride) spans.emplace_back(first, columns);
+            }
+            spans.emplace_back(first, stride - first);
+          }
+        } else {
+          for (ULONG first = 0; first < stride; first += stride > 8 ? 7 : 1) {
+            for (ULONG columns = 1; first + columns <= stride; columns += columns < 10 ? 1 : 7) {
+              spans.emplace_back(first, columns);
+            }
+          }
+        }
+        for (const auto& [first, columns] : spans) {
+          {
             const size_t size = static_cast<size_t>(8) * columns * groups;
             for (bool invert : {false, true}) {
               std::vector<uint8_t> plain(size), wide(size, 0xEE);
