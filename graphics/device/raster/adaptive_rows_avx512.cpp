@@ -125,10 +125,9 @@ Q7_WIDE inline PBYTE PutGroups(PBYTE p, PBYTE end, const BYTE* row, ULONG length
 Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
   // A group starts where a run of differing bytes starts, and 8 bytes after
   // a group start while the run goes on. The run starts of a block are the
-  // set bits after clear ones; each further pass starts a group at the first
-  // differing byte that no group of 8 covers yet. A group near the block's
-  // end covers bytes of the next block (`spill`): a run that goes on there
-  // starts its next group after them.
+  // set bits after clear ones. A group near the block's end covers bytes of
+  // the next block (`spill`): a run that goes on there starts its next group
+  // after them.
   //
   // The block's output is its bytes in order, each differing byte preceded
   // by its group's command where a group starts: the commands are made in
@@ -169,10 +168,21 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
       if (spill_into != base) spill = 0;
       spill_into = base + 64;
       uint64_t starts = here & ~((here << 1) | (before >> 63));
-      for (;;) {
-        const uint64_t open = here & ~(Spread8(starts) | spill);
-        if (open == 0) break;
+      // The first differing bytes that no group of 8 covers yet start the
+      // next groups of their runs (also of a run from the block before,
+      // after the bytes its last group there covers). Runs as long as that
+      // are seldom on a label: their further starts come from shifting the
+      // starts by 8, 16 and 32 where the run holds all the bytes in between
+      // (in_run<n> has bit i set when bytes i - n + 1 .. i all differ).
+      const uint64_t open = here & ~(Spread8(starts) | spill);
+      if (open != 0) {
         starts |= open & ~(open << 1);
+        const uint64_t in_run2 = here & (here << 1), in_run4 = in_run2 & (in_run2 << 2);
+        const uint64_t in_run8 = in_run4 & (in_run4 << 4), in_run9 = in_run8 & (in_run8 << 1);
+        const uint64_t in_run17 = in_run9 & (in_run9 << 8), in_run33 = in_run17 & (in_run17 << 16);
+        starts |= (starts << 8) & in_run9;
+        starts |= (starts << 16) & in_run17;
+        starts |= (starts << 32) & in_run33;
       }
       spill = Spread7(starts >> 57) >> 6;
       const __mmask64 live = base + 64 <= length ? ~0ULL : _bzhi_u64(~0ULL, length - base);
