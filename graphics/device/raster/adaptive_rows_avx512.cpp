@@ -186,11 +186,12 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
       }
       spill = Spread7(starts >> 57) >> 6;
       const __mmask64 live = base + 64 <= length ? ~0ULL : _bzhi_u64(~0ULL, length - base);
-      const __m512i bytes = _mm512_maskz_loadu_epi8(live, row + base);
       if (starts == 0) {
         // Only the last bytes of a group from the block before.
         const ULONG n = static_cast<ULONG>(_mm_popcnt_u64(here));
-        _mm512_mask_storeu_epi8(p, _bzhi_u64(~0ULL, n), _mm512_maskz_compress_epi8(here, bytes));
+        _mm512_mask_storeu_epi8(
+            p, _bzhi_u64(~0ULL, n),
+            _mm512_maskz_compress_epi8(here, _mm512_maskz_loadu_epi8(live, row + base)));
         p += n;
         continue;
       }
@@ -200,6 +201,7 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
         p = PutGroups(p, end, row, length, base, starts, here, after, next);
         continue;
       }
+      const __m512i bytes = _mm512_maskz_loadu_epi8(live, row + base);
       const ULONG first = static_cast<ULONG>(std::countr_zero(starts));
       const ULONG last = 63 - static_cast<ULONG>(std::countl_zero(starts));
       // The last group's end, read across into the next block.
