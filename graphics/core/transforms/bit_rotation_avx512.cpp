@@ -226,6 +226,7 @@ template <bool kReversed>
 Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                               ULONG stride, ULONG groups, PBYTE out, bool invert) {
   std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
+  if (columns == 0) return;
   const size_t step = stride;
   const __m512i select = Load(kSelect[kReversed]);
   __m512i held[2][8][8];
