@@ -14,7 +14,7 @@ namespace {
 
 // The low `left` bits (all 64 from 64 on).
 Q7_WIDE inline __mmask64 Tail(ULONG left) {
-  return left >= 64 ? ~__mmask64{0} : _bzhi_u64(~0ULL, left);
+  return _bzhi_u64(~0ULL, left < 64 ? left : 64);
 }
 
 // Length up to and with the highest byte flagged in `ink` of the block at `at`.
@@ -35,8 +35,9 @@ Q7_WIDE bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n) {
   }
   for (; k < n; k += 64) {
     const __mmask64 m = Tail(n - k);
-    if (_mm512_mask_cmpneq_epi8_mask(m, _mm512_maskz_loadu_epi8(m, a + k),
-                                     _mm512_maskz_loadu_epi8(m, b + k)) != 0) {
+    // Lanes past the row load as zero in both.
+    if (_mm512_cmpneq_epi8_mask(_mm512_maskz_loadu_epi8(m, a + k),
+                                _mm512_maskz_loadu_epi8(m, b + k)) != 0) {
       return false;
     }
   }
@@ -60,7 +61,7 @@ Q7_WIDE ULONG InvertRowAvx512(PBYTE out, const BYTE* row, ULONG n) {
     const __mmask64 m = Tail(n - k);
     const __m512i v = _mm512_xor_si512(_mm512_maskz_loadu_epi8(m, row + k), ones);
     _mm512_mask_storeu_epi8(out + k, m, v);
-    const uint64_t ink = _mm512_mask_test_epi8_mask(m, v, v);
+    const uint64_t ink = _mm512_test_epi8_mask(v, v) & m;  // lanes past the row read 0xFF
     last_at = ink != 0 ? k : last_at;
     last_ink = ink != 0 ? ink : last_ink;
   }

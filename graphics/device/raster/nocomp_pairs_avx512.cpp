@@ -59,7 +59,7 @@ Q7_WIDE RunPairs EncodeRunPairsAvx512(const BYTE* row, ULONG length, BYTE flip, 
     const __m512i v = _mm512_maskz_loadu_epi8(in, row + base);
     const __m512i next = _mm512_maskz_loadu_epi8(Tail(left - 1), row + base + 1);
     // Bit i: byte base + i ends a stretch (the row's last byte always does).
-    uint64_t last = _mm512_mask_cmpneq_epi8_mask(in, v, next);
+    uint64_t last = _mm512_cmpneq_epi8_mask(v, next) & in;
     if (left <= 64) last |= 1ULL << (left - 1);
     if (last == 0) continue;  // the block lies inside one stretch
     const ULONG pairs = static_cast<ULONG>(_mm_popcnt_u64(last));
@@ -81,11 +81,9 @@ Q7_WIDE RunPairs EncodeRunPairsAvx512(const BYTE* row, ULONG length, BYTE flip, 
     }
     counts = _mm512_mask_set1_epi8(counts, 1, static_cast<char>(first));
     const __m512i front = _mm512_permutex2var_epi8(counts, low, bytes);
-    if (pairs <= 32) {
-      _mm512_mask_storeu_epi8(p, Tail(2 * pairs), front);
-    } else {
-      _mm512_storeu_si512(p, front);
-      _mm512_mask_storeu_epi8(p + 64, Tail(2 * (pairs - 32)),
+    _mm512_mask_storeu_epi8(p, Tail(2 * pairs), front);
+    if (pairs > 32) {
+      _mm512_mask_storeu_epi8(p + 64, Tail(2 * pairs - 64),
                               _mm512_permutex2var_epi8(counts, high, bytes));
     }
     p += 2 * pairs;
