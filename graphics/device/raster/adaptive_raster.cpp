@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/adaptive_records.h"
 
 namespace q7::raster {
 namespace {
@@ -34,6 +35,9 @@ BlockCommands CommandsFor(Turn turn) {
 template <bool kLowFirst, class Flush>
 ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond_width,
                     Flush&& flush) {
+  constexpr auto order =
+      kLowFirst ? records::CountOrder::kLowFirst : records::CountOrder::kHighFirst;
+  const AdaptiveKernels kernels = CurrentAdaptiveKernels();
   const LONG limit = AdaptiveBlockLimit(f.RowBytes());
   PBYTE block = f.areas.packed;
   ULONG fill = 0;
@@ -61,13 +65,11 @@ ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond
     const bool repeat = follows && row.repeat;
     follows = true;
     if (first) {
-      fill += kLowFirst ? S_Adaptive1stlineComp_LE(state, row.bytes, length, block)
-                        : S_Adaptive1stlineComp_BE(state, row.bytes, length, block);
+      fill += records::FirstRecord<order>(state, kernels, row.bytes, length, block);
       first = false;
     } else {
       const BYTE* seed = repeat ? row.bytes : previous;
-      fill += kLowFirst ? S_AdaptiveComp_LE(state, seed, row.bytes, length, block + fill)
-                        : S_AdaptiveComp_BE(state, seed, row.bytes, length, block + fill);
+      fill += records::NextRecord<order>(state, kernels, seed, row.bytes, length, block + fill);
     }
     if (turned && repeat) {
       // The copy of the row before holds these bytes already.

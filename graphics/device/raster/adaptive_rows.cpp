@@ -1,7 +1,5 @@
-// Adaptive row records. A record of empty or repeated rows grows while such
-// rows follow inside the same block; its 16-bit count never wraps: a further
-// row starts a new record. Ties between a delta row and PackBits go to the
-// delta row.
+// Adaptive row records (the templates are in adaptive_records.h) and the
+// word-mask delta-row encoder, the reference of the wide one.
 #include "graphics/device/raster/adaptive_rows.h"
 
 #include <bit>
@@ -10,105 +8,13 @@
 #include "graphics/core/transforms/byte_masks.h"
 #include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/adaptive_records.h"
 
 namespace q7::raster {
 namespace {
 
-enum class CountOrder { kHighFirst, kLowFirst };
-
-template <CountOrder order>
-void PutCount(PBYTE record, ULONG count) {
-  const BYTE hi = static_cast<BYTE>(count >> 8), lo = static_cast<BYTE>(count);
-  record[1] = order == CountOrder::kHighFirst ? hi : lo;
-  record[2] = order == CountOrder::kHighFirst ? lo : hi;
-}
-
-template <CountOrder order>
-ULONG GetCount(const BYTE* record) {
-  return order == CountOrder::kHighFirst ? (ULONG{record[1]} << 8) | record[2]
-                                         : (ULONG{record[2]} << 8) | record[1];
-}
-
-template <CountOrder order>
-ULONG PutRecord(PBYTE out, BYTE method, ULONG count) {
-  out[0] = method;
-  PutCount<order>(out, count);
-  return sizeof(AdaptiveRowRecord);
-}
-
 // Bytes taken at once by the mask-driven scans below; longer rows go by windows.
 constexpr ULONG kMaskWindow = 2048;
-
-// Number of maximal stretches of equal bytes.
-ULONG CountStretches(const BYTE* row, ULONG length) {
-  return length - transforms::CountRepeats(row, length);
-}
-
-// Adds one row to the last record (just before out) when it is a record of
-// `method` that can still count; otherwise writes a new record of one row.
-template <CountOrder order>
-ULONG CountRow(AdaptiveState& state, BYTE method, PBYTE out) {
-  if (state.PrevCompMethod == method) {
-    PBYTE last = out - sizeof(AdaptiveRowRecord);
-    const ULONG count = GetCount<order>(last);
-    if (count < 0xFFFF) {
-      PutCount<order>(last, count + 1);
-      return 0;
-    }
-  }
-  state.PrevCompMethod = method;
-  return PutRecord<order>(out, method, 1);
-}
-
-template <CountOrder order>
-ULONG FirstRecord(AdaptiveState& state, const BYTE* row, ULONG length, PBYTE out) {
-  if (length == 0) {
-    state.PrevCompMethod = kMethodEmptyRows;
-    state.PrevValidData = 0;
-    return PutRecord<order>(out, kMethodEmptyRows, 1);
-  }
-  PBYTE data = out + sizeof(AdaptiveRowRecord);
-  ULONG size = transforms::PackBitsScratch(data, row, length);
-  BYTE method = kMethodPackBits;
-  if (size >= length) {
-    size = S_AdpUnComp(row, length, data);
-    method = kMethodUnencoded;
-  }
-  state.PrevValidData = length;
-  state.PrevCompMethod = method;
-  return PutRecord<order>(out, method, size) + size;
-}
-
-template <CountOrder order>
-ULONG NextRecord(AdaptiveState& state, const BYTE* previous, const BYTE* row, ULONG length,
-                 PBYTE out) {
-  if (length == 0) {
-    state.PrevValidData = 0;
-    return CountRow<order>(state, kMethodEmptyRows, out);
-  }
-  // Cover the bytes that turned blank since the previous row as well.
-  const ULONG span = length > state.PrevValidData ? length : state.PrevValidData;
-  PBYTE data = out + sizeof(AdaptiveRowRecord);
-  // The senders hand a row that repeats the one before as the same bytes.
-  const ULONG delta = previous == row ? 0 : S_AdpDeltaRowComp(previous, row, span, data);
-  state.PrevValidData = length;
-  if (delta == 0) return CountRow<order>(state, kMethodRepeatRows, out);
-  ULONG size = delta;
-  BYTE method = kMethodDeltaRow;
-  // PackBits writes at least one byte for every stretch of equal bytes, so a
-  // delta row no longer than that count wins without packing the row.
-  if (delta > CountStretches(row, length)) {
-    PBYTE scratch = data + delta + 1;
-    const ULONG packed = transforms::PackBitsScratch(scratch, row, length);
-    if (delta > packed) {
-      std::memmove(data, scratch, packed);
-      size = packed;
-      method = kMethodPackBits;
-    }
-  }
-  state.PrevCompMethod = method;
-  return PutRecord<order>(out, method, size) + size;
-}
 
 // Writes one group of k (1 to 8) differing bytes at `at` of a row of
 // `length`, `offset` bytes after the previous group. Where 8 bytes can be read
@@ -196,22 +102,39 @@ ULONG S_AdpUnComp(const BYTE* row, ULONG length, PBYTE out) {
   return length;
 }
 
+AdaptiveKernels CurrentAdaptiveKernels() {
+#if defined(__x86_64__)
+  if (transforms::Vectors() == transforms::VectorLevel::kAvx512) {
+    return {&detail::AdpDeltaRowCompAvx512, &transforms::detail::CountRepeatsAvx512,
+            transforms::PackBitsScratchKernel()};
+  }
+#endif
+  return {&detail::AdpDeltaRowCompPlain, &transforms::CountRepeats,
+          transforms::PackBitsScratchKernel()};
+}
+
+using records::CountOrder;
+
 ULONG S_Adaptive1stlineComp_BE(AdaptiveState& state, const BYTE* row, ULONG length, PBYTE out) {
-  return FirstRecord<CountOrder::kHighFirst>(state, row, length, out);
+  return records::FirstRecord<CountOrder::kHighFirst>(state, CurrentAdaptiveKernels(), row,
+                                                      length, out);
 }
 
 ULONG S_Adaptive1stlineComp_LE(AdaptiveState& state, const BYTE* row, ULONG length, PBYTE out) {
-  return FirstRecord<CountOrder::kLowFirst>(state, row, length, out);
+  return records::FirstRecord<CountOrder::kLowFirst>(state, CurrentAdaptiveKernels(), row,
+                                                     length, out);
 }
 
 ULONG S_AdaptiveComp_BE(AdaptiveState& state, const BYTE* previous, const BYTE* row,
                         ULONG length, PBYTE out) {
-  return NextRecord<CountOrder::kHighFirst>(state, previous, row, length, out);
+  return records::NextRecord<CountOrder::kHighFirst>(state, CurrentAdaptiveKernels(), previous,
+                                                     row, length, out);
 }
 
 ULONG S_AdaptiveComp_LE(AdaptiveState& state, const BYTE* previous, const BYTE* row,
                         ULONG length, PBYTE out) {
-  return NextRecord<CountOrder::kLowFirst>(state, previous, row, length, out);
+  return records::NextRecord<CountOrder::kLowFirst>(state, CurrentAdaptiveKernels(), previous,
+                                                    row, length, out);
 }
 
 }  // namespace q7::raster
