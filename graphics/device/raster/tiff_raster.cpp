@@ -7,10 +7,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/tiff_commands.h"
+#include "graphics/device/raster/tiff_portrait.h"
 
 namespace q7::raster {
 namespace {
+
+using tiff::BlankRows;
+using tiff::kCommandRoom;
+using tiff::PutRowCommand;
 
 const char* RowSuffix(const RasterFrame& f) {
   switch (f.turn) {
@@ -24,48 +31,17 @@ const char* RowSuffix(const RasterFrame& f) {
   return "W1";
 }
 
-// A blank row is only its command: runs of them go out as one write.
-class BlankRows {
- public:
-  explicit BlankRows(const RasterSink& sink) : sink_(sink) {}
-  void Add() { ++count_; }
-  void Send() {
-    static constexpr char kCommand[] = "\x1b*b0W";
-    static constexpr ULONG kSize = sizeof kCommand - 1;
-    static constexpr ULONG kBatch = 64;
-    static constexpr auto kMany = [] {
-      std::array<BYTE, kSize * kBatch> many{};
-      for (ULONG i = 0; i < many.size(); ++i) many[i] = static_cast<BYTE>(kCommand[i % kSize]);
-      return many;
-    }();
-    for (; count_ > 0; count_ -= count_ < kBatch ? count_ : kBatch) {
-      sink_.Write(kMany.data(), (count_ < kBatch ? count_ : kBatch) * kSize);
-    }
-  }
+}  // namespace
 
- private:
-  const RasterSink& sink_;
-  ULONG count_ = 0;
-};
+namespace tiff {
 
-// Room before the packed row in area 1 for its command, so that the two go
-// out as one write.
-constexpr ULONG kCommandRoom = 16;
-
-// Writes "\e*b<n><suffix>" so that it ends at `end`; returns its start.
-PBYTE PutRowCommand(PBYTE end, ULONG n, std::string_view suffix) {
-  PBYTE p = end - suffix.size();
-  std::memcpy(p, suffix.data(), suffix.size());
-  do {
-    *--p = static_cast<BYTE>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  p -= 3;
-  std::memcpy(p, "\x1b*b", 3);
-  return p;
+bool OnePassPortrait(const RasterFrame& f) {
+  const ULONG rb = f.RowBytes();
+  return f.turn == Turn::kPortrait && f.OneBit() && f.invert_bits && rb > 0 &&
+         rb <= kOnePassRowBytes && transforms::Vectors() == transforms::VectorLevel::kAvx512;
 }
 
-}  // namespace
+}  // namespace tiff
 
 void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
   const LONG start = VerticalStart(f);
@@ -73,6 +49,11 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
   CommandText().Text("\x1b*p").Signed(0).Text("X").SendTo(sink);
   CommandText().Text("\x1b*p").Signed(start > 0 ? start : 0).Text("Y").SendTo(sink);
   CommandText().Text("\x1b*r1A").SendTo(sink);
+  if (tiff::OnePassPortrait(f)) {
+    tiff::SendPortraitRowsAvx512(f, sink);
+    CommandText().Text("\x1b*r0B").SendTo(sink);
+    return;
+  }
   const std::string_view suffix = RowSuffix(f);
   const transforms::PackRow pack = transforms::PackBitsScratchKernel();
   BlankRows blank(sink);

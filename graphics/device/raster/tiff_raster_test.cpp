@@ -11,8 +11,10 @@
 
 #include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/tiff_portrait.h"
 
 #include "graphics/device/raster/testing/frame_fixture.h"
+#include "graphics/device/raster/testing/ink_page.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 
 namespace {
@@ -189,3 +191,121 @@ TEST(TiffRaster, SameStreamOnEveryVectorLevel) {
 }
 
 }  // namespace
+
+// The one-pass loop for inverted portrait pages against the general row loop
+// on the plain level: the same stream for every row width it takes (and a
+// few past them), at every block edge of the rows.
+class OnePassPortrait : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kPlain) {
+      GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+  }
+
+  // Sends the band (rows in printer polarity) from the engine's bitmap, on
+  // both levels, and checks that the wide one took the one-pass loop where
+  // it should and that both streams are the same and decode.
+  static void Check(BandFixture& band, const std::string& what) {
+    for (auto& b : band.Bits()) b = static_cast<uint8_t>(~b);
+    band.frame.invert_bits = true;
+    const ULONG rb = band.frame.RowBytes();
+    EXPECT_EQ(q7::raster::tiff::OnePassPortrait(band.frame), rb <= q7::raster::tiff::kOnePassRowBytes)
+        << what;
+    const auto wide = Send(band);
+    const auto old = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+    EXPECT_FALSE(q7::raster::tiff::OnePassPortrait(band.frame));
+    const auto plain = Send(band);
+    q7::transforms::LimitVectors(old);
+    ASSERT_EQ(wide, plain) << what;
+    const auto s = DecodePrinterStream(wide);
+    ASSERT_TRUE(s.ok()) << what << ": " << s.error;
+  }
+};
+
+TEST_F(OnePassPortrait, EveryRowWidthAndKindOfRow) {
+  std::mt19937 rng(73);
+  // Rows of every kind a label has, in random order: blank, repeated, solid,
+  // noise, strokes, and runs and literals of about one packet's limit
+  // placed across the 64-byte blocks.
+  const auto fill = [&](uint8_t* row, ULONG y, ULONG rb, const uint8_t* before) {
+    switch (rng() % 8) {
+      case 0:
+        break;  // blank
+      case 1:
+        if (before != nullptr) std::memcpy(row, before, rb);
+        break;
+      case 2:
+        std::memset(row, 0xFF, rb);
+        break;
+      case 3:
+        for (ULONG i = 0; i < rb; ++i) row[i] = static_cast<uint8_t>(rng());
+        break;
+      case 4:
+        for (ULONG i = 0; i < rb; ++i) row[i] = (i * 5 + y) % 7 < 2 ? 0x3C : (i % 9 == 0 ? 0xFF : 0);
+        break;
+      case 5:
+      case 6: {
+        const ULONG at = std::min<ULONG>(rb - 1, rng() % 3 == 0 ? rng() % rb : 64 * (rng() % 6) + rng() % 5 - 2);
+        const ULONG n = std::min<ULONG>(rb - at, 126 + rng() % 6);
+        for (ULONG i = 0; i < n; ++i) row[at + i] = rng() % 2 ? 0xA5 : static_cast<uint8_t>(rng());
+        if (rng() % 2) std::memset(row + at, 0xFF, n);
+        break;
+      }
+      default:
+        row[rng() % rb] = static_cast<uint8_t>(1 + rng() % 255);
+        row[rb - 1] = static_cast<uint8_t>(rng());
+    }
+  };
+  std::vector<ULONG> widths;
+  for (ULONG rb = 1; rb <= 200; ++rb) widths.push_back(rb);
+  for (ULONG rb : {250u, 255u, 256u, 257u, 300u, 319u, 320u, 321u, 383u, 384u, 385u, 400u}) {
+    widths.push_back(rb);
+  }
+  for (ULONG rb : widths) {
+    const ULONG pixels = 8 * rb - (rb % 3 == 0 ? 3 : 0);
+    const ULONG rows = 24;
+    BandFixture band(pixels, rows, 0, (rb + 3) / 4 * 4 + 4 * (rb % 2));
+    for (ULONG y = 0; y < rows; ++y) fill(band.Row(y), y, rb, y > 0 ? band.Row(y - 1) : nullptr);
+    Check(band, "row bytes " + std::to_string(rb));
+  }
+}
+
+TEST_F(OnePassPortrait, FirstRowAndBandsAboveThePage) {
+  // The first row blank, inked, or the same as rows above the page (which
+  // are not sent: a band reaching above the page's top).
+  for (LONG band_y : {0, -3, 5}) {
+    for (int first : {0, 1}) {
+      BandFixture band(300, 9);
+      for (ULONG y = 0; y < 9; ++y) {
+        if (y == 0 && first == 0) continue;
+        for (ULONG x = 40; x < 200; x += 3) band.Ink(x, y);
+      }
+      band.Row(6)[0] = 0x81;
+      band.frame.band_y = band_y;
+      band.frame.page_height = 100;
+      Check(band, "band y " + std::to_string(band_y) + " first " + std::to_string(first));
+    }
+  }
+}
+
+TEST_F(OnePassPortrait, EveryModelsLabelPage) {
+  // The widest label of each model (1120 in 0.1 mm at 12, 8, 12, 24 and 8
+  // dots/mm), as the engine renders a whole page and bands of it.
+  std::mt19937 rng(5);
+  for (ULONG dpi : {305u, 203u, 305u, 610u, 203u}) {
+    const ULONG width = 1120 * dpi / 254, height = 600;
+    const auto page = q7::testing::InkPage::Label(width, height, rng());
+    for (ULONG band_rows : {height, 97u}) {
+      for (ULONG top = 0; top < height; top += band_rows) {
+        const ULONG h = std::min(band_rows, height - top);
+        BandFixture band(width, h);
+        for (ULONG y = 0; y < h; ++y) {
+          std::memcpy(band.Row(y), page.Row(top + y), (width + 7) / 8);
+        }
+        band.frame.band_y = static_cast<LONG>(top);
+        Check(band, "dpi " + std::to_string(dpi) + " band at " + std::to_string(top));
+      }
+    }
+  }
+}
