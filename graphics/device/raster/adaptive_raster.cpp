@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/adaptive_portrait.h"
 #include "graphics/device/raster/adaptive_records.h"
 
 namespace q7::raster {
@@ -35,6 +37,17 @@ BlockCommands CommandsFor(Turn turn) {
 template <bool kLowFirst, class Flush>
 ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond_width,
                     Flush&& flush) {
+#if defined(__x86_64__)
+  if (detail::TakesPortraitLoop(f)) {
+    using Target = std::remove_reference_t<Flush>;
+    return detail::GatherPortraitAvx512(
+        f, state, kLowFirst,
+        [](void* context, const BYTE* bytes, ULONG size) {
+          (*static_cast<Target*>(context))(bytes, size);
+        },
+        const_cast<void*>(static_cast<const void*>(&flush)));
+  }
+#endif
   constexpr auto order =
       kLowFirst ? records::CountOrder::kLowFirst : records::CountOrder::kHighFirst;
   const AdaptiveKernels kernels = CurrentAdaptiveKernels();

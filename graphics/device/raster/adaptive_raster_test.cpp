@@ -7,6 +7,7 @@
 #include <random>
 
 #include "graphics/core/transforms/cpu_features.h"
+#include "graphics/device/raster/adaptive_portrait.h"
 #include "graphics/device/raster/testing/frame_fixture.h"
 #include "graphics/device/raster/testing/ink_page.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
@@ -228,6 +229,102 @@ TEST(AdaptiveRaster, WideAndPlainPathsSendTheSameBytes) {
     }
     EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, turn " << static_cast<int>(turn);
     EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, turn " << static_cast<int>(turn);
+    const auto decoded = DecodePrinterStream(sent[0][0]);
+    EXPECT_TRUE(decoded.ok()) << decoded.error;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of a page as the engine leaves them (a set bit white), made to cross
+// what the upright wide loop must get right: blank rows, repeats, rows that
+// differ in a few bytes far apart (gaps past 31 and 286 bytes), in runs
+// crossing 64-byte blocks, in the first or last byte only, everywhere, and
+// noise that fills blocks, on widths around the block size and past the
+// widest row the loop takes.
+void FillEngineRows(BandFixture& band, ULONG width, ULONG height, std::mt19937& rng) {
+  const ULONG rb = (width + 7) / 8;
+  std::fill(band.Bits().begin(), band.Bits().end(), uint8_t{0xFF});
+  for (ULONG y = 0; y < height; ++y) {
+    uint8_t* row = band.Row(y);
+    const uint8_t* above = y > 0 ? band.Row(y - 1) : nullptr;
+    const unsigned kind = rng() % 10;
+    if (above != nullptr && kind >= 2) std::copy(above, above + rb, row);
+    switch (kind) {
+      case 0:  // blank
+        break;
+      case 1:  // noise
+        for (ULONG i = 0; i < rb; ++i) row[i] = static_cast<uint8_t>(rng());
+        break;
+      case 2:  // a repeat
+      case 3:
+        break;
+      case 4:  // a few bytes far apart
+        for (int n = 0; n < 3; ++n) row[rng() % rb] ^= static_cast<uint8_t>(1 + rng() % 255);
+        break;
+      case 5: {  // a run of differing bytes, often across a block edge
+        const ULONG at = rng() % rb, n = 1 + rng() % 140;
+        for (ULONG i = at; i < rb && i < at + n; ++i) row[i] = static_cast<uint8_t>(~row[i]);
+        break;
+      }
+      case 6:  // the first and the last byte
+        row[0] ^= 0x81;
+        row[rb - 1] ^= 0x18;
+        break;
+      case 7:  // every byte
+        for (ULONG i = 0; i < rb; ++i) row[i] = static_cast<uint8_t>(~row[i]);
+        break;
+      case 8:  // ink only near the end, or the end turned blank
+        if (rng() % 2 != 0) {
+          row[rb - 1 - rng() % (rb < 4 ? rb : 4)] = static_cast<uint8_t>(rng());
+        } else {
+          std::fill(row + rb / 2, row + rb, uint8_t{0xFF});
+        }
+        break;
+      default:  // label-like: a stroke edge moves by a byte
+        if (rb > 2) {
+          const ULONG at = 1 + rng() % (rb - 2);
+          row[at] = 0x00;
+          row[at - 1] = 0xFF;
+        }
+        break;
+    }
+  }
+}
+
+// The upright loop for engine pages (read inverted, wide kernels on) sends
+// the bytes of the general reader on the plain kernels, for both modes, for
+// a device state left by the page before, and across full blocks.
+TEST(AdaptiveRaster, UprightWideLoopSendsTheBytesOfThePlainPath) {
+  using q7::transforms::VectorLevel;
+  if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
+  std::mt19937 rng(29);
+  const ULONG widths[] = {1, 7, 8, 9, 100, 504, 511, 512, 513, 895, 1020, 1024, 1030, 1120,
+                          1600, 2047, 4096, 8 * detail::kPortraitLoopRowBytes,
+                          8 * detail::kPortraitLoopRowBytes + 8};
+  for (ULONG width : widths) {
+    const ULONG height = width > 4096 ? 60 : 500;
+    BandFixture band(width, height);
+    FillEngineRows(band, width, height, rng);
+    band.frame.invert_bits = true;
+    std::vector<uint8_t> sent[2][2];
+    for (int plain = 0; plain < 2; ++plain) {
+      const VectorLevel was =
+          q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
+      EXPECT_EQ(detail::TakesPortraitLoop(band.frame),
+                plain == 0 && width <= 8 * detail::kPortraitLoopRowBytes)
+          << width;
+      AdaptiveState state{};
+      SendAdaptive(band, state);
+      sent[plain][0] = SendAdaptive(band, state);  // a second page after the first
+      AdaptiveState viewer_state{};
+      sent[plain][1] = SendViewer(band, viewer_state);
+      q7::transforms::LimitVectors(was);
+    }
+    EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, width " << width;
+    EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, width " << width;
     const auto decoded = DecodePrinterStream(sent[0][0]);
     EXPECT_TRUE(decoded.ok()) << decoded.error;
   }

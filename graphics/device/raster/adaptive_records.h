@@ -85,9 +85,11 @@ inline ULONG FirstRecord(AdaptiveState& state, const AdaptiveKernels& k, const B
 // The record of a later row, `out` just after the block's last record; returns
 // the bytes added, 0 when the row was counted into the last record. Ties
 // between a delta row and PackBits go to the delta row.
-template <CountOrder order>
-inline ULONG NextRecord(AdaptiveState& state, const AdaptiveKernels& k, const BYTE* previous,
-                        const BYTE* row, ULONG length, PBYTE out) {
+// The delta commands come from delta(previous, row, span, data), which a
+// sender that compared the rows already can answer from what it found.
+template <CountOrder order, class Delta>
+inline ULONG NextRecordBy(AdaptiveState& state, const AdaptiveKernels& k, const BYTE* previous,
+                          const BYTE* row, ULONG length, PBYTE out, Delta&& delta_of) {
   if (length == 0) {
     state.PrevValidData = 0;
     return CountRow<order>(state, kMethodEmptyRows, out);
@@ -96,7 +98,7 @@ inline ULONG NextRecord(AdaptiveState& state, const AdaptiveKernels& k, const BY
   const ULONG span = length > state.PrevValidData ? length : state.PrevValidData;
   PBYTE data = out + sizeof(AdaptiveRowRecord);
   // The senders hand a row that repeats the one before as the same bytes.
-  const ULONG delta = previous == row ? 0 : k.delta(previous, row, span, data);
+  const ULONG delta = previous == row ? 0 : delta_of(previous, row, span, data);
   state.PrevValidData = length;
   if (delta == 0) return CountRow<order>(state, kMethodRepeatRows, out);
   ULONG size = delta;
@@ -115,6 +117,15 @@ inline ULONG NextRecord(AdaptiveState& state, const AdaptiveKernels& k, const BY
   }
   state.PrevCompMethod = method;
   return PutRecord<order>(out, method, size) + size;
+}
+
+template <CountOrder order>
+inline ULONG NextRecord(AdaptiveState& state, const AdaptiveKernels& k, const BYTE* previous,
+                        const BYTE* row, ULONG length, PBYTE out) {
+  return NextRecordBy<order>(state, k, previous, row, length, out,
+                             [&k](const BYTE* seed, const BYTE* r, ULONG span, PBYTE data) {
+                               return k.delta(seed, r, span, data);
+                             });
 }
 
 }  // namespace records

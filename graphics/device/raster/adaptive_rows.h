@@ -3,6 +3,8 @@
 // row against the row before, or one more count of empty or repeated rows.
 #pragma once
 
+#include <cstdint>
+
 #include "plat/types.h"
 
 namespace q7::raster {
@@ -55,6 +57,10 @@ ULONG AdpDeltaRowCompPlain(const BYTE* seed, const BYTE* row, ULONG length, PBYT
 // From 64-byte AVX-512 compares; only to be called when
 // transforms::Vectors() is VectorLevel::kAvx512.
 ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out);
+// The same from the rows' compares already made: bit i of masks[i / 64] set
+// where byte i differs, clear from `length` on, and masks[(length + 63) / 64]
+// readable (and 0). `row` is read below `length` only.
+ULONG AdpDeltaRowFromMasksAvx512(const uint64_t* masks, const BYTE* row, ULONG length, PBYTE out);
 #endif
 }  // namespace detail
 

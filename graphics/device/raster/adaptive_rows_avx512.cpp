@@ -120,9 +120,20 @@ Q7_WIDE inline PBYTE PutGroups(PBYTE p, PBYTE end, const BYTE* row, ULONG length
   return p;
 }
 
-}  // namespace
+// Where the commands of a row stand between two windows of blocks.
+struct DeltaCursor {
+  PBYTE p;             // the next command byte
+  PBYTE end;           // the room the caller gives
+  ULONG next;          // just after the previous group
+  uint64_t last_before;  // the block just before the window
+  uint64_t spill;        // bytes of block `spill_into` a group before it covers
+  ULONG spill_into;
+};
 
-Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+// Writes the commands of the differing blocks (bits of `differ`) among the
+// `blocks` of the window at `window`; masks[blocks] is the block after them.
+Q7_WIDE inline void WriteWindow(const uint64_t* masks, ULONG blocks, ULONG window,
+                                uint64_t differ, const BYTE* row, ULONG length, DeltaCursor& c) {
   // A group starts where a run of differing bytes starts, and 8 bytes after
   // a group start while the run goes on. The run starts of a block are the
   // set bits after clear ones. A group near the block's end covers bytes of
@@ -142,15 +153,146 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
   const __m512i pairs_low = _mm512_load_si512(kLanes.pairs_low);
   const __m512i pairs_high = _mm512_load_si512(kLanes.pairs_high);
   constexpr uint64_t kEven = 0x5555555555555555ULL, kOdd = 0xAAAAAAAAAAAAAAAAULL;
-  PBYTE p = out;
-  const PBYTE end = out + (5ULL * length) / 4 + 1;  // the room the caller gives
-  ULONG next = 0;                                   // just after the previous group
+  PBYTE& p = c.p;
+  const PBYTE end = c.end;
+  ULONG& next = c.next;
+  uint64_t& spill = c.spill;
+  ULONG& spill_into = c.spill_into;
+  const uint64_t last_before = c.last_before;
+  for (; differ != 0; differ &= differ - 1) {
+    const ULONG b = static_cast<ULONG>(std::countr_zero(differ));
+    const ULONG base = window + 64 * b;
+    const uint64_t here = masks[b], after = masks[b + 1];
+    const uint64_t before = b == 0 ? last_before : masks[b - 1];
+    if (spill_into != base) spill = 0;
+    spill_into = base + 64;
+    uint64_t starts = here & ~((here << 1) | (before >> 63));
+    // The first differing bytes that no group of 8 covers yet start the
+    // next groups of their runs (also of a run from the block before,
+    // after the bytes its last group there covers). Runs as long as that
+    // are seldom on a label: their further starts come from shifting the
+    // starts by 8, 16 and 32 where the run holds all the bytes in between
+    // (in_run<n> has bit i set when bytes i - n + 1 .. i all differ).
+    const uint64_t open = here & ~(Spread8(starts) | spill);
+    if (open != 0) {
+      starts |= open & ~(open << 1);
+      const uint64_t in_run2 = here & (here << 1), in_run4 = in_run2 & (in_run2 << 2);
+      const uint64_t in_run8 = in_run4 & (in_run4 << 4), in_run9 = in_run8 & (in_run8 << 1);
+      const uint64_t in_run17 = in_run9 & (in_run9 << 8), in_run33 = in_run17 & (in_run17 << 16);
+      starts |= (starts << 8) & in_run9;
+      starts |= (starts << 16) & in_run17;
+      starts |= (starts << 32) & in_run33;
+    }
+    spill = Spread7(starts >> 57) >> 6;
+    const __mmask64 live = base + 64 <= length ? ~0ULL : _bzhi_u64(~0ULL, length - base);
+    if (starts == 0) {
+      // Only the last bytes of a group from the block before.
+      const ULONG n = static_cast<ULONG>(_mm_popcnt_u64(here));
+      _mm512_mask_storeu_epi8(
+          p, _bzhi_u64(~0ULL, n),
+          _mm512_maskz_compress_epi8(here, _mm512_maskz_loadu_epi8(live, row + base)));
+      p += n;
+      continue;
+    }
+
+    const ULONG groups = static_cast<ULONG>(_mm_popcnt_u64(starts));
+    if (groups <= kFewGroups) {
+      p = PutGroups(p, end, row, length, base, starts, here, after, next);
+      continue;
+    }
+    const __m512i bytes = _mm512_maskz_loadu_epi8(live, row + base);
+    const ULONG first = static_cast<ULONG>(std::countr_zero(starts));
+    const ULONG last = 63 - static_cast<ULONG>(std::countl_zero(starts));
+    // The last group's end, read across into the next block.
+    const uint64_t ahead = (here >> last) | (last == 0 ? 0 : after << (64 - last));
+    const ULONG last_end = last + static_cast<ULONG>(std::countr_zero(~ahead | 0x100)) - 1;
+    // Ends of the other groups: a differing byte followed by a same one or
+    // by a group start.
+    const uint64_t below_first = (starts & (0 - starts)) - 1;
+    const uint64_t ends =
+        here & (~(here >> 1) | (starts >> 1)) & ~below_first & _bzhi_u64(~0ULL, last);
+    const ULONG offset = base + first - next;
+
+    const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
+    const __m512i end_at =
+        _mm512_mask_set1_epi8(_mm512_maskz_compress_epi8(ends, iota), 1ULL << (groups - 1),
+                              static_cast<char>(last_end));
+    // Offsets from the previous group's end; the first group's comes from
+    // the blocks before.
+    __m512i gap = _mm512_sub_epi8(
+        _mm512_sub_epi8(start_at, _mm512_maskz_permutexvar_epi8(~1ULL, before_lane, end_at)),
+        _mm512_set1_epi8(1));
+    gap = _mm512_mask_set1_epi8(gap, 1, static_cast<char>(offset < 255 ? offset : 255));
+    const __m512i command =
+        _mm512_add_epi8(_mm512_slli_epi16(_mm512_sub_epi8(end_at, start_at), 5),
+                        _mm512_min_epu8(gap, _mm512_set1_epi8(31)));
+    const __m512i spread = _mm512_maskz_expand_epi8(starts, command);
+
+    uint64_t commands = starts;  // the starts whose command goes in the pairs
+    uint64_t longer =
+        _mm512_cmpge_epu8_mask(gap, _mm512_set1_epi8(31)) & _bzhi_u64(~0ULL, groups);
+    if (offset >= 31 && (here & below_first) == 0) {
+      // The first group follows a gap from an earlier block: its command
+      // goes out whole in front of the block's pairs.
+      const ULONG first_end = groups > 1 ? static_cast<ULONG>(std::countr_zero(ends)) : last_end;
+      *p++ = static_cast<BYTE>((first_end - first) * 32 + 31);
+      p = PutFills(p, (offset - 31) / 255);
+      *p++ = static_cast<BYTE>((offset - 31) % 255);
+      commands &= commands - 1;
+      longer &= ~1ULL;
+    }
+    const uint64_t keep_low = _pdep_u64(commands, kEven) | _pdep_u64(here, kOdd);
+    const uint64_t keep_high = _pdep_u64(commands >> 32, kEven) | _pdep_u64(here >> 32, kOdd);
+    const __m512i low =
+        _mm512_maskz_compress_epi8(keep_low, _mm512_permutex2var_epi8(spread, pairs_low, bytes));
+    const __m512i high = _mm512_maskz_compress_epi8(
+        keep_high, _mm512_permutex2var_epi8(spread, pairs_high, bytes));
+    const ULONG n_low = static_cast<ULONG>(_mm_popcnt_u64(keep_low));
+    const ULONG n_high = static_cast<ULONG>(_mm_popcnt_u64(keep_high));
+    if (longer == 0) {
+      _mm512_mask_storeu_epi8(p, _bzhi_u64(~0ULL, n_low), low);
+      _mm512_mask_storeu_epi8(p + n_low, _bzhi_u64(~0ULL, n_high), high);
+      p += n_low + n_high;
+    } else {
+      // One group after a gap of 31 or more inside the block: its second
+      // command byte goes in just after its first, the pairs after it move up.
+      const ULONG j = static_cast<ULONG>(std::countr_zero(longer));
+      const ULONG at = static_cast<ULONG>(std::countr_zero(_pdep_u64(1ULL << j, starts)));
+      const ULONG previous_end =
+          j == 0 ? next - base - 1
+                 : 63 - static_cast<ULONG>(std::countl_zero(ends & _bzhi_u64(~0ULL, at)));
+      const BYTE extra = static_cast<BYTE>(at - previous_end - 1 - 31);
+      const ULONG q =
+          at < 32 ? static_cast<ULONG>(_mm_popcnt_u64(keep_low & _bzhi_u64(~0ULL, 2 * at + 1)))
+                  : n_low + static_cast<ULONG>(
+                                _mm_popcnt_u64(keep_high & _bzhi_u64(~0ULL, 2 * (at - 32) + 1)));
+      const uint64_t all_low = _bzhi_u64(~0ULL, n_low), all_high = _bzhi_u64(~0ULL, n_high);
+      if (q <= n_low) {
+        const uint64_t head = _bzhi_u64(~0ULL, q);
+        _mm512_mask_storeu_epi8(p, head, low);
+        _mm512_mask_storeu_epi8(p + 1, all_low & ~head, low);
+        _mm512_mask_storeu_epi8(p + 1 + n_low, all_high, high);
+      } else {
+        const uint64_t head = _bzhi_u64(~0ULL, q - n_low);
+        _mm512_mask_storeu_epi8(p, all_low, low);
+        _mm512_mask_storeu_epi8(p + n_low, head, high);
+        _mm512_mask_storeu_epi8(p + n_low + 1, all_high & ~head, high);
+      }
+      p[q] = extra;
+      p += n_low + n_high + 1;
+    }
+    next = base + last_end + 1;
+  }
+  c.last_before = masks[blocks - 1];
+}
+
+}  // namespace
+
+Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+  DeltaCursor c{out, out + (5ULL * length) / 4 + 1, 0, 0, 0, 0};
   // The blocks are compared a window at a time, and only those that differ
   // are walked, from a word with a bit per block.
   uint64_t masks[kWindowBlocks + 1];  // the window's blocks and the one after
-  uint64_t last_before = 0;           // the block just before the window
-  uint64_t spill = 0;
-  ULONG spill_into = 0;  // the block `spill` belongs to
   for (ULONG window = 0; window < length; window += 64 * kWindowBlocks) {
     const ULONG left = (length - window + 63) / 64;
     const ULONG blocks = left < kWindowBlocks ? left : kWindowBlocks;
@@ -160,133 +302,19 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
       differ |= static_cast<uint64_t>(masks[b] != 0) << b;
     }
     masks[blocks] = Differing(seed, row, window + 64 * blocks, length);
-    for (; differ != 0; differ &= differ - 1) {
-      const ULONG b = static_cast<ULONG>(std::countr_zero(differ));
-      const ULONG base = window + 64 * b;
-      const uint64_t here = masks[b], after = masks[b + 1];
-      const uint64_t before = b == 0 ? last_before : masks[b - 1];
-      if (spill_into != base) spill = 0;
-      spill_into = base + 64;
-      uint64_t starts = here & ~((here << 1) | (before >> 63));
-      // The first differing bytes that no group of 8 covers yet start the
-      // next groups of their runs (also of a run from the block before,
-      // after the bytes its last group there covers). Runs as long as that
-      // are seldom on a label: their further starts come from shifting the
-      // starts by 8, 16 and 32 where the run holds all the bytes in between
-      // (in_run<n> has bit i set when bytes i - n + 1 .. i all differ).
-      const uint64_t open = here & ~(Spread8(starts) | spill);
-      if (open != 0) {
-        starts |= open & ~(open << 1);
-        const uint64_t in_run2 = here & (here << 1), in_run4 = in_run2 & (in_run2 << 2);
-        const uint64_t in_run8 = in_run4 & (in_run4 << 4), in_run9 = in_run8 & (in_run8 << 1);
-        const uint64_t in_run17 = in_run9 & (in_run9 << 8), in_run33 = in_run17 & (in_run17 << 16);
-        starts |= (starts << 8) & in_run9;
-        starts |= (starts << 16) & in_run17;
-        starts |= (starts << 32) & in_run33;
-      }
-      spill = Spread7(starts >> 57) >> 6;
-      const __mmask64 live = base + 64 <= length ? ~0ULL : _bzhi_u64(~0ULL, length - base);
-      if (starts == 0) {
-        // Only the last bytes of a group from the block before.
-        const ULONG n = static_cast<ULONG>(_mm_popcnt_u64(here));
-        _mm512_mask_storeu_epi8(
-            p, _bzhi_u64(~0ULL, n),
-            _mm512_maskz_compress_epi8(here, _mm512_maskz_loadu_epi8(live, row + base)));
-        p += n;
-        continue;
-      }
-
-      const ULONG groups = static_cast<ULONG>(_mm_popcnt_u64(starts));
-      if (groups <= kFewGroups) {
-        p = PutGroups(p, end, row, length, base, starts, here, after, next);
-        continue;
-      }
-      const __m512i bytes = _mm512_maskz_loadu_epi8(live, row + base);
-      const ULONG first = static_cast<ULONG>(std::countr_zero(starts));
-      const ULONG last = 63 - static_cast<ULONG>(std::countl_zero(starts));
-      // The last group's end, read across into the next block.
-      const uint64_t ahead = (here >> last) | (last == 0 ? 0 : after << (64 - last));
-      const ULONG last_end = last + static_cast<ULONG>(std::countr_zero(~ahead | 0x100)) - 1;
-      // Ends of the other groups: a differing byte followed by a same one or
-      // by a group start.
-      const uint64_t below_first = (starts & (0 - starts)) - 1;
-      const uint64_t ends =
-          here & (~(here >> 1) | (starts >> 1)) & ~below_first & _bzhi_u64(~0ULL, last);
-      const ULONG offset = base + first - next;
-
-      const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
-      const __m512i end_at =
-          _mm512_mask_set1_epi8(_mm512_maskz_compress_epi8(ends, iota), 1ULL << (groups - 1),
-                                static_cast<char>(last_end));
-      // Offsets from the previous group's end; the first group's comes from
-      // the blocks before.
-      __m512i gap = _mm512_sub_epi8(
-          _mm512_sub_epi8(start_at, _mm512_maskz_permutexvar_epi8(~1ULL, before_lane, end_at)),
-          _mm512_set1_epi8(1));
-      gap = _mm512_mask_set1_epi8(gap, 1, static_cast<char>(offset < 255 ? offset : 255));
-      const __m512i command =
-          _mm512_add_epi8(_mm512_slli_epi16(_mm512_sub_epi8(end_at, start_at), 5),
-                          _mm512_min_epu8(gap, _mm512_set1_epi8(31)));
-      const __m512i spread = _mm512_maskz_expand_epi8(starts, command);
-
-      uint64_t commands = starts;  // the starts whose command goes in the pairs
-      uint64_t longer =
-          _mm512_cmpge_epu8_mask(gap, _mm512_set1_epi8(31)) & _bzhi_u64(~0ULL, groups);
-      if (offset >= 31 && (here & below_first) == 0) {
-        // The first group follows a gap from an earlier block: its command
-        // goes out whole in front of the block's pairs.
-        const ULONG first_end = groups > 1 ? static_cast<ULONG>(std::countr_zero(ends)) : last_end;
-        *p++ = static_cast<BYTE>((first_end - first) * 32 + 31);
-        p = PutFills(p, (offset - 31) / 255);
-        *p++ = static_cast<BYTE>((offset - 31) % 255);
-        commands &= commands - 1;
-        longer &= ~1ULL;
-      }
-      const uint64_t keep_low = _pdep_u64(commands, kEven) | _pdep_u64(here, kOdd);
-      const uint64_t keep_high = _pdep_u64(commands >> 32, kEven) | _pdep_u64(here >> 32, kOdd);
-      const __m512i low =
-          _mm512_maskz_compress_epi8(keep_low, _mm512_permutex2var_epi8(spread, pairs_low, bytes));
-      const __m512i high = _mm512_maskz_compress_epi8(
-          keep_high, _mm512_permutex2var_epi8(spread, pairs_high, bytes));
-      const ULONG n_low = static_cast<ULONG>(_mm_popcnt_u64(keep_low));
-      const ULONG n_high = static_cast<ULONG>(_mm_popcnt_u64(keep_high));
-      if (longer == 0) {
-        _mm512_mask_storeu_epi8(p, _bzhi_u64(~0ULL, n_low), low);
-        _mm512_mask_storeu_epi8(p + n_low, _bzhi_u64(~0ULL, n_high), high);
-        p += n_low + n_high;
-      } else {
-        // One group after a gap of 31 or more inside the block: its second
-        // command byte goes in just after its first, the pairs after it move up.
-        const ULONG j = static_cast<ULONG>(std::countr_zero(longer));
-        const ULONG at = static_cast<ULONG>(std::countr_zero(_pdep_u64(1ULL << j, starts)));
-        const ULONG previous_end =
-            j == 0 ? next - base - 1
-                   : 63 - static_cast<ULONG>(std::countl_zero(ends & _bzhi_u64(~0ULL, at)));
-        const BYTE extra = static_cast<BYTE>(at - previous_end - 1 - 31);
-        const ULONG q =
-            at < 32 ? static_cast<ULONG>(_mm_popcnt_u64(keep_low & _bzhi_u64(~0ULL, 2 * at + 1)))
-                    : n_low + static_cast<ULONG>(
-                                  _mm_popcnt_u64(keep_high & _bzhi_u64(~0ULL, 2 * (at - 32) + 1)));
-        const uint64_t all_low = _bzhi_u64(~0ULL, n_low), all_high = _bzhi_u64(~0ULL, n_high);
-        if (q <= n_low) {
-          const uint64_t head = _bzhi_u64(~0ULL, q);
-          _mm512_mask_storeu_epi8(p, head, low);
-          _mm512_mask_storeu_epi8(p + 1, all_low & ~head, low);
-          _mm512_mask_storeu_epi8(p + 1 + n_low, all_high, high);
-        } else {
-          const uint64_t head = _bzhi_u64(~0ULL, q - n_low);
-          _mm512_mask_storeu_epi8(p, all_low, low);
-          _mm512_mask_storeu_epi8(p + n_low, head, high);
-          _mm512_mask_storeu_epi8(p + n_low + 1, all_high & ~head, high);
-        }
-        p[q] = extra;
-        p += n_low + n_high + 1;
-      }
-      next = base + last_end + 1;
-    }
-    last_before = masks[blocks - 1];
+    WriteWindow(masks, blocks, window, differ, row, length, c);
   }
-  return static_cast<ULONG>(p - out);
+  return static_cast<ULONG>(c.p - out);
+}
+
+Q7_WIDE ULONG AdpDeltaRowFromMasksAvx512(const uint64_t* masks, const BYTE* row, ULONG length,
+                                         PBYTE out) {
+  DeltaCursor c{out, out + (5ULL * length) / 4 + 1, 0, 0, 0, 0};
+  const ULONG blocks = (length + 63) / 64;
+  uint64_t differ = 0;
+  for (ULONG b = 0; b < blocks; ++b) differ |= static_cast<uint64_t>(masks[b] != 0) << b;
+  WriteWindow(masks, blocks, 0, differ, row, length, c);
+  return static_cast<ULONG>(c.p - out);
 }
 
 }  // namespace q7::raster::detail

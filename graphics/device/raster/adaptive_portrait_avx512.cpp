@@ -1,0 +1,113 @@
+// The upright adaptive loop with AVX-512 (see adaptive_portrait.h). Rows
+// alternate between areas 0 and 2 as in the general reader, so the row before
+// stays intact as the seed; the records are those of adaptive_records.h.
+#include "graphics/device/raster/adaptive_portrait.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <bit>
+
+#include "graphics/device/raster/adaptive_raster.h"
+#include "graphics/device/raster/adaptive_records.h"
+
+#define Q7_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2,lzcnt")))
+
+namespace q7::raster::detail {
+namespace {
+
+// Live bytes of block b of a row of rb bytes.
+Q7_WIDE inline __mmask64 LiveBytes(ULONG b, ULONG rb) {
+  const ULONG at = 64 * b;
+  return rb - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, rb - at);
+}
+
+// Bit per byte where the bitmap row differs from the one above; returns
+// whether any does.
+Q7_WIDE inline bool Compare(const BYTE* row, const BYTE* above, ULONG rb, ULONG blocks,
+                            uint64_t* masks) {
+  uint64_t any = 0;
+  for (ULONG b = 0; b < blocks; ++b) {
+    const __mmask64 live = LiveBytes(b, rb);
+    const uint64_t m = _mm512_mask_cmpneq_epi8_mask(live, _mm512_maskz_loadu_epi8(live, row + 64 * b),
+                                                    _mm512_maskz_loadu_epi8(live, above + 64 * b));
+    masks[b] = m;
+    any |= m;
+  }
+  return any != 0;
+}
+
+// Inverts the row into `out`; returns its length without trailing zeros.
+Q7_WIDE inline ULONG Invert(PBYTE out, const BYTE* row, ULONG rb, ULONG blocks) {
+  ULONG ink = 0;
+  for (ULONG b = 0; b < blocks; ++b) {
+    const __mmask64 live = LiveBytes(b, rb);
+    const __m512i v = _mm512_maskz_loadu_epi8(live, row + 64 * b);
+    const __m512i inv = _mm512_xor_si512(v, _mm512_set1_epi8(-1));
+    _mm512_mask_storeu_epi8(out + 64 * b, live, inv);
+    const uint64_t set = _mm512_mask_test_epi8_mask(live, inv, inv);
+    if (set != 0) ink = 64 * b + 64 - static_cast<ULONG>(std::countl_zero(set));
+  }
+  return ink;
+}
+
+template <records::CountOrder order>
+Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flush, void* context) {
+  const ULONG rb = f.RowBytes();
+  const ULONG blocks = (rb + 63) / 64;
+  const AdaptiveKernels kernels = CurrentAdaptiveKernels();
+  const LONG limit = AdaptiveBlockLimit(rb);
+  const PBYTE block = f.areas.packed;
+  const PBYTE inverted[2] = {f.areas.converted, f.areas.turned};
+  uint64_t masks[kPortraitLoopBlocks + 1];
+  masks[blocks] = 0;  // the block after the row, read by the delta commands
+  ULONG fill = 0;
+  bool first = true;
+  ULONG last = 0, last_ink = 0;  // the area holding the row before, and its ink
+  auto delta = [&masks](const BYTE*, const BYTE* row, ULONG span, PBYTE data) {
+    // Past both rows' ink the bitmap rows are both blank, so the masks are
+    // clear from the span on.
+    return AdpDeltaRowFromMasksAvx512(masks, row, span, data);
+  };
+  for (ULONG r = 0; r < f.height; ++r) {
+    const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
+    const BYTE* here = inverted[last];
+    if (r == 0 || Compare(row, row - f.bitmap_stride, rb, blocks, masks)) {
+      const ULONG into = r > 0 ? last ^ 1 : 0;
+      const ULONG ink = Invert(inverted[into], row, rb, blocks);
+      if (first) {
+        fill += records::FirstRecord<order>(state, kernels, inverted[into], ink, block + fill);
+      } else {
+        fill += records::NextRecordBy<order>(state, kernels, here, inverted[into], ink,
+                                             block + fill, delta);
+      }
+      last = into;
+      last_ink = ink;
+    } else if (first) {
+      fill += records::FirstRecord<order>(state, kernels, here, last_ink, block + fill);
+    } else {
+      fill += records::NextRecordBy<order>(state, kernels, here, here, last_ink, block + fill,
+                                           delta);
+    }
+    if (static_cast<LONG>(fill) > limit) {
+      flush(context, block, fill);
+      fill = 0;
+      first = true;
+    } else {
+      first = false;
+    }
+  }
+  return fill;
+}
+
+}  // namespace
+
+ULONG GatherPortraitAvx512(const RasterFrame& f, AdaptiveState& state, bool low_first,
+                           BlockFlush flush, void* context) {
+  return low_first ? Gather<records::CountOrder::kLowFirst>(f, state, flush, context)
+                   : Gather<records::CountOrder::kHighFirst>(f, state, flush, context);
+}
+
+}  // namespace q7::raster::detail
+
+#endif  // __x86_64__
