@@ -13,6 +13,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #define Q7_WIDE \
   __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt")))
@@ -98,20 +99,20 @@ Q7_WIDE inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG length, co
   constexpr uint64_t kEven = 0x5555555555555555ULL;
   constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
   PBYTE out = dst;
+  uint64_t too_long = 0;
   for (int w = 0; w < N; ++w) {
     const uint64_t ends = starts[w];
     const uint64_t head = ends & live[w];
     // Where the block's last packet ends, when within 128 bytes of the
-    // block (255: further).
+    // block (192: further). The kinds of packets a label row has are as good
+    // as random, so nothing here branches on them.
     const uint64_t s1 = starts[w + 1], s2 = starts[w + 2];
-    ULONG nb = 255;
-    if (s2 != 0) nb = 128 + static_cast<ULONG>(_tzcnt_u64(s2));
-    if (s1 != 0) nb = 64 + static_cast<ULONG>(_tzcnt_u64(s1));
-    if (head != 0) {
-      // Only the block's last packet can reach past 128 bytes.
-      const ULONG last = 63 - static_cast<ULONG>(_lzcnt_u64(ends));
-      if (((head >> last) & 1) != 0 && nb - last > kMaxPacket) return 0;
-    }
+    const ULONG nb = s1 != 0 ? 64 + static_cast<ULONG>(_tzcnt_u64(s1))
+                             : 128 + static_cast<ULONG>(_tzcnt_u64(s2));
+    // Only the block's last packet can reach past 128 bytes (when it is a
+    // packet of the block, not the row's end).
+    const ULONG last = 63 - static_cast<ULONG>(_lzcnt_u64(ends | 1));
+    too_long |= (head >> last) & (nb - last > kMaxPacket ? 1 : 0);
     const __m512i at =
         _mm512_mask_compress_epi8(_mm512_set1_epi8(static_cast<char>(nb)), ends, t.positions);
     const __m512i next = _mm512_maskz_permutexvar_epi8(~0ULL, t.following, at);
@@ -132,8 +133,25 @@ Q7_WIDE inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG length, co
                             _mm512_maskz_compress_epi8(hi_mask, hi));
     out += hi_n;
   }
-  return static_cast<ULONG>(out - dst);
+  return too_long != 0 ? 0 : static_cast<ULONG>(out - dst);
 }
+
+// Writes "\e*b<n>W1" so that it ends at `end` (n below 1000, with 6 bytes
+// of room before the command); returns its start. The digits are stored
+// whatever their count, since a row's packed length changes its count of
+// digits from row to row unpredictably.
+inline PBYTE PutShortCommand(PBYTE end, ULONG n) {
+  end[-2] = 'W';
+  end[-1] = '1';
+  end[-3] = static_cast<BYTE>('0' + n % 10);
+  end[-4] = static_cast<BYTE>('0' + n / 10 % 10);
+  end[-5] = static_cast<BYTE>('0' + n / 100);
+  const PBYTE p = end - 2 - 1 - (n >= 10 ? 1 : 0) - (n >= 100 ? 1 : 0) - 3;
+  std::memcpy(p, "\x1b*b", 3);
+  return p;
+}
+
+static_assert(PackBitsBound(kOnePassRowBytes) < 1000 && kCommandRoom >= 8);
 
 template <int N>
 Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
@@ -195,7 +213,7 @@ Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
       for (int w = 0; w < N; ++w) _mm512_storeu_si512(f.areas.converted + 64 * w, v[w]);
       packed = transforms::detail::PackBitsAvx512(at, f.areas.converted, length);
     }
-    command = PutRowCommand(at, packed, "W1");
+    command = PutShortCommand(at, packed);
     sent = static_cast<ULONG>(at + packed - command);
     sink.Write(command, sent);
     last = Kind::kPacked;
