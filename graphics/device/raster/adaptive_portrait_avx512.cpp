@@ -8,10 +8,11 @@
 
 #include <bit>
 
+#include "graphics/device/raster/adaptive_delta_avx512.h"
 #include "graphics/device/raster/adaptive_raster.h"
 #include "graphics/device/raster/adaptive_records.h"
 
-#define Q7_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2,lzcnt")))
+#define Q7_WIDE Q7_ADAPTIVE_WIDE
 
 namespace q7::raster::detail {
 namespace {
@@ -67,7 +68,7 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flus
   auto delta = [&masks](const BYTE*, const BYTE* row, ULONG span, PBYTE data) {
     // Past both rows' ink the bitmap rows are both blank, so the masks are
     // clear from the span on.
-    return AdpDeltaRowFromMasksAvx512(masks, row, span, data);
+    return delta_wide::FromMasks(masks, row, span, data);
   };
   for (ULONG r = 0; r < f.height; ++r) {
     const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
