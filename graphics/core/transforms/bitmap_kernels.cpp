@@ -106,6 +106,17 @@ RowScan ScanRowPortable(const BYTE* row, const BYTE* before, ULONG n, ULONG befo
   return {RtgStripTrail(row, n), false};
 }
 
+void ScanRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out) {
+  ULONG ink = 0;
+  for (ULONG i = 0; i < count; ++i) {
+    const BYTE* row = rows + static_cast<size_t>(i) * n;
+    out[i] = ScanRowPortable(row, i > 0 ? row - n : before, n, ink);
+    // The first row's repeat has no ink end handed in to copy.
+    if (i == 0 && out[i].repeat) out[i].ink_end = RtgStripTrail(row, n);
+    ink = out[i].ink_end;
+  }
+}
+
 }  // namespace detail
 
 ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
@@ -129,6 +140,16 @@ RowScan ScanRow(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) 
   return detail::ScanRowPortable(row, before, n, before_ink);
 }
 
+void ScanRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out) {
+#if defined(__x86_64__)
+  if (Wide()) {
+    detail::ScanRowsAvx512(rows, count, n, before, out);
+    return;
+  }
+#endif
+  detail::ScanRowsPortable(rows, count, n, before, out);
+}
+
 bool SameRow(const BYTE* a, const BYTE* b, ULONG n) {
 #if defined(__x86_64__)
   if (Wide()) return detail::SameRowAvx512(a, b, n);
@@ -140,11 +161,11 @@ const RowKernels& CurrentRowKernels() {
   static constexpr RowKernels plain = {
       &detail::InvertNewRowPortable, &detail::ScanRowPortable,
       [](const BYTE* a, const BYTE* b, ULONG n) { return std::memcmp(a, b, n) == 0; },
-      &InvertRowPlain, &RtgStripTrail};
+      &InvertRowPlain, &RtgStripTrail, &detail::ScanRowsPortable};
 #if defined(__x86_64__)
   static constexpr RowKernels wide = {&detail::InvertNewRowAvx512, &detail::ScanRowAvx512,
                                       &detail::SameRowAvx512, &detail::InvertRowAvx512,
-                                      &detail::StripTrailAvx512};
+                                      &detail::StripTrailAvx512, &detail::ScanRowsAvx512};
   if (Wide()) return wide;
 #endif
   return plain;

@@ -37,6 +37,12 @@ RowScan ScanRow(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
 // True when the n bytes at a and b are the same.
 bool SameRow(const BYTE* a, const BYTE* b, ULONG n);
 
+// `count` rows of n bytes laid one after another from `rows` (the turned rows
+// of a quarter-turn pass) scanned in one call: out[i] is what ScanRow gives
+// row i against the row before it, which for row 0 is `before` (null: none).
+// One walk over each row in place of a call a row with two walks.
+void ScanRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
+
 // The row kernels of the current vector level, picked once for a page or
 // band: a sender calling through them does not ask for the level every row.
 struct RowKernels {
@@ -46,6 +52,7 @@ struct RowKernels {
   bool (*same_row)(const BYTE* a, const BYTE* b, ULONG n);
   ULONG (*invert_row)(PBYTE out, const BYTE* row, ULONG n);
   ULONG (*strip_trail)(const BYTE* row, ULONG length);
+  void (*scan_rows)(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
 };
 const RowKernels& CurrentRowKernels();
 
@@ -55,6 +62,7 @@ ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n);
 RowScan InvertNewRowPortable(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
                              ULONG before_ink);
 RowScan ScanRowPortable(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
+void ScanRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
 
 #if defined(__x86_64__)
 // 64 bytes a step with AVX-512 (masked loads and stores for a row's tail, so
@@ -66,6 +74,7 @@ RowScan InvertNewRowAvx512(PBYTE out, const BYTE* row, const BYTE* before, ULONG
 RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
 bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n);
 ULONG StripTrailAvx512(const BYTE* row, ULONG length);
+void ScanRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
 #endif
 }  // namespace detail
 

@@ -94,6 +94,64 @@ Q7_WIDE RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULON
   return {StripTrailAvx512(row, n), false};
 }
 
+namespace {
+
+// Rows of up to kBlocks blocks (the turned rows of labels up to 1536 dots
+// across): the row before stays in registers, and each row's compare and ink
+// end come without a branch. Lanes past the row load as zero in both rows.
+// Kept out of line: clang's address sanitizer build fails on it inlined.
+template <int kBlocks>
+Q7_WIDE __attribute__((noinline)) void ScanHeldRows(const BYTE* rows, ULONG count, ULONG n,
+                                                    const BYTE* before, RowScan* out) {
+  __mmask64 m[kBlocks];
+  __m512i p[kBlocks];
+  for (int b = 0; b < kBlocks; ++b) {
+    m[b] = n > 64u * b ? Tail(n - 64 * b) : 0;
+    p[b] = before != nullptr ? _mm512_maskz_loadu_epi8(m[b], before + 64 * b) : _mm512_setzero_si512();
+  }
+  bool have = before != nullptr;
+  for (ULONG i = 0; i < count; ++i) {
+    const BYTE* row = rows + static_cast<size_t>(i) * n;
+    uint64_t diff = 0;
+    ULONG end = 0;
+    for (int b = 0; b < kBlocks; ++b) {
+      const __m512i v = _mm512_maskz_loadu_epi8(m[b], row + 64 * b);
+      diff |= _mm512_cmpneq_epi8_mask(v, p[b]);
+      const uint64_t ink = _mm512_test_epi8_mask(v, v);
+      // lzcnt of a blank block is 64: it leaves the end where it was.
+      end = ink != 0 ? 64 * (b + 1) - static_cast<ULONG>(_lzcnt_u64(ink)) : end;
+      p[b] = v;
+    }
+    out[i] = RowScan{end, have && diff == 0};
+    have = true;
+  }
+}
+
+}  // namespace
+
+Q7_WIDE void ScanRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+                            RowScan* out) {
+  if (n == 0) {
+    for (ULONG i = 0; i < count; ++i) out[i] = RowScan{0, i > 0 || before != nullptr};
+    return;
+  }
+  if (n <= 64) {
+    ScanHeldRows<1>(rows, count, n, before, out);
+  } else if (n <= 128) {
+    ScanHeldRows<2>(rows, count, n, before, out);
+  } else if (n <= 192) {
+    ScanHeldRows<3>(rows, count, n, before, out);
+  } else {
+    // Longer rows: a call a row, each walk stopping early.
+    ULONG ink = before != nullptr ? StripTrailAvx512(before, n) : 0;
+    for (ULONG i = 0; i < count; ++i) {
+      const BYTE* row = rows + static_cast<size_t>(i) * n;
+      out[i] = ScanRowAvx512(row, i > 0 ? row - n : before, n, ink);
+      ink = out[i].ink_end;
+    }
+  }
+}
+
 }  // namespace q7::transforms::detail
 
 #endif  // __x86_64__

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -202,6 +203,7 @@ TEST(RowReads, KernelsOfTheLevelTheProcessorIsHeldTo) {
     if (level == VectorLevel::kPlain) {
       EXPECT_EQ(k.invert_new_row, &detail::InvertNewRowPortable);
       EXPECT_EQ(k.scan_row, &detail::ScanRowPortable);
+      EXPECT_EQ(k.scan_rows, &detail::ScanRowsPortable);
     }
 #if defined(__x86_64__)
     if (level == VectorLevel::kAvx512) {
@@ -210,6 +212,7 @@ TEST(RowReads, KernelsOfTheLevelTheProcessorIsHeldTo) {
       EXPECT_EQ(k.same_row, &detail::SameRowAvx512);
       EXPECT_EQ(k.invert_row, &detail::InvertRowAvx512);
       EXPECT_EQ(k.strip_trail, &detail::StripTrailAvx512);
+      EXPECT_EQ(k.scan_rows, &detail::ScanRowsAvx512);
     }
 #endif
     // Whatever the set, it reads a row as the byte-by-byte reference does.
@@ -253,6 +256,77 @@ TEST(RowReads, BothPathsAgreeOnRandomRowsOfSparseInk) {
     ASSERT_EQ(detail::StripTrailPortable(row.data(), n), detail::StripTrailAvx512(row.data(), n));
   }
 #endif
+}
+
+// A stack of turned rows as a pass leaves them: blank runs, repeats, ink
+// ending at and around the 64-byte block edges, all-0xFF rows, and rows that
+// differ from the one before in one byte only.
+std::vector<uint8_t> RowStack(ULONG n, ULONG count, std::mt19937& rng) {
+  std::vector<uint8_t> rows(static_cast<size_t>(n) * count, 0);
+  if (n == 0) return rows;
+  for (ULONG i = 0; i < count; ++i) {
+    uint8_t* row = rows.data() + static_cast<size_t>(i) * n;
+    const uint8_t* prev = i > 0 ? row - n : nullptr;
+    switch (rng() % 7) {
+      case 0:
+        break;  // blank
+      case 1:
+        if (prev != nullptr) std::memcpy(row, prev, n);
+        break;
+      case 2:
+        std::memset(row, 0xFF, n);
+        break;
+      case 3: {
+        // Ink ending just before, at or just past a block edge (or the end).
+        const ULONG edge = 64 * (rng() % (n / 64 + 1));
+        const ULONG at = std::min<ULONG>(n - 1, edge + (rng() % 3) - (edge > 0 ? 1 : 0));
+        row[at] = static_cast<uint8_t>(1u << (rng() % 8));
+        if (rng() % 2 == 0) row[rng() % (at + 1)] = 0xA5;
+        break;
+      }
+      case 4:
+        if (prev != nullptr) {
+          std::memcpy(row, prev, n);
+          row[rng() % n] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        }
+        break;
+      default:
+        for (ULONG k = 1 + rng() % 6; k > 0; --k) row[rng() % n] = static_cast<uint8_t>(rng());
+        break;
+    }
+  }
+  return rows;
+}
+
+TEST(RowReads, ScanRowsMatchesTheBytewiseReadOfEachRowAtEveryLevel) {
+  // Each row against the one before it, the first against the given row
+  // (or none), as a call a row of the byte-by-byte reference gives.
+  std::mt19937 rng(91);
+  std::vector<ULONG> lengths;
+  for (ULONG n = 1; n <= 200; ++n) lengths.push_back(n);
+  for (ULONG n : {255u, 256u, 257u, 384u, 1000u}) lengths.push_back(n);
+  AtEveryLevel([&](VectorLevel level) {
+    for (ULONG n : lengths) {
+      for (ULONG count : {1u, 2u, 9u, 64u}) {
+        const auto rows = RowStack(n, count, rng);
+        std::vector<uint8_t> before(rows.begin(), rows.begin() + n);  // the first row again
+        if (rng() % 2 == 0 && n > 0) before[rng() % n] ^= 0x10;
+        for (const bool none : {true, false}) {
+          std::vector<RowScan> got(count, RowScan{77777, true});
+          ScanRows(rows.data(), count, n, none ? nullptr : before.data(), got.data());
+          for (ULONG i = 0; i < count; ++i) {
+            const uint8_t* row = rows.data() + static_cast<size_t>(i) * n;
+            const uint8_t* prev = i > 0 ? row - n : (none ? nullptr : before.data());
+            const bool repeat = prev != nullptr && std::memcmp(row, prev, n) == 0;
+            ASSERT_EQ(got[i].repeat, repeat)
+                << static_cast<int>(level) << " n " << n << " row " << i << " of " << count;
+            ASSERT_EQ(got[i].ink_end, InkEnd(row, n))
+                << static_cast<int>(level) << " n " << n << " row " << i << " of " << count;
+          }
+        }
+      }
+    }
+  });
 }
 
 // A table whose tile of level g is white exactly where the cell (row r,

@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/core/transforms/cpu_features.h"
@@ -168,8 +169,12 @@ TEST(PrinterRows, KeepTheirMeaningAtEveryLevel) {
   const q7::transforms::VectorLevel levels[] = {q7::transforms::VectorLevel::kPlain,
                                                  q7::transforms::VectorLevel::kAvx512};
   for (const Turn turn : {Turn::kPortrait, Turn::kLandscape90, Turn::kLandscape270}) {
-    for (const ULONG width : {5u, 64u, 130u, 1120u}) {
-      const ULONG height = 8 + rng() % 60;
+    // Short bands turn in one pass; the tall ones in several, of whole
+    // 64-column chunks (900 rows) or narrower than a chunk (1400 rows).
+    const std::pair<ULONG, ULONG> sizes[] = {{5, 0}, {64, 0}, {130, 0}, {1120, 0}, {1120, 900}, {1000, 1400}};
+    for (const auto& [width, tall] : sizes) {
+      if (turn == Turn::kPortrait && tall != 0) continue;  // no turn, no passes
+      const ULONG height = tall != 0 ? tall : 8 + rng() % 60;
       const InkPage page = InkPage::Label(width, height, rng());
       // The rows the printer gets: portrait as they stand, turned otherwise.
       const InkPage seen = turn == Turn::kPortrait      ? page

@@ -137,12 +137,23 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
   const bool ccw = f.turn == Turn::kLandscape90;
   if (f.OneBit()) {
     const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
-    // As many byte columns are turned at once as area 2 holds.
-    const ULONG per_pass = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
-    ULONG last_ink = 0;  // of the turned row before, within the same pass
+    // As many byte columns are turned at once as area 2 holds, in whole
+    // 64-column chunks where it holds one: the turn reads a group's rows 64
+    // columns a load, and a pass ending past a chunk boundary pays a second,
+    // nearly empty chunk for every group.
+    const ULONG fits = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
+    const ULONG per_pass = fits >= 64 ? fits / 64 * 64 : fits;
+    // The turned rows of a pass are scanned (ink end, repeat of the row
+    // before) a batch at a time, one call and one walk a row, then handed on.
+    constexpr ULONG kBatch = 64;
+    transforms::RowScan scans[kBatch];
     for (ULONG done = 0; done < rb;) {
-      const ULONG n = rb - done < per_pass ? rb - done : per_pass;
-      // 90 walks from the rightmost byte column, 270 from the leftmost.
+      // 90 walks from the rightmost byte column, 270 from the leftmost; 90's
+      // first pass takes the odd columns, so that both start their other
+      // passes on a multiple of the pass width.
+      const ULONG left = rb - done;
+      const ULONG n = ccw ? (left % per_pass != 0 ? left % per_pass : per_pass)
+                          : (left < per_pass ? left : per_pass);
       const ULONG first = ccw ? rb - done - n : done;
       if (ccw) {
         transforms::Rotate1BitColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
@@ -151,16 +162,20 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
         transforms::Rotate1BitColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
                                          f.areas.turned, f.invert_bits);
       }
-      for (ULONG m = 0; m < n; ++m) {
-        const ULONG column = ccw ? first + n - 1 - m : first + m;
-        for (ULONG j = 0; j < 8; ++j) {
+      const ULONG rows = 8 * n;
+      for (ULONG at = 0; at < rows; at += kBatch) {
+        const ULONG count = rows - at < kBatch ? rows - at : kBatch;
+        const BYTE* batch = f.areas.turned + static_cast<size_t>(at) * groups;
+        // The row before a pass's first is gone (the area was turned anew).
+        kernels.scan_rows(batch, count, groups, at > 0 ? batch - groups : nullptr, scans);
+        for (ULONG i = 0; i < count; ++i) {
+          const ULONG t = at + i;
+          const ULONG m = t / 8, j = t % 8;
+          const ULONG column = ccw ? first + n - 1 - m : first + m;
           const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
-          const BYTE* turned = f.areas.turned + static_cast<size_t>(8 * m + j) * groups;
-          const BYTE* before = (m | j) != 0 ? turned - groups : nullptr;
-          const transforms::RowScan read = kernels.scan_row(turned, before, groups, last_ink);
-          last_ink = read.ink_end;
-          emit(PrinterRow{turned, groups, read.ink_end, number++, pixel >= f.width, before,
-                          read.repeat});
+          const BYTE* turned = batch + static_cast<size_t>(i) * groups;
+          emit(PrinterRow{turned, groups, scans[i].ink_end, number++, pixel >= f.width,
+                          t > 0 ? turned - groups : nullptr, scans[i].repeat});
         }
       }
       done += n;
