@@ -296,7 +296,7 @@ Q7_WIDE __attribute__((always_inline)) inline void WriteWindow(const uint64_t* m
 
 // The commands of a row of `length` bytes from its masks (see
 // AdpDeltaRowFromMasksAvx512); returns their size.
-Q7_WIDE inline ULONG FromMasks(const uint64_t* masks, const BYTE* row, ULONG length, PBYTE out) {
+Q7_WIDE __attribute__((always_inline)) inline ULONG FromMasks(const uint64_t* masks, const BYTE* row, ULONG length, PBYTE out) {
   DeltaCursor c{out, out + (5ULL * length) / 4 + 1, 0, 0, 0, 0};
   const ULONG blocks = (length + 63) / 64;
   uint64_t differ = 0;

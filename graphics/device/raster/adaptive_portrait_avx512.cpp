@@ -52,6 +52,23 @@ Q7_WIDE inline ULONG Invert(PBYTE out, const BYTE* row, ULONG rb, ULONG blocks) 
   return ink;
 }
 
+// How many of row[1 .. length - 1] repeat the byte before them (length > 0),
+// from the inverted row just stored.
+Q7_WIDE __attribute__((always_inline)) inline ULONG RepeatsOf(const BYTE* row, ULONG length) {
+  const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
+  ULONG n = 0;
+  for (ULONG at = 0; at < length; at += 64) {
+    const __mmask64 live = length - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, length - at);
+    const __m512i v = _mm512_maskz_loadu_epi8(live, row + at);
+    // The first block's bytes before them come from within the block.
+    const __m512i prev = at == 0 ? _mm512_maskz_permutexvar_epi8(~1ULL, before, v)
+                                 : _mm512_maskz_loadu_epi8(live, row + at - 1);
+    const uint64_t same = _mm512_cmpeq_epi8_mask(v, prev) & live & (at == 0 ? ~1ULL : ~0ULL);
+    n += static_cast<ULONG>(_mm_popcnt_u64(same));
+  }
+  return n;
+}
+
 template <records::CountOrder order>
 Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flush, void* context) {
   const ULONG rb = f.RowBytes();
@@ -65,11 +82,12 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flus
   ULONG fill = 0;
   bool first = true;
   ULONG last = 0, last_ink = 0;  // the area holding the row before, and its ink
-  auto delta = [&masks](const BYTE*, const BYTE* row, ULONG span, PBYTE data) {
+  auto delta = [&masks](const BYTE*, const BYTE* row, ULONG span, PBYTE data) Q7_WIDE {
     // Past both rows' ink the bitmap rows are both blank, so the masks are
     // clear from the span on.
     return delta_wide::FromMasks(masks, row, span, data);
   };
+  auto repeats = [](const BYTE* row, ULONG length) Q7_WIDE { return RepeatsOf(row, length); };
   for (ULONG r = 0; r < f.height; ++r) {
     const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
     const BYTE* here = inverted[last];
@@ -80,7 +98,7 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flus
         fill += records::FirstRecord<order>(state, kernels, inverted[into], ink, block + fill);
       } else {
         fill += records::NextRecordBy<order>(state, kernels, here, inverted[into], ink,
-                                             block + fill, delta);
+                                             block + fill, delta, repeats);
       }
       last = into;
       last_ink = ink;
@@ -88,7 +106,7 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flus
       fill += records::FirstRecord<order>(state, kernels, here, last_ink, block + fill);
     } else {
       fill += records::NextRecordBy<order>(state, kernels, here, here, last_ink, block + fill,
-                                           delta);
+                                           delta, repeats);
     }
     if (static_cast<LONG>(fill) > limit) {
       flush(context, block, fill);

@@ -85,11 +85,14 @@ inline ULONG FirstRecord(AdaptiveState& state, const AdaptiveKernels& k, const B
 // The record of a later row, `out` just after the block's last record; returns
 // the bytes added, 0 when the row was counted into the last record. Ties
 // between a delta row and PackBits go to the delta row.
-// The delta commands come from delta(previous, row, span, data), which a
-// sender that compared the rows already can answer from what it found.
-template <CountOrder order, class Delta>
+// The delta commands come from delta_of(previous, row, span, data), which a
+// sender that compared the rows already can answer from what it found, and
+// the row's repeated bytes (as k.count_repeats counts them) from
+// repeats_of(row, length).
+template <CountOrder order, class Delta, class Repeats>
 inline ULONG NextRecordBy(AdaptiveState& state, const AdaptiveKernels& k, const BYTE* previous,
-                          const BYTE* row, ULONG length, PBYTE out, Delta&& delta_of) {
+                          const BYTE* row, ULONG length, PBYTE out, Delta&& delta_of,
+                          Repeats&& repeats_of) {
   if (length == 0) {
     state.PrevValidData = 0;
     return CountRow<order>(state, kMethodEmptyRows, out);
@@ -106,7 +109,7 @@ inline ULONG NextRecordBy(AdaptiveState& state, const AdaptiveKernels& k, const 
   // PackBits writes at least one byte for every stretch of equal bytes, so a
   // delta row no longer than that count wins without packing the row; nor
   // can it lose when it is no longer than 2, the least a packed row takes.
-  if (delta > 2 && delta > length - k.count_repeats(row, length)) {
+  if (delta > 2 && delta > length - repeats_of(row, length)) {
     PBYTE scratch = data + delta + 1;
     const ULONG packed = k.pack(scratch, row, length);
     if (delta > packed) {
@@ -125,7 +128,8 @@ inline ULONG NextRecord(AdaptiveState& state, const AdaptiveKernels& k, const BY
   return NextRecordBy<order>(state, k, previous, row, length, out,
                              [&k](const BYTE* seed, const BYTE* r, ULONG span, PBYTE data) {
                                return k.delta(seed, r, span, data);
-                             });
+                             },
+                             [&k](const BYTE* r, ULONG n) { return k.count_repeats(r, n); });
 }
 
 }  // namespace records
