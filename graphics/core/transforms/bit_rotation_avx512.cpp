@@ -10,14 +10,15 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "graphics/core/transforms/wide_target.h"
 #endif
 
 namespace q7::transforms::detail {
 
 #if defined(__x86_64__)
 
-#define Q7_WIDE_TURN \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,gfni")))
+#define Q7_WIDE_TURN Q7_WIDE_GFNI_TARGET
 #define Q7_WIDE_STEP Q7_WIDE_TURN inline __attribute__((always_inline))
 
 namespace {

@@ -83,14 +83,6 @@ ULONG InvertRowPlain(PBYTE out, const BYTE* row, ULONG n) {
 #endif
 }
 
-bool Wide() {
-#if defined(__x86_64__)
-  return Vectors() == VectorLevel::kAvx512;
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 namespace detail {
@@ -121,28 +113,28 @@ void ScanRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before
 
 ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
 #if defined(__x86_64__)
-  if (Wide()) return detail::InvertRowAvx512(out, row, n);
+  if (WideVectors()) return detail::InvertRowAvx512(out, row, n);
 #endif
   return InvertRowPlain(out, row, n);
 }
 
 RowScan InvertNewRow(PBYTE out, const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
 #if defined(__x86_64__)
-  if (Wide()) return detail::InvertNewRowAvx512(out, row, before, n, before_ink);
+  if (WideVectors()) return detail::InvertNewRowAvx512(out, row, before, n, before_ink);
 #endif
   return detail::InvertNewRowPortable(out, row, before, n, before_ink);
 }
 
 RowScan ScanRow(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
 #if defined(__x86_64__)
-  if (Wide()) return detail::ScanRowAvx512(row, before, n, before_ink);
+  if (WideVectors()) return detail::ScanRowAvx512(row, before, n, before_ink);
 #endif
   return detail::ScanRowPortable(row, before, n, before_ink);
 }
 
 void ScanRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out) {
 #if defined(__x86_64__)
-  if (Wide()) {
+  if (WideVectors()) {
     detail::ScanRowsAvx512(rows, count, n, before, out);
     return;
   }
@@ -152,7 +144,7 @@ void ScanRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowSca
 
 bool SameRow(const BYTE* a, const BYTE* b, ULONG n) {
 #if defined(__x86_64__)
-  if (Wide()) return detail::SameRowAvx512(a, b, n);
+  if (WideVectors()) return detail::SameRowAvx512(a, b, n);
 #endif
   return std::memcmp(a, b, n) == 0;
 }
@@ -166,7 +158,7 @@ const RowKernels& CurrentRowKernels() {
   static constexpr RowKernels wide = {&detail::InvertNewRowAvx512, &detail::ScanRowAvx512,
                                       &detail::SameRowAvx512, &detail::InvertRowAvx512,
                                       &detail::StripTrailAvx512, &detail::ScanRowsAvx512};
-  if (Wide()) return wide;
+  if (WideVectors()) return wide;
 #endif
   return plain;
 }

@@ -161,19 +161,9 @@ void MarkDifferencesPortable(const BYTE* a, const BYTE* b, ULONG count, uint64_t
 
 }  // namespace detail
 
-namespace {
-bool Wide() {
-#if defined(__x86_64__)
-  return Vectors() == VectorLevel::kAvx512;
-#else
-  return false;
-#endif
-}
-}  // namespace
-
 void MarkRepeats(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
 #if defined(__x86_64__)
-  if (Wide()) return detail::MarkRepeatsAvx512(row, from, count, mask);
+  if (WideVectors()) return detail::MarkRepeatsAvx512(row, from, count, mask);
 #endif
 #if defined(__SSE2__)
   detail::MarkRepeatsSse2(row, from, count, mask);
@@ -184,7 +174,7 @@ void MarkRepeats(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
 
 void MarkDifferences(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
 #if defined(__x86_64__)
-  if (Wide()) return detail::MarkDifferencesAvx512(a, b, count, mask);
+  if (WideVectors()) return detail::MarkDifferencesAvx512(a, b, count, mask);
 #endif
 #if defined(__SSE2__)
   detail::MarkDifferencesSse2(a, b, count, mask);
@@ -195,7 +185,7 @@ void MarkDifferences(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) 
 
 ULONG CountRepeats(const BYTE* row, ULONG count) {
 #if defined(__x86_64__)
-  if (Wide()) return detail::CountRepeatsAvx512(row, count);
+  if (WideVectors()) return detail::CountRepeatsAvx512(row, count);
 #endif
 #if defined(__SSE2__)
   return detail::CountRepeatsSse2(row, count);

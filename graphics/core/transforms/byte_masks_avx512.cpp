@@ -6,7 +6,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#define Q7_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+#include "graphics/core/transforms/wide_target.h"
+
+#define Q7_WIDE Q7_WIDE_TARGET
 
 namespace q7::transforms::detail {
 namespace {

@@ -4,8 +4,20 @@
 
 #include <atomic>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace q7::transforms {
 namespace {
+
+#if defined(__x86_64__)
+// Not every compiler's probe knows LZCNT by name: extended leaf 1, ECX bit 5.
+bool HasLzcnt() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & (1u << 5)) != 0;
+}
+#endif
 
 struct Probe {
   VectorLevel level = VectorLevel::kPlain;
@@ -15,7 +27,8 @@ struct Probe {
     __builtin_cpu_init();
     const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-                      __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+                      __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
+                      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && HasLzcnt();
     if (wide) level = VectorLevel::kAvx512;
     gfni = wide && __builtin_cpu_supports("gfni");
 #endif

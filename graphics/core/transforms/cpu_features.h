@@ -7,11 +7,21 @@ namespace q7::transforms {
 
 enum class VectorLevel {
   kPlain = 0,   // 64-bit words only (SSE2 where the compiler targets it)
-  kAvx512 = 1,  // AVX-512 F, BW, VL, VBMI, VBMI2 and BMI2, with the OS saving the registers
+  kAvx512 = 1,  // AVX-512 F, BW, VL, VBMI, VBMI2, BMI, BMI2, LZCNT and POPCNT, with the
+                // OS saving the registers (what wide_target.h compiles for)
 };
 
 // The level the kernels use: the processor's, or lower if a test said so.
 VectorLevel Vectors();
+
+// True when this binary has the wide paths (x86-64) and the level allows them.
+inline bool WideVectors() {
+#if defined(__x86_64__)
+  return Vectors() == VectorLevel::kAvx512;
+#else
+  return false;
+#endif
+}
 
 // True when the processor also has GFNI (bit-matrix multiplies on bytes)
 // next to the AVX-512 level; only meaningful while Vectors() is kAvx512.

@@ -11,11 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/core/transforms/wide_target.h"
 #include "plat/types.h"
 
-#define Q7_ADAPTIVE_WIDE                                                                  \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt," \
-                        "lzcnt")))
+#define Q7_ADAPTIVE_WIDE Q7_WIDE_TARGET
 
 namespace q7::raster::detail::delta_wide {
 

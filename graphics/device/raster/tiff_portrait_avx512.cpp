@@ -11,12 +11,13 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include "graphics/core/transforms/wide_target.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
 
-#define Q7_WIDE \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt")))
+#define Q7_WIDE Q7_WIDE_TARGET
 
 namespace q7::raster::tiff {
 namespace {
