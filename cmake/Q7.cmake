@@ -2,6 +2,11 @@
 # and helpers for deliverables (shared libraries loaded by the host) and tests.
 
 add_compile_options(-Wall -Wextra)
+# g++ 12 at -O3 reports overlapping copies inside std::string's operator+
+# that it never makes (fixed in g++ 13); the warning stays on elsewhere.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 if(Q7_FUZZ)
   # Coverage for the fuzzers in every library; the engine itself is linked into fuzz/ only.
   add_compile_options(-fsanitize=fuzzer-no-link)

@@ -3,6 +3,7 @@
 // commands in code page 932, and banded pages that take each text once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@ using gfxtest::HookBench;
 
 std::vector<BYTE> Block(const std::string& data, int count = -1) {
   const int n = count < 0 ? int(data.size()) : count;
-  std::vector<BYTE> b = {BYTE(n & 0xFF), BYTE(n >> 8)};
-  b.insert(b.end(), data.begin(), data.end());
+  // Sized once and filled in place: growing a two-byte vector by insert
+  // makes g++ 12 at -O2 warn about a copy it never makes.
+  std::vector<BYTE> b(2 + data.size());
+  b[0] = BYTE(n & 0xFF);
+  b[1] = BYTE(n >> 8);
+  std::copy(data.begin(), data.end(), b.begin() + 2);
   return b;
 }
 
