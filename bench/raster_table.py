@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
 """Turns raster_bench's JSON output (--benchmark_format=json with repetitions)
 into the README's table: medians in microseconds, each mode also as times the
-memcpy of the same page."""
+memcpy of the same page. Given several runs' files, each figure is the lowest
+of their medians (a shared machine's load only ever adds time)."""
 import json
 import sys
 
 MODES = ["NoComp", "NoCompRaw", "Tiff", "Adaptive", "Viewer"]
 
 
-def main(path):
-    with open(path) as f:
-        runs = json.load(f)["benchmarks"]
+def main(paths):
     median = {}
-    for run in runs:
-        if run.get("aggregate_name") == "median":
-            median[run["run_name"]] = run["real_time"]
+    for path in paths:
+        with open(path) as f:
+            runs = json.load(f)["benchmarks"]
+        for run in runs:
+            if run.get("aggregate_name") == "median":
+                name, t = run["run_name"], run["real_time"]
+                median[name] = min(t, median.get(name, t))
     rows = []
     seen = []
     for name in median:
@@ -38,4 +41,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1:])
