@@ -9,6 +9,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include "graphics/core/transforms/wide_lanes.h"
 #include "graphics/core/transforms/wide_target.h"
 
 #include <array>
@@ -39,30 +40,17 @@ struct Window {
   ULONG known;                   // starts are certain below this offset
 };
 
-constexpr auto Table(int step) {
-  std::array<BYTE, 64> t{};
-  for (int i = 0; i < 64; ++i) {
-    if (step == 0) t[i] = static_cast<BYTE>(i);                // positions
-    if (step == 1) t[i] = static_cast<BYTE>((i + 63) % 64);    // the byte before
-    if (step == 2) t[i] = static_cast<BYTE>((i + 1) % 64);     // the byte after
-    if (step == 3) t[i] = static_cast<BYTE>(i / 2 + (i % 2) * 64);       // first half, interleaved
-    if (step == 4) t[i] = static_cast<BYTE>(32 + i / 2 + (i % 2) * 64);  // second half
-  }
-  return t;
-}
-alignas(64) constexpr std::array<BYTE, 64> kPositions = Table(0);
-alignas(64) constexpr std::array<BYTE, 64> kBefore = Table(1);
-alignas(64) constexpr std::array<BYTE, 64> kFollowing = Table(2);
-alignas(64) constexpr std::array<BYTE, 64> kLowPairs = Table(3);
-alignas(64) constexpr std::array<BYTE, 64> kHighPairs = Table(4);
+using wide::Below;
+using wide::kFollowing;
+using wide::kHighPairs;
+using wide::kLowPairs;
+using wide::kPositions;
+using wide::Load;
 
-Q7_WIDE inline __m512i Load(const std::array<BYTE, 64>& t) {
-  return _mm512_load_si512(static_cast<const void*>(t.data()));
-}
+// The byte before each lane, within the block.
+alignas(64) constexpr std::array<BYTE, 64> kBefore =
+    wide::LaneTable([](int i) { return (i + 63) % 64; });
 
-// Lanes below n (all of them from 64 on: the instruction keeps every bit
-// for counts of 64 to 255).
-Q7_WIDE inline uint64_t Below(ULONG n) { return _bzhi_u64(~0ULL, n < 64 ? n : 64); }
 Q7_WIDE inline uint64_t BelowUpTo64(ULONG n) { return _bzhi_u64(~0ULL, n); }
 
 // Bits of `low` moved down by `n`, with the low bits of `high` coming in on top.

@@ -11,6 +11,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include "graphics/core/transforms/wide_lanes.h"
 #include "graphics/core/transforms/wide_target.h"
 
 #include <array>
@@ -24,29 +25,17 @@ namespace {
 
 constexpr ULONG kMaxPacket = 128;
 
-constexpr auto Table(int step) {
-  std::array<BYTE, 64> t{};
-  for (int i = 0; i < 64; ++i) {
-    if (step == 0) t[i] = static_cast<BYTE>(i);                          // positions
-    if (step == 1) t[i] = static_cast<BYTE>(i == 0 ? 127 : i - 1);       // the byte before, across blocks
-    if (step == 2) t[i] = static_cast<BYTE>((i + 1) % 64);               // the lane after
-    if (step == 3) t[i] = static_cast<BYTE>(i / 2 + (i % 2) * 64);       // first half, interleaved
-    if (step == 4) t[i] = static_cast<BYTE>(32 + i / 2 + (i % 2) * 64);  // second half
-  }
-  return t;
-}
-alignas(64) constexpr std::array<BYTE, 64> kPositions = Table(0);
-alignas(64) constexpr std::array<BYTE, 64> kBefore = Table(1);
-alignas(64) constexpr std::array<BYTE, 64> kFollowing = Table(2);
-alignas(64) constexpr std::array<BYTE, 64> kLowPairs = Table(3);
-alignas(64) constexpr std::array<BYTE, 64> kHighPairs = Table(4);
+using transforms::wide::Below;
+using transforms::wide::kFollowing;
+using transforms::wide::kHighPairs;
+using transforms::wide::kLowPairs;
+using transforms::wide::kPositions;
+using transforms::wide::Load;
 
-Q7_WIDE inline __m512i Load(const std::array<BYTE, 64>& t) {
-  return _mm512_load_si512(static_cast<const void*>(t.data()));
-}
-
-// Lanes below n (all of them from 64 on).
-Q7_WIDE inline uint64_t Below(ULONG n) { return _bzhi_u64(~0ULL, n < 64 ? n : 64); }
+// The byte before each lane, across blocks: lane 0 takes the last lane of
+// the block before (the second register of a two-register permute).
+alignas(64) constexpr std::array<BYTE, 64> kBefore =
+    transforms::wide::LaneTable([](int i) { return i == 0 ? 127 : i - 1; });
 
 // Bits of `low` moved down by `n`, with the low bits of `high` coming in on top.
 inline uint64_t Down(uint64_t low, uint64_t high, int n) { return (low >> n) | (high << (64 - n)); }
