@@ -5,6 +5,7 @@
 // the same bytes whether the row reads run on plain words or wide vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -106,24 +107,14 @@ TEST_P(InvertedRead, SendsWhatThePreInvertedBitmapSends) {
   }
 }
 
-// A band of the engine's bitmap (white set) with its work areas.
-struct EngineBand {
-  std::vector<uint8_t> bits;
-  std::vector<uint8_t> areas = std::vector<uint8_t>(kUserBuffer0Bytes, 0xA5);
-  RasterFrame f;
-  EngineBand(const InkPage& page, ULONG width, ULONG height, ULONG stride, Turn turn) {
-    bits = page.RenderBand(0, 0, width, height, stride, height, false);
-    f.bits = bits.data();
-    f.bitmap_stride = stride;
-    f.bitmap_lines = height;
-    f.width = width;
-    f.height = height;
-    f.column_stride = stride;
-    f.page_width = static_cast<LONG>(width);
-    f.page_height = static_cast<LONG>(height);
-    f.turn = turn;
-    f.invert_bits = true;
-    f.areas = {areas.data(), areas.data() + kWorkAreaBytes, areas.data() + 2 * kWorkAreaBytes};
+// A band of the engine's bitmap (white set), read inverted as the device reads it.
+struct EngineBand : q7::testing::BandFixture {
+  EngineBand(const InkPage& page, ULONG width, ULONG height, ULONG stride, Turn turn)
+      : BandFixture(width, height, 0, stride) {
+    const auto engine = page.RenderBand(0, 0, width, height, stride, height, false);
+    std::copy(engine.begin(), engine.end(), Bits().begin());
+    frame.turn = turn;
+    frame.invert_bits = true;
   }
 };
 
@@ -140,9 +131,9 @@ TEST_P(InvertedRead, PlainAndWideRowReadsSendTheSameBytes) {
                                         : InkPage::Noise(s[0], s[1], 2, rng());
       EngineBand band(page, s[0], s[1], (s[0] + 31) / 32 * 4, c.turn);
       const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
-      const auto plain = Send(band.f, c.sender);
+      const auto plain = Send(band.frame, c.sender);
       q7::transforms::LimitVectors(q7::transforms::VectorLevel::kAvx512);
-      const auto wide = Send(band.f, c.sender);
+      const auto wide = Send(band.frame, c.sender);
       q7::transforms::LimitVectors(was);
       ASSERT_EQ(plain, wide) << s[0] << " x " << s[1] << " content " << content;
     }
@@ -190,7 +181,7 @@ TEST(PrinterRows, KeepTheirMeaningAtEveryLevel) {
         const auto was = q7::transforms::LimitVectors(level);
         std::vector<uint8_t> before;  // the row before, as it was handed on
         ULONG index = 0;
-        ForEachPrinterRow(band.f, [&](const PrinterRow& row) {
+        ForEachPrinterRow(band.frame, [&](const PrinterRow& row) {
           // Landscape 90 starts with padding columns of a whole byte column.
           const LONG y = turn == Turn::kLandscape90
                              ? static_cast<LONG>(index) - static_cast<LONG>(8 * ((width + 7) / 8) - width)
