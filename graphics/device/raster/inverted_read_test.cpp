@@ -180,6 +180,7 @@ TEST(PrinterRows, KeepTheirMeaningAtEveryLevel) {
         EngineBand band(page, width, height, (width + 31) / 32 * 4, turn);
         const auto was = q7::transforms::LimitVectors(level);
         std::vector<uint8_t> before;  // the row before, as it was handed on
+        bool overwritten = false;     // the row before said the next one replaces it
         ULONG index = 0;
         ForEachPrinterRow(band.frame, [&](const PrinterRow& row) {
           // Landscape 90 starts with padding columns of a whole byte column.
@@ -205,11 +206,16 @@ TEST(PrinterRows, KeepTheirMeaningAtEveryLevel) {
           ASSERT_EQ(row.repeat, row.previous != nullptr && got == before) << "row " << index - 1;
           if (turn == Turn::kPortrait) {
             ASSERT_EQ(row.previous != nullptr, index > 1);
+          } else if (index > 1) {
+            // A reader copies a row it keeps exactly when the next one cannot see it.
+            ASSERT_EQ(overwritten, row.previous == nullptr) << "row " << index - 1;
           }
+          overwritten = row.overwritten_next;
           before = got;
         });
         q7::transforms::LimitVectors(was);
         EXPECT_EQ(index, turn == Turn::kPortrait ? height : 8 * ((width + 7) / 8));
+        EXPECT_TRUE(turn == Turn::kPortrait || overwritten) << "a pass's last row";
       }
     }
   }

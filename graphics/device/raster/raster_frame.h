@@ -76,6 +76,9 @@ struct PrinterRow {
   bool beyond_width;    // a turned padding column past the band's valid width
   const BYTE* previous; // the row before, when its bytes are still intact (else null)
   bool repeat = false;  // the same bytes as the row before (never without `previous`)
+  // The next row is written over these bytes (a quarter-turn pass's last row,
+  // a converted grey row): a reader keeping them for longer copies them first.
+  bool overwritten_next = false;
 };
 
 // The row's length without trailing zero bytes within its first `fits` bytes.
@@ -129,7 +132,7 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
         const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, row, pixels, f.band_x,
                                        f.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
         emit(PrinterRow{f.areas.converted, n, kernels.strip_trail(f.areas.converted, n), number++,
-                        false, nullptr});
+                        false, nullptr, false, true});
       }
     }
     return;
@@ -175,7 +178,7 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
           const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
           const BYTE* turned = batch + static_cast<size_t>(i) * groups;
           emit(PrinterRow{turned, groups, scans[i].ink_end, number++, pixel >= f.width,
-                          t > 0 ? turned - groups : nullptr, scans[i].repeat});
+                          t > 0 ? turned - groups : nullptr, scans[i].repeat, t + 1 == rows});
         }
       }
       done += n;
@@ -196,7 +199,7 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
                                    f.band_x + static_cast<LONG>(column), f.band_y,
                                    ccw ? (kConvInvert | kConvTopDown) : kConvInvert);
     emit(PrinterRow{f.areas.converted, n, kernels.strip_trail(f.areas.converted, n), number++, false,
-                    nullptr});
+                    nullptr, false, true});
   }
 }
 
