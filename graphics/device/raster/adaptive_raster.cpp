@@ -55,20 +55,33 @@ ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond
   PBYTE block = f.areas.packed;
   ULONG fill = 0;
   bool first = true;
+  // The row the next delta row is made against. A turned row stays intact in
+  // area 2 until its pass's last row: only a row kept past that is copied,
+  // into area 0, blank beyond its data as a seed must be.
   const BYTE* previous = nullptr;
-  ULONG kept = 0;  // bytes of the previous turned row copied into area 0
+  ULONG previous_length = 0;
+  ULONG kept = 0;  // bytes of the row last copied into area 0
   const bool turned = f.turn != Turn::kPortrait;
   if (turned) {
-    // The seed of a delta row must be blank past the previous row's data.
     const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
     std::memset(f.areas.converted, 0, groups);
   }
+  auto keep = [&] {
+    if (previous == nullptr || previous == f.areas.converted) return;
+    std::memcpy(f.areas.converted, previous, previous_length);
+    if (kept > previous_length) {
+      std::memset(f.areas.converted + previous_length, 0, kept - previous_length);
+    }
+    kept = previous_length;
+    previous = f.areas.converted;
+  };
   bool follows = false;  // the row just before was taken, so `previous` holds it
   ForEachPrinterRow(f, [&](const PrinterRow& row) {
     // Padding columns beyond the page's right edge, and in the viewer those
     // past the band's width, are left out.
     if (row.number < 0 || (skip_beyond_width && row.beyond_width)) {
       follows = false;
+      if (turned && row.overwritten_next) keep();
       return;
     }
     const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
@@ -84,18 +97,9 @@ ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond
       const BYTE* seed = repeat ? row.bytes : previous;
       fill += records::NextRecord<order>(state, kernels, seed, row.bytes, length, block + fill);
     }
-    if (turned && repeat) {
-      // The copy of the row before holds these bytes already.
-    } else if (turned) {
-      // The turned row is overwritten by the next turn: keep a copy, blank
-      // beyond its data, as the seed of the next delta row.
-      std::memcpy(f.areas.converted, row.bytes, length);
-      if (kept > length) std::memset(f.areas.converted + length, 0, kept - length);
-      kept = length;
-      previous = f.areas.converted;
-    } else {
-      previous = row.bytes;
-    }
+    previous = row.bytes;
+    previous_length = length;
+    if (turned && row.overwritten_next) keep();
     if (static_cast<LONG>(fill) > limit) {
       flush(block, fill);
       fill = 0;

@@ -331,3 +331,193 @@ TEST(AdaptiveRaster, UprightWideLoopSendsTheBytesOfThePlainPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dots of a landscape page whose turned rows (the page's columns) mostly
+// repeat the one before, as a label's do, or change in a few dots (near the
+// ends too) or a stroke, over a column of noise that keeps coming back: a
+// delta row against the right seed is short, PackBits of the row is not.
+// Some columns go blank, blank from the middle on, or to other noise.
+// Where a turn pass ends, its last row (kept as the next row's seed) is the
+// noise column, or alternately the noise blank from the middle on, and the
+// next pass's first row is the noise column again: a seed kept beyond a pass
+// must be the row before, blank past that row's data.
+std::vector<uint8_t> TurnedLabelDots(ULONG width, ULONG height, ULONG per_pass, bool ccw,
+                                     std::mt19937& rng) {
+  std::vector<uint8_t> dots(static_cast<size_t>(width) * height, 0);
+  std::vector<uint8_t> base(height);
+  for (auto& d : base) d = static_cast<uint8_t>(rng() % 2);
+  std::vector<uint8_t> column = base;
+  for (ULONG x = 0; x < width; ++x) {
+    switch (x == 0 ? 2 : rng() % 16) {
+      case 0:
+        std::fill(column.begin(), column.end(), uint8_t{0});
+        break;
+      case 1:
+        for (auto& d : column) d = static_cast<uint8_t>(rng() % 2);
+        break;
+      case 2:
+        column = base;
+        break;
+      case 3:
+        for (ULONG y = 0; y < height; ++y) {
+          if (y < 9 || y + 9 >= height) column[y] ^= 1;
+        }
+        break;
+      case 4:
+        std::fill(column.begin() + height / 2, column.end(), uint8_t{0});
+        break;
+      case 5:
+      case 6:
+        for (int n = 0; n < 3; ++n) column[rng() % height] ^= 1;
+        break;
+      case 7: {
+        const ULONG at = rng() % height, n = 1 + rng() % 100;
+        for (ULONG y = at; y < height && y < at + n; ++y) column[y] ^= 1;
+        break;
+      }
+      default:  // a repeat
+        break;
+    }
+    for (ULONG y = 0; y < height; ++y) dots[static_cast<size_t>(y) * width + x] = column[y];
+  }
+  auto put = [&](ULONG x, bool half) {
+    if (x >= width) return;
+    for (ULONG y = 0; y < height; ++y) {
+      dots[static_cast<size_t>(y) * width + x] = half && 2 * y >= height ? 0 : base[y];
+    }
+  };
+  // Byte columns where one pass ends and the next starts: a 90 degree turn
+  // walks from the right, its first pass taking the odd columns.
+  const ULONG rb = (width + 7) / 8;
+  std::vector<ULONG> cuts;
+  if (ccw) {
+    for (ULONG f = rb - (rb % per_pass != 0 ? rb % per_pass : per_pass); f > 0; f -= per_pass) {
+      cuts.push_back(f);
+    }
+  } else {
+    for (ULONG e = per_pass; e < rb; e += per_pass) cuts.push_back(e);
+  }
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    const ULONG last = ccw ? 8 * cuts[i] : 8 * cuts[i] - 1;
+    const ULONG next = ccw ? 8 * cuts[i] - 1 : 8 * cuts[i];
+    put(last, i % 2 != 0);
+    put(next, false);
+  }
+  return dots;
+}
+
+// The turned row of page column x (blank past the page): bit y of a 90
+// degree turn, bit 8 * groups - 1 - y of a 270 degree one.
+std::vector<uint8_t> TurnedRow(const std::vector<uint8_t>& dots, ULONG width, ULONG height,
+                               ULONG x, bool ccw) {
+  const ULONG groups = (height + 7) / 8;
+  std::vector<uint8_t> row(groups, 0);
+  if (x < width) {
+    for (ULONG y = 0; y < height; ++y) {
+      if (dots[static_cast<size_t>(y) * width + x] == 0) continue;
+      const ULONG bit = ccw ? y : 8 * groups - 1 - y;
+      row[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+    }
+  }
+  while (!row.empty() && row.back() == 0) row.pop_back();
+  return row;
+}
+
+// Turned pages whose turn passes hold 64 columns down to 1 (the taller the
+// page, the fewer columns a pass takes), wider than two passes and not a
+// multiple of 8: every row, a pass's first and last included, rebuilds from
+// the records, in the raster (with the padding columns past the band's width
+// when the band is not at the page's edge) and in the viewer (without them),
+// for both turns, engine and printer polarity, plain and wide kernels, and
+// the wide path sends the plain path's bytes. The tallest pages have rows
+// too long for a block of records, so every row is a block of its own.
+TEST(AdaptiveRaster, TurnedPassesOfAnyWidthRebuildEveryColumn) {
+  using q7::transforms::VectorLevel;
+  const bool wide = q7::transforms::ProcessorVectors() == VectorLevel::kAvx512;
+  struct Case {
+    ULONG groups;
+    ULONG per_pass;  // columns a pass turns
+  } cases[] = {{112, 64}, {128, 64}, {129, 63}, {200, 40}, {273, 30}, {500, 16}, {1000, 8},
+               {2048, 4}, {4096, 2}, {8192, 1}};
+  std::mt19937 rng(41);
+  for (const Case& c : cases) {
+    ASSERT_EQ(kMaxTurnedRowBytes / c.groups >= 64 ? kMaxTurnedRowBytes / c.groups / 64 * 64
+                                                   : kMaxTurnedRowBytes / c.groups,
+              c.per_pass);
+    const ULONG height = 8 * c.groups - 3;
+    for (ULONG columns_wide : {2 * c.per_pass + 1, 2 * c.per_pass + 2}) {
+      for (Turn turn : {Turn::kLandscape90, Turn::kLandscape270}) {
+        // 5 dots of the last byte column in the page, 3 padding dots past it.
+        const ULONG width = 8 * (columns_wide - 1) + 5;
+        const bool ccw = turn == Turn::kLandscape90;
+        const auto dots = TurnedLabelDots(width, height, c.per_pass, ccw, rng);
+        const ULONG columns = 8 * ((width + 7) / 8);
+        std::vector<std::vector<uint8_t>> expect(columns);  // by page column
+        for (ULONG x = 0; x < columns; ++x) expect[x] = TurnedRow(dots, width, height, x, ccw);
+        BandFixture printer_bits(width, height);
+        for (ULONG y = 0; y < height; ++y) {
+          for (ULONG x = 0; x < width; ++x) {
+            if (dots[static_cast<size_t>(y) * width + x] != 0) printer_bits.Ink(x, y);
+          }
+        }
+        for (bool engine : {false, true}) {
+          BandFixture band(width, height);
+          for (size_t i = 0; i < band.Bits().size(); ++i) {
+            band.Bits()[i] = engine ? static_cast<uint8_t>(~printer_bits.Bits()[i])
+                                    : printer_bits.Bits()[i];
+          }
+          band.frame.turn = turn;
+          band.frame.invert_bits = engine;
+          // The band ends short of the page's right edge, so a 90 degree
+          // turn's padding columns are printer rows of the raster.
+          band.frame.page_width = static_cast<LONG>(width + 16);
+          std::vector<uint8_t> sent[2][2];
+          for (int plain = 0; plain < 2; ++plain) {
+            if (plain == 0 && !wide) continue;
+            const VectorLevel was =
+                q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
+            AdaptiveState state{};
+            sent[plain][0] = SendAdaptive(band, state);
+            AdaptiveState viewer_state{};
+            sent[plain][1] = SendViewer(band, viewer_state);
+            q7::transforms::LimitVectors(was);
+          }
+          const std::string what = "groups " + std::to_string(c.groups) + ", width " +
+                                   std::to_string(width) + ", turn " +
+                                   std::to_string(static_cast<int>(turn)) +
+                                   (engine ? ", engine bits" : ", printer bits");
+          if (wide) {
+            EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, " << what;
+            EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, " << what;
+          }
+          const auto s = DecodePrinterStream(sent[1][0]);
+          ASSERT_TRUE(s.ok()) << s.error << ", " << what;
+          ASSERT_EQ(s.rasters.size(), 1u) << what;
+          const auto v = DecodeViewerStreams(sent[1][1]);
+          ASSERT_TRUE(v.ok()) << v.error << ", " << what;
+          ASSERT_EQ(v.images.size(), 1u) << what;
+          const auto& printed = s.rasters[0].rows;
+          const auto& viewed = v.images[0].rows;
+          ASSERT_EQ(printed.size(), columns) << what;
+          ASSERT_EQ(viewed.size(), width) << what;
+          for (ULONG k = 0; k < columns; ++k) {
+            const ULONG x = ccw ? columns - 1 - k : k;
+            auto got = printed[k];
+            while (!got.empty() && got.back() == 0) got.pop_back();
+            ASSERT_EQ(got, expect[x]) << "raster row " << k << ", " << what;
+          }
+          for (ULONG k = 0; k < width; ++k) {
+            const ULONG x = ccw ? width - 1 - k : k;
+            auto got = viewed[k];
+            while (!got.empty() && got.back() == 0) got.pop_back();
+            ASSERT_EQ(got, expect[x]) << "viewer row " << k << ", " << what;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
