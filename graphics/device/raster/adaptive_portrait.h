@@ -35,6 +35,11 @@ inline bool TakesPortraitLoop(const RasterFrame& f) {
 // size of the last one, left in area 1. Only for frames TakesPortraitLoop takes.
 ULONG GatherPortraitAvx512(const RasterFrame& f, AdaptiveState& state, bool low_first,
                            BlockFlush flush, void* context);
+
+// The same for frames of rows of at most kNarrowLoopRowBytes.
+constexpr ULONG kNarrowLoopRowBytes = 128;
+ULONG GatherNarrowPortraitAvx512(const RasterFrame& f, AdaptiveState& state, bool low_first,
+                                 BlockFlush flush, void* context);
 #endif
 
 }  // namespace q7::raster::detail

@@ -123,6 +123,8 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flus
 
 ULONG GatherPortraitAvx512(const RasterFrame& f, AdaptiveState& state, bool low_first,
                            BlockFlush flush, void* context) {
+  if (f.RowBytes() <= kNarrowLoopRowBytes)
+    return GatherNarrowPortraitAvx512(f, state, low_first, flush, context);
   return low_first ? Gather<records::CountOrder::kLowFirst>(f, state, flush, context)
                    : Gather<records::CountOrder::kHighFirst>(f, state, flush, context);
 }
