@@ -9,6 +9,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include "graphics/core/transforms/packbits_held_avx512.h"
 #include "graphics/core/transforms/wide_lanes.h"
 #include "graphics/core/transforms/wide_target.h"
 
@@ -250,9 +251,42 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
   return from < count ? from : count;
 }
 
+// Rows of up to this many bytes are first packed from registers.
+constexpr ULONG kHeldBytes = 512;
+
+template <int N>
+Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
+  __m512i v[N];
+  for (int w = 0; w < N; ++w) {
+    v[w] = w + 1 < N ? _mm512_loadu_si512(src + 64 * w)
+                     : _mm512_maskz_loadu_epi8(Below(length - 64 * w), src + 64 * w);
+  }
+  return wide::PackHeld<N>(dst, v, length, wide::LoadPackTables());
+}
+
+// A short row's packets from registers, or 0 when one is longer than 128
+// bytes (the window path then packs the row, having nothing to undo).
+Q7_WIDE inline ULONG PackShortRow(PBYTE dst, const BYTE* src, ULONG length) {
+  switch ((length + 63) / 64) {
+    case 1: return PackShort<1>(dst, src, length);
+    case 2: return PackShort<2>(dst, src, length);
+    case 3: return PackShort<3>(dst, src, length);
+    case 4: return PackShort<4>(dst, src, length);
+    case 5: return PackShort<5>(dst, src, length);
+    case 6: return PackShort<6>(dst, src, length);
+    case 7: return PackShort<7>(dst, src, length);
+    case 8: return PackShort<8>(dst, src, length);
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 Q7_WIDE ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
+  if (length <= kHeldBytes) {
+    const ULONG n = PackShortRow(dst, src, length);
+    if (n != 0) return n;
+  }
   PBYTE out = dst;
   ULONG p = 0;  // a packet start: the rest of the row packs as a row of its own
   Window m;

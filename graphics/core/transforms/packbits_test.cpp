@@ -331,6 +331,54 @@ TEST_F(PackBitsWide, LongPacketsAtEveryOffset) {
   }
 }
 
+// A run of every length up to past four packets, of blank and of solid
+// bytes, starting at every offset of a 64-byte block behind a literal and
+// followed by a literal, a single byte or the row's end: rows of up to
+// eight blocks are packed from registers, longer ones by windows, and a
+// run's end falls on every block edge and every packet cut.
+TEST_F(PackBitsWide, RunsOfEveryLengthAtEveryOffset) {
+  const Bytes tails[] = {{}, {0x42}, {0x42, 0x43, 0x43}};
+  for (size_t offset = 0; offset < 64; ++offset) {
+    for (size_t len = 1; len <= 600; ++len) {
+      for (uint8_t value : {uint8_t{0x00}, uint8_t{0xA5}}) {
+        const Bytes& tail = tails[(offset + len) % std::size(tails)];
+        Bytes row = Counting(offset);
+        for (auto& b : row) b = static_cast<uint8_t>(b | 0x80);
+        row.insert(row.end(), len, value);
+        row.insert(row.end(), tail.begin(), tail.end());
+        SCOPED_TRACE(::testing::Message() << offset << " " << len << " " << int{value});
+        ExpectSame(row);
+      }
+    }
+  }
+}
+
+// Rows of 1 to 200 bytes made like a turned label row: blank stretches,
+// solid bars and short stroke edges of every length, so literals meet runs
+// on both sides of each block edge.
+TEST_F(PackBitsWide, LabelRowsOfEveryShortLength) {
+  std::mt19937 rng(31);
+  for (size_t n = 1; n <= 200; ++n) {
+    for (int trial = 0; trial < 40; ++trial) {
+      Bytes row;
+      while (row.size() < n) {
+        const size_t len = 1 + rng() % (trial % 2 == 0 ? 6 : 70);
+        switch (rng() % 4) {
+          case 0: row.insert(row.end(), len, 0x00); break;
+          case 1: row.insert(row.end(), len, 0xFF); break;
+          case 2:
+            for (size_t i = 0; i < len; ++i) row.push_back(static_cast<uint8_t>(rng() % 3 ? rng() : 0));
+            break;
+          default: row.push_back(static_cast<uint8_t>(0x80 >> (rng() % 8))); break;
+        }
+      }
+      row.resize(n);
+      SCOPED_TRACE(::testing::Message() << n << " " << trial);
+      ExpectSame(row);
+    }
+  }
+}
+
 // Rows across the 1024-byte windows: long runs and literals that straddle
 // a window's last bytes, where packet starts are not yet certain.
 TEST_F(PackBitsWide, PacketsAcrossWindows) {

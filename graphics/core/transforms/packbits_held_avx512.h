@@ -1,0 +1,142 @@
+// PackBits of a short row held in AVX-512 registers, with no window kept in
+// memory: the packets of PackBitsAvx512 (repeat masks by one compare a
+// block, the stretch carry on words, headers from the distances between
+// compressed packet starts), for rows of a few blocks. Shared by the
+// PackBits entry and the TIFF row loops that hold their rows already.
+#pragma once
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "graphics/core/transforms/wide_lanes.h"
+#include "graphics/core/transforms/wide_target.h"
+#include "plat/types.h"
+
+namespace q7::transforms::wide {
+
+// The byte before each lane, across blocks: lane 0 takes the last lane of
+// the block before (the second register of a two-register permute).
+alignas(64) inline constexpr std::array<BYTE, 64> kBeforeAcross =
+    LaneTable([](int i) { return i == 0 ? 127 : i - 1; });
+
+struct PackTables {
+  __m512i positions, before, following, low_pairs, high_pairs, one;
+};
+
+Q7_WIDE_TARGET inline PackTables LoadPackTables() {
+  return PackTables{Load(kPositions), Load(kBeforeAcross), Load(kFollowing),
+                    Load(kLowPairs),  Load(kHighPairs),    _mm512_set1_epi8(1)};
+}
+
+// Bits of `low` moved down by `n` (1 or 2), the low bits of `high` coming in on top.
+inline uint64_t DownAcross(uint64_t low, uint64_t high, int n) {
+  return (low >> n) | (high << (64 - n));
+}
+
+// PackBits of the `length` bytes (1 to 64 * N) held in v[0..N) into `dst`;
+// the lanes past `length` are never looked at. Returns 0, having written
+// nothing, when a packet would be longer than 128 bytes (never so for rows
+// of 128 bytes or fewer); otherwise it writes exactly the packed row.
+template <int N>
+Q7_WIDE_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG length,
+                                     const PackTables& t) {
+  uint64_t live[N], repeats[N + 1];
+  for (int w = 0; w < N; ++w) {
+    live[w] = length > 64u * w ? Below(length - 64u * w) : 0;
+    const __m512i before = w == 0 ? _mm512_maskz_permutexvar_epi8(~0ULL, t.before, v[0])
+                                  : _mm512_permutex2var_epi8(v[w], t.before, v[w - 1]);
+    repeats[w] = _mm512_mask_cmpeq_epi8_mask(live[w] & (w == 0 ? ~1ULL : ~0ULL), v[w], before);
+  }
+  repeats[N] = 0;
+  // Packet starts and runs, as the plain encoder finds them from the
+  // stretches of equal bytes; past the row every byte counts as one.
+  uint64_t starts[N + 2], runs[N];
+  unsigned char carry = 0;
+  uint64_t late_in = 0, late_run_in = 0;
+  for (int w = 0; w < N; ++w) {
+    const uint64_t c = ~repeats[w] | (w == 0 ? 1u : 0u);
+    const uint64_t next = ~repeats[w + 1];
+    const uint64_t c1 = DownAcross(c, next, 1);
+    const uint64_t c2 = DownAcross(c, next, 2);
+    const uint64_t one = c & c1;
+    const uint64_t longer = c & ~c1;
+    const uint64_t three = longer & ~c2;
+    unsigned long long sum;
+    carry = _addcarry_u64(carry, ~three, one, &sum);
+    const uint64_t open = sum ^ ~three ^ one;
+    const uint64_t late = longer & open, late_run = three & open;
+    starts[w] = (c & ~open) | (late << 1) | (late_in >> 63);
+    runs[w] = (longer & ~open) | (late_run << 1) | (late_run_in >> 63);
+    late_in = late;
+    late_run_in = late_run;
+  }
+  starts[N] = starts[N + 1] = 0;
+  // Nothing starts past the row, and its end counts as a start.
+  for (int w = 0; w <= N; ++w) {
+    const LONG lim = static_cast<LONG>(length) - 64 * w;
+    const uint64_t inside =
+        lim >= 64 ? ~0ULL : lim > 0 ? _bzhi_u64(~0ULL, static_cast<unsigned>(lim)) : 0;
+    const uint64_t end = lim >= 0 && lim < 64 ? 1ULL << lim : 0;
+    starts[w] = (starts[w] & inside) | end;
+  }
+  // Where each block's last packet ends, when within 128 bytes of the block
+  // (192: further). Only the block's last packet can reach past 128 bytes
+  // (when it is a packet of the block, not the row's end); such a row is
+  // left whole to the caller before anything is written.
+  ULONG reach[N];
+  if constexpr (N > 2) {
+    uint64_t too_long = 0;
+    for (int w = 0; w < N; ++w) {
+      const uint64_t s1 = starts[w + 1], s2 = starts[w + 2];
+      reach[w] = s1 != 0 ? 64 + static_cast<ULONG>(_tzcnt_u64(s1))
+                         : 128 + static_cast<ULONG>(_tzcnt_u64(s2));
+      const ULONG last = 63 - static_cast<ULONG>(_lzcnt_u64(starts[w] | 1));
+      too_long |= (starts[w] & live[w]) >> last & (reach[w] - last > 128 ? 1 : 0);
+    }
+    if (too_long != 0) return 0;
+  } else {
+    // Two blocks hold no packet longer than 128 bytes.
+    for (int w = 0; w < N; ++w) {
+      const uint64_t s1 = starts[w + 1], s2 = starts[w + 2];
+      reach[w] = s1 != 0 ? 64 + static_cast<ULONG>(_tzcnt_u64(s1))
+                         : 128 + static_cast<ULONG>(_tzcnt_u64(s2));
+    }
+  }
+  constexpr uint64_t kEven = 0x5555555555555555ULL;
+  constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
+  PBYTE out = dst;
+  for (int w = 0; w < N; ++w) {
+    const uint64_t ends = starts[w];
+    const uint64_t head = ends & live[w];
+    // The kinds of packets a label row has are as good as random, so
+    // nothing here branches on them.
+    const __m512i at = _mm512_mask_compress_epi8(_mm512_set1_epi8(static_cast<char>(reach[w])),
+                                                 ends, t.positions);
+    const __m512i next = _mm512_maskz_permutexvar_epi8(~0ULL, t.following, at);
+    const __m512i less = _mm512_sub_epi8(next, _mm512_add_epi8(at, t.one));
+    const __m512i spread = _mm512_maskz_expand_epi8(head, less);
+    const __m512i headers = _mm512_mask_sub_epi8(spread, runs[w], _mm512_setzero_si512(), spread);
+    const uint64_t keep = (head | ~repeats[w]) & live[w];
+    // Each header just before its byte, the rest of a run left out.
+    const __m512i lo = _mm512_permutex2var_epi8(headers, t.low_pairs, v[w]);
+    const __m512i hi = _mm512_permutex2var_epi8(headers, t.high_pairs, v[w]);
+    const uint64_t lo_mask = _pdep_u64(head, kEven) | _pdep_u64(keep, kOdd);
+    const uint64_t hi_mask = _pdep_u64(head >> 32, kEven) | _pdep_u64(keep >> 32, kOdd);
+    const int lo_n = std::popcount(lo_mask), hi_n = std::popcount(hi_mask);
+    _mm512_mask_storeu_epi8(out, _bzhi_u64(~0ULL, static_cast<unsigned>(lo_n)),
+                            _mm512_maskz_compress_epi8(lo_mask, lo));
+    out += lo_n;
+    _mm512_mask_storeu_epi8(out, _bzhi_u64(~0ULL, static_cast<unsigned>(hi_n)),
+                            _mm512_maskz_compress_epi8(hi_mask, hi));
+    out += hi_n;
+  }
+  return static_cast<ULONG>(out - dst);
+}
+
+}  // namespace q7::transforms::wide
+
+#endif  // __x86_64__
