@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/adaptive_landscape.h"
 #include "graphics/device/raster/adaptive_portrait.h"
 #include "graphics/device/raster/adaptive_records.h"
 
@@ -38,14 +39,17 @@ template <bool kLowFirst, class Flush>
 ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond_width,
                     Flush&& flush) {
 #if defined(__x86_64__)
+  using Target = std::remove_reference_t<Flush>;
+  const detail::BlockFlush flush_block = [](void* context, const BYTE* bytes, ULONG size) {
+    (*static_cast<Target*>(context))(bytes, size);
+  };
+  void* const flush_context = const_cast<void*>(static_cast<const void*>(&flush));
   if (detail::TakesPortraitLoop(f)) {
-    using Target = std::remove_reference_t<Flush>;
-    return detail::GatherPortraitAvx512(
-        f, state, kLowFirst,
-        [](void* context, const BYTE* bytes, ULONG size) {
-          (*static_cast<Target*>(context))(bytes, size);
-        },
-        const_cast<void*>(static_cast<const void*>(&flush)));
+    return detail::GatherPortraitAvx512(f, state, kLowFirst, flush_block, flush_context);
+  }
+  if (detail::TakesTurnedLoop(f)) {
+    return detail::GatherTurnedAvx512(f, state, kLowFirst, skip_beyond_width, flush_block,
+                                      flush_context);
   }
 #endif
   constexpr auto order =

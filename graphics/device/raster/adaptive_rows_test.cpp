@@ -12,6 +12,7 @@
 
 #include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/adaptive_landscape.h"
 #include "graphics/device/raster/testing/ink_page.h"
 #include "graphics/device/raster/testing/printer_stream_decoder.h"
 
@@ -458,3 +459,32 @@ TEST_F(Records, ShrinkingRowCoversTheBytesThatTurnedBlank) {
 }
 
 }  // namespace
+
+#if defined(__x86_64__)
+namespace {
+
+// The turned adaptive loop's delta commands, each of its two writers on every
+// row, and reading the row past its length (the loop reads a turned row to
+// its end, past its ink) with other bytes there.
+ULONG TurnedGroupByGroup(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+  return detail::TurnedDeltaRowAvx512(seed, row, length, length, out, ~0u);
+}
+
+ULONG TurnedBlockByBlock(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+  return detail::TurnedDeltaRowAvx512(seed, row, length, length, out, 0);
+}
+
+ULONG TurnedReadingPastTheRow(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+  std::vector<uint8_t> longer(row, row + length);
+  longer.resize(length + 8, 0x5A);
+  return detail::TurnedDeltaRowAvx512(seed, longer.data(), length, length + 8, out, ~0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TurnedLoop, DeltaRowPaths,
+                         ::testing::Values(DeltaPath{"GroupByGroup", &TurnedGroupByGroup, true},
+                                           DeltaPath{"BlockByBlock", &TurnedBlockByBlock, true},
+                                           DeltaPath{"ReadingPast", &TurnedReadingPastTheRow, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+#endif

@@ -1,0 +1,231 @@
+// The turned adaptive loop with AVX-512 (see adaptive_landscape.h). A turned
+// row stays intact in area 2 until its pass's last row, so the row before is
+// the seed where it lies; only a pass's last row kept as a seed is copied
+// into area 0. The records are those of adaptive_records.h.
+#include "graphics/device/raster/adaptive_landscape.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <bit>
+#include <cstring>
+
+#include "graphics/device/raster/adaptive_delta_avx512.h"
+#include "graphics/device/raster/adaptive_raster.h"
+#include "graphics/device/raster/adaptive_records.h"
+
+#define Q7_WIDE Q7_ADAPTIVE_WIDE
+
+namespace q7::raster::detail {
+namespace {
+
+// Rows that differ from their seed in more bytes than this have their delta
+// commands written by the block writer.
+constexpr ULONG kManyDiffering = 48;
+
+// Differing bytes of the 64-byte block at `at` of rows of `length` bytes.
+Q7_WIDE inline uint64_t DifferingBlock(const BYTE* seed, const BYTE* row, ULONG at,
+                                       ULONG length) {
+  const __mmask64 live = length - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, length - at);
+  return _mm512_mask_cmpneq_epi8_mask(live, _mm512_maskz_loadu_epi8(live, seed + at),
+                                      _mm512_maskz_loadu_epi8(live, row + at));
+}
+
+// The delta commands one group at a time, walking the set bits of the masks
+// (masks[blocks] and masks[blocks + 1] clear): a label's turned row differs
+// from its seed in a few short runs, and a loop of a step a group, without
+// the branches of the block writer, costs less than packing whole blocks.
+Q7_WIDE __attribute__((always_inline)) inline PBYTE PutGroupsOneByOne(
+    const uint64_t* masks, ULONG blocks, const BYTE* row, ULONG readable, PBYTE p, PBYTE end) {
+  ULONG next = 0;  // just after the previous group
+  ULONG word = 0;
+  uint64_t rest = masks[0];  // bits of masks[word] no group covers yet
+  for (;;) {
+    while (rest == 0) {
+      if (++word >= blocks) return p;
+      rest = masks[word];
+    }
+    const ULONG bit = static_cast<ULONG>(std::countr_zero(rest));
+    const ULONG at = 64 * word + bit;
+    // The group: up to 8 differing bytes from `at`, read across into the next block.
+    const uint64_t ahead = (masks[word] >> bit) | (bit == 0 ? 0 : masks[word + 1] << (64 - bit));
+    const ULONG k = static_cast<ULONG>(std::countr_zero(~ahead | 0x100));
+    const ULONG offset = at - next;
+    const ULONG head = (k - 1) * 32;
+    if (offset < 31 + 255 && p + 10 <= end && at + 8 <= readable) {
+      // The command and its one extension byte, if any, then eight bytes of
+      // the row: what lies past the group is the next group's to overwrite.
+      p[0] = static_cast<BYTE>(head + (offset < 31 ? offset : 31));
+      p[1] = static_cast<BYTE>(offset - 31);
+      p += offset < 31 ? 1 : 2;
+      std::memcpy(p, row + at, 8);
+    } else {
+      if (offset < 31) {
+        *p++ = static_cast<BYTE>(head + offset);
+      } else {
+        *p++ = static_cast<BYTE>(head + 31);
+        ULONG more = offset - 31;
+        for (; more >= 255; more -= 255) *p++ = 255;
+        *p++ = static_cast<BYTE>(more);
+      }
+      for (ULONG i = 0; i < k; ++i) p[i] = row[at + i];
+    }
+    p += k;
+    next = at + k;
+    // A group reaching into the next block covers its first bytes there.
+    const ULONG covered = bit + k;
+    if (covered >= 64) {
+      if (++word >= blocks) return p;
+      rest = masks[word] & (~0ULL << (covered - 64));
+    } else {
+      rest &= ~0ULL << covered;
+    }
+  }
+}
+
+// Delta commands of `row` against `seed` over `length` bytes (at most a
+// turned row's), the bytes AdpDeltaRowCompAvx512 writes; `row` may be read up
+// to `readable` bytes. Rows with more than `many` differing bytes go to the
+// block writer, which packs a block's groups together.
+Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedDelta(const BYTE* seed, const BYTE* row,
+                                                                 ULONG length, ULONG readable,
+                                                                 PBYTE out, ULONG many) {
+  using namespace delta_wide;
+  constexpr ULONG kMaxBlocks = kMaxTurnedRowBytes / 64;
+  const ULONG blocks = (length + 63) / 64;
+  uint64_t masks[kMaxBlocks + 2];
+  ULONG differing = 0;
+  for (ULONG b = 0; b < blocks; ++b) {
+    masks[b] = DifferingBlock(seed, row, 64 * b, length);
+    differing += static_cast<ULONG>(_mm_popcnt_u64(masks[b]));
+  }
+  masks[blocks] = 0;
+  masks[blocks + 1] = 0;
+  if (differing == 0) return 0;
+  const PBYTE end = out + (5ULL * length) / 4 + 1;
+  if (differing <= many) {
+    return static_cast<ULONG>(PutGroupsOneByOne(masks, blocks, row, readable, out, end) - out);
+  }
+  DeltaCursor c{out, end, 0, 0, 0, 0};
+  for (ULONG first = 0; first < blocks; first += kWindowBlocks) {
+    const ULONG n = blocks - first < kWindowBlocks ? blocks - first : kWindowBlocks;
+    uint64_t differ = 0;
+    for (ULONG b = 0; b < n; ++b) differ |= static_cast<uint64_t>(masks[first + b] != 0) << b;
+    WriteWindow(masks + first, n, 64 * first, differ, row, length, c);
+  }
+  return static_cast<ULONG>(c.p - out);
+}
+
+// How many of row[1 .. length - 1] repeat the byte before them (length > 0).
+Q7_WIDE __attribute__((always_inline)) inline ULONG RepeatsOf(const BYTE* row, ULONG length) {
+  const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
+  ULONG n = 0;
+  for (ULONG at = 0; at < length; at += 64) {
+    const __mmask64 live = length - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, length - at);
+    const __m512i v = _mm512_maskz_loadu_epi8(live, row + at);
+    // The first block's bytes before them come from within the block.
+    const __m512i prev = at == 0 ? _mm512_maskz_permutexvar_epi8(~1ULL, before, v)
+                                 : _mm512_maskz_loadu_epi8(live, row + at - 1);
+    const uint64_t same = _mm512_cmpeq_epi8_mask(v, prev) & live & (at == 0 ? ~1ULL : ~0ULL);
+    n += static_cast<ULONG>(_mm_popcnt_u64(same));
+  }
+  return n;
+}
+
+template <records::CountOrder order>
+Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveState& state,
+                                              bool skip_beyond_width,
+                     BlockFlush flush, void* context) {
+  const AdaptiveKernels kernels = CurrentAdaptiveKernels();
+  const LONG limit = AdaptiveBlockLimit(f.RowBytes());
+  const PBYTE block = f.areas.packed;
+  const PBYTE copy = f.areas.converted;
+  const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
+  // The seed of a delta row must be blank past the previous row's data.
+  std::memset(copy, 0, groups);
+  ULONG fill = 0;
+  bool first = true;
+  const BYTE* seed = nullptr;  // the row last taken
+  ULONG seed_length = 0;
+  ULONG kept = 0;        // bytes of the row last copied into area 0
+  bool follows = false;  // the row just before was taken, so `seed` holds it
+  // Rows in the block's last record when it is one of empty or repeated rows
+  // that a repeat of the row before adds to (else 0).
+  ULONG run = 0;
+  auto keep = [&]() Q7_WIDE {
+    if (seed == nullptr || seed == copy) return;
+    std::memcpy(copy, seed, seed_length);
+    if (kept > seed_length) std::memset(copy + seed_length, 0, kept - seed_length);
+    kept = seed_length;
+    seed = copy;
+  };
+  ULONG readable = 0;  // bytes of the row being recorded
+  auto delta = [&readable](const BYTE* s, const BYTE* r, ULONG span, PBYTE data) Q7_WIDE {
+    return TurnedDelta(s, r, span, readable, data, kManyDiffering);
+  };
+  auto repeats = [](const BYTE* r, ULONG length) Q7_WIDE { return RepeatsOf(r, length); };
+  ForEachPrinterRow(f, [&](const PrinterRow& row) Q7_WIDE {
+    // Padding columns beyond the page's right edge, and in the viewer those
+    // past the band's width, are left out.
+    if (row.number < 0 || (skip_beyond_width && row.beyond_width)) {
+      follows = false;
+      if (row.overwritten_next) keep();
+      return;
+    }
+    if (follows && row.repeat && run - 1 < 0xFFFE) {
+      // Counted into the last record, as the records would count it: the
+      // same bytes and ink as the row before, so the same method.
+      records::PutCount<order>(block + fill - sizeof(AdaptiveRowRecord), ++run);
+      seed = row.bytes;
+      if (row.overwritten_next) keep();
+      return;
+    }
+    const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
+    const ULONG length = InkLength(row, fits);
+    const bool repeat = follows && row.repeat;
+    follows = true;
+    readable = row.length;
+    if (first) {
+      fill += records::FirstRecord<order>(state, kernels, row.bytes, length, block);
+      first = false;
+    } else {
+      fill += records::NextRecordBy<order>(state, kernels, repeat ? row.bytes : seed, row.bytes,
+                                           length, block + fill, delta, repeats);
+    }
+    seed = row.bytes;
+    seed_length = length;
+    if (row.overwritten_next) keep();
+    if (static_cast<LONG>(fill) > limit) {
+      flush(context, block, fill);
+      fill = 0;
+      first = true;
+      run = 0;
+    } else if (state.PrevCompMethod == kMethodRepeatRows ||
+               state.PrevCompMethod == kMethodEmptyRows) {
+      run = records::GetCount<order>(block + fill - sizeof(AdaptiveRowRecord));
+    } else {
+      run = 0;
+    }
+  });
+  return fill;
+}
+
+}  // namespace
+
+Q7_WIDE ULONG TurnedDeltaRowAvx512(const BYTE* seed, const BYTE* row, ULONG length,
+                                   ULONG readable, PBYTE out, ULONG many) {
+  if (length > kMaxTurnedRowBytes) return AdpDeltaRowCompAvx512(seed, row, length, out);
+  return TurnedDelta(seed, row, length, readable, out, many);
+}
+
+ULONG GatherTurnedAvx512(const RasterFrame& f, AdaptiveState& state, bool low_first,
+                         bool skip_beyond_width, BlockFlush flush, void* context) {
+  return low_first
+             ? Gather<records::CountOrder::kLowFirst>(f, state, skip_beyond_width, flush, context)
+             : Gather<records::CountOrder::kHighFirst>(f, state, skip_beyond_width, flush,
+                                                       context);
+}
+
+}  // namespace q7::raster::detail
+
+#endif  // __x86_64__
