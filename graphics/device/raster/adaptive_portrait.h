@@ -40,6 +40,10 @@ ULONG GatherPortraitAvx512(const RasterFrame& f, AdaptiveState& state, bool low_
 constexpr ULONG kNarrowLoopRowBytes = 128;
 ULONG GatherNarrowPortraitAvx512(const RasterFrame& f, AdaptiveState& state, bool low_first,
                                  BlockFlush flush, void* context);
+
+// The delta commands of a row of at most kNarrowLoopRowBytes against its
+// seed, as the narrow loop writes them (the same as AdpDeltaRowCompPlain).
+ULONG AdpDeltaRowNarrowAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out);
 #endif
 
 }  // namespace q7::raster::detail

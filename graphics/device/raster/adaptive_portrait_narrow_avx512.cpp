@@ -10,6 +10,7 @@
 #include <bit>
 
 #include "graphics/device/raster/adaptive_delta_avx512.h"
+#include "graphics/device/raster/adaptive_delta_narrow_avx512.h"
 #include "graphics/device/raster/adaptive_raster.h"
 #include "graphics/device/raster/adaptive_records.h"
 
@@ -52,7 +53,6 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
   // Held here rather than through the reference, which the record stores
   // could otherwise alias.
   AdaptiveState state = io;
-  uint64_t masks[3] = {0, 0, 0};  // masks[2]: the block after the row, read by the delta commands
   ULONG fill = 0;
   bool first = true;
   ULONG last_ink = 0;
@@ -125,15 +125,12 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
         state.PrevValidData = 0;
         fill += count_row(kMethodEmptyRows);
       } else {
-        // Past both rows' ink the bitmap rows are both blank, so the masks
-        // are clear from the span on.
-        masks[0] = differ_low;
-        masks[1] = differ_high;
-        const ULONG span = ink > state.PrevValidData ? ink : state.PrevValidData;
+        // The masks hold the delta row's reach already: past both rows' ink
+        // the bitmap rows are both blank.
         state.PrevValidData = ink;
         PBYTE out = block + fill;
         PBYTE data = out + sizeof(AdaptiveRowRecord);
-        const ULONG delta = delta_wide::FromMasks(masks, inverted, span, data);
+        const ULONG delta = delta_narrow::DeltaOfTwoBlocks(differ_low, differ_high, ink_low, ink_high, data);
         ULONG size = delta;
         BYTE method = kMethodDeltaRow;
         // As records::NextRecordBy: PackBits is tried only where it may win.
@@ -171,6 +168,18 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
 }
 
 }  // namespace
+
+Q7_WIDE ULONG AdpDeltaRowNarrowAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+  const __mmask64 live_low = _bzhi_u64(~0ULL, length);
+  const __mmask64 live_high = length > 64 ? _bzhi_u64(~0ULL, length - 64) : 0;
+  const __m512i low = _mm512_maskz_loadu_epi8(live_low, row);
+  const __m512i high = _mm512_maskz_loadu_epi8(live_high, row + 64);
+  const uint64_t differ_low =
+      _mm512_cmpneq_epi8_mask(low, _mm512_maskz_loadu_epi8(live_low, seed));
+  const uint64_t differ_high =
+      _mm512_cmpneq_epi8_mask(high, _mm512_maskz_loadu_epi8(live_high, seed + 64));
+  return delta_narrow::DeltaOfTwoBlocks(differ_low, differ_high, low, high, out);
+}
 
 ULONG GatherNarrowPortraitAvx512(const RasterFrame& f, AdaptiveState& state, bool low_first,
                                  BlockFlush flush, void* context) {

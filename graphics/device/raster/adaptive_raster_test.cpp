@@ -521,3 +521,109 @@ TEST(AdaptiveRaster, TurnedPassesOfAnyWidthRebuildEveryColumn) {
 }
 
 }  // namespace
+
+
+namespace {
+
+// Engine pages of rows of up to two blocks, which the upright wide loop
+// takes with the row above held in registers and runs of repeated or blank
+// rows counted in a register: the same bytes as the plain path in both
+// count orders, for the first rows of a page and of each block (blocks
+// filled to the limit), runs that fill a record's count and go on in the
+// next record, and a second page after the first.
+struct NarrowPage {
+  const char* name;
+  ULONG width, height;
+  void (*fill)(BandFixture& band, ULONG width, ULONG height, std::mt19937& rng);
+};
+
+void LabelRows(BandFixture& band, ULONG width, ULONG height, std::mt19937&) {
+  const auto label = q7::testing::InkPage::Label(width, height, 11);
+  std::fill(band.Bits().begin(), band.Bits().end(), uint8_t{0xFF});
+  for (ULONG y = 0; y < height; ++y) {
+    for (ULONG x = 0; x < width; ++x) {
+      if (label.At(x, y)) band.Row(y)[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+    }
+  }
+}
+
+void MixedRows(BandFixture& band, ULONG width, ULONG height, std::mt19937& rng) {
+  FillEngineRows(band, width, height, rng);
+}
+
+// Long runs, of repeated inked rows and of blank ones, each past a record's
+// count, starting the page or after a row of ink.
+void LongRuns(BandFixture& band, ULONG width, ULONG height, std::mt19937& rng) {
+  const ULONG rb = (width + 7) / 8;
+  std::fill(band.Bits().begin(), band.Bits().end(), uint8_t{0xFF});
+  const ULONG runs[] = {0, 66000, 132000, 132003, 132010, height};
+  for (ULONG i = 0; i + 1 < std::size(runs); ++i) {
+    const bool blank = i % 2 == 0;
+    for (ULONG y = runs[i]; y < runs[i + 1] && y < height; ++y) {
+      if (blank) continue;
+      for (ULONG b = 0; b < rb; ++b) band.Row(y)[b] = static_cast<uint8_t>(y == runs[i] ? rng() : band.Row(y - 1)[b]);
+    }
+  }
+}
+
+// Rows of noise that fill blocks, a blank or repeated row opening the next.
+void FullBlocks(BandFixture& band, ULONG width, ULONG height, std::mt19937& rng) {
+  const ULONG rb = (width + 7) / 8;
+  std::fill(band.Bits().begin(), band.Bits().end(), uint8_t{0xFF});
+  for (ULONG y = 0; y < height; ++y) {
+    const unsigned kind = rng() % 8;
+    for (ULONG b = 0; b < rb; ++b) {
+      band.Row(y)[b] = kind == 0 ? 0xFF : kind == 1 && y > 0 ? band.Row(y - 1)[b] : static_cast<uint8_t>(rng());
+    }
+  }
+}
+
+void PrintTo(const NarrowPage& page, std::ostream* os) { *os << page.name; }
+
+class NarrowUprightPages : public ::testing::TestWithParam<NarrowPage> {};
+
+TEST_P(NarrowUprightPages, SendTheBytesOfThePlainPath) {
+  using q7::transforms::VectorLevel;
+  if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
+  const NarrowPage& page = GetParam();
+  std::mt19937 rng(71);
+  BandFixture band(page.width, page.height);
+  page.fill(band, page.width, page.height, rng);
+  band.frame.invert_bits = true;
+  std::vector<uint8_t> sent[2][3];
+  for (int plain = 0; plain < 2; ++plain) {
+    const VectorLevel was = q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
+    ASSERT_EQ(detail::TakesPortraitLoop(band.frame), plain == 0);
+    AdaptiveState state{};
+    sent[plain][0] = SendAdaptive(band, state);
+    sent[plain][1] = SendAdaptive(band, state);  // the state the first page left
+    AdaptiveState viewer_state{};
+    sent[plain][2] = SendViewer(band, viewer_state);
+    q7::transforms::LimitVectors(was);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(sent[0][i], sent[1][i]) << "stream " << i;
+  const auto decoded = DecodePrinterStream(sent[0][0]);
+  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  ASSERT_EQ(decoded.rasters.size(), 1u);
+  EXPECT_EQ(decoded.rasters[0].rows.size(), page.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowsOfUpToTwoBlocks, NarrowUprightPages,
+    ::testing::Values(NarrowPage{"Label895", 895, 1500, &LabelRows},
+                      NarrowPage{"Label1024", 1024, 700, &LabelRows},
+                      NarrowPage{"Label200", 200, 400, &LabelRows},
+                      NarrowPage{"Mixed1", 1, 300, &MixedRows},
+                      NarrowPage{"Mixed9", 9, 300, &MixedRows},
+                      NarrowPage{"Mixed504", 504, 600, &MixedRows},
+                      NarrowPage{"Mixed512", 512, 600, &MixedRows},
+                      NarrowPage{"Mixed520", 520, 600, &MixedRows},
+                      NarrowPage{"Mixed895", 895, 1200, &MixedRows},
+                      NarrowPage{"Mixed1017", 1017, 600, &MixedRows},
+                      NarrowPage{"LongRuns8", 8, 132100, &LongRuns},
+                      NarrowPage{"LongRuns600", 600, 132100, &LongRuns},
+                      NarrowPage{"FullBlocks1024", 1024, 1500, &FullBlocks},
+                      NarrowPage{"FullBlocks968", 968, 1500, &FullBlocks}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

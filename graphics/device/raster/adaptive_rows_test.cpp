@@ -488,3 +488,111 @@ INSTANTIATE_TEST_SUITE_P(TurnedLoop, DeltaRowPaths,
 
 }  // namespace
 #endif
+
+#if defined(__x86_64__)
+#include "graphics/device/raster/adaptive_portrait.h"
+
+namespace {
+
+// The writer of the upright loop for rows of up to two blocks: each path's
+// cases on the rows it takes (longer rows the plain way), and every pattern
+// of groups in such rows against the byte-by-byte reference.
+ULONG NarrowOrPlain(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+  return length <= detail::kNarrowLoopRowBytes ? detail::AdpDeltaRowNarrowAvx512(seed, row, length, out)
+                                               : detail::AdpDeltaRowCompPlain(seed, row, length, out);
+}
+
+INSTANTIATE_TEST_SUITE_P(NarrowLoop, DeltaRowPaths,
+                         ::testing::Values(DeltaPath{"Narrow", &NarrowOrPlain, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class NarrowDeltaRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (q7::transforms::ProcessorVectors() != q7::transforms::VectorLevel::kAvx512) {
+      GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+  }
+  // Into exactly the documented room, which the writer must not pass.
+  static Bytes Narrow(const Bytes& seed, const Bytes& row) {
+    Bytes out((5 * row.size()) / 4 + 1);
+    out.resize(detail::AdpDeltaRowNarrowAvx512(seed.data(), row.data(), static_cast<ULONG>(row.size()),
+                                               out.data()));
+    return out;
+  }
+};
+
+TEST_F(NarrowDeltaRows, GapsAndRunsAtEveryPlaceOfEveryLength) {
+  // For every row length up to two blocks: a run of each length that
+  // matters (a group, one past it, two groups, past a block) after each gap
+  // that changes the command (30 / 31 / 32, up to the row's end), then a
+  // second run after another such gap: runs cross the block edge at every
+  // byte, and a long offset's first byte falls on either side of it.
+  std::mt19937 rng(61);
+  static const size_t kRuns[] = {1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 66, 127, 128};
+  static const size_t kGaps[] = {0, 1, 29, 30, 31, 32, 33, 62, 63, 64, 65, 95, 96, 97, 126, 127};
+  for (size_t n = 1; n <= detail::kNarrowLoopRowBytes; ++n) {
+    for (size_t first : kGaps) {
+      for (size_t run : kRuns) {
+        if (first >= n) continue;
+        DeltaRows r(n, rng);
+        r.ChangeRun(first, std::min(run, n - first), rng);
+        ASSERT_EQ(Narrow(r.seed, r.row), ReferenceDelta(r.seed, r.row))
+            << "length " << n << ", run of " << run << " at " << first;
+        const size_t second = first + run + kGaps[rng() % std::size(kGaps)] + 1;
+        if (second >= n) continue;
+        r.ChangeRun(second, std::min(kRuns[rng() % std::size(kRuns)], n - second), rng);
+        ASSERT_EQ(Narrow(r.seed, r.row), ReferenceDelta(r.seed, r.row))
+            << "length " << n << ", second run at " << second;
+      }
+    }
+  }
+}
+
+TEST_F(NarrowDeltaRows, BusyRowsAndRowsOfManyLongOffsets) {
+  // Bytes changed at random densities; several long offsets in one row, in
+  // both blocks; single bytes at every period; rows differing everywhere or
+  // nowhere.
+  std::mt19937 rng(67);
+  for (int trial = 0; trial < 4000; ++trial) {
+    const size_t n = 1 + rng() % detail::kNarrowLoopRowBytes;
+    DeltaRows r(n, rng);
+    const unsigned density = rng() % 11;
+    for (size_t i = 0; i < n; ++i) {
+      if (rng() % 10 < density) r.Change(i, rng);
+    }
+    ASSERT_EQ(Narrow(r.seed, r.row), ReferenceDelta(r.seed, r.row)) << "density " << density;
+  }
+  for (size_t period = 1; period <= 70; ++period) {
+    for (size_t phase = 0; phase < period && phase < 40; ++phase) {
+      DeltaRows r(detail::kNarrowLoopRowBytes, rng);
+      for (size_t i = phase; i < r.row.size(); i += period) r.Change(i, rng);
+      ASSERT_EQ(Narrow(r.seed, r.row), ReferenceDelta(r.seed, r.row)) << period << " " << phase;
+    }
+  }
+  for (size_t n : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{112}, size_t{128}}) {
+    DeltaRows r(n, rng);
+    EXPECT_TRUE(Narrow(r.seed, r.row).empty()) << n;
+    r.ChangeRun(0, n, rng);
+    ASSERT_EQ(Narrow(r.seed, r.row), ReferenceDelta(r.seed, r.row)) << n;
+  }
+}
+
+TEST_F(NarrowDeltaRows, LabelRowsOfTheNarrowestModel) {
+  // Consecutive rows of a label 895 dots wide (112 bytes), and each against
+  // a blank row and back.
+  const auto page = q7::testing::InkPage::Label(895, 1200, 5);
+  const size_t n = (page.width() + 7) / 8;
+  const Bytes blank(n, 0);
+  Bytes previous = blank;
+  for (uint32_t y = 0; y < page.height(); ++y) {
+    const Bytes row(page.Row(y), page.Row(y) + n);
+    ASSERT_EQ(Narrow(previous, row), ReferenceDelta(previous, row)) << "row " << y;
+    ASSERT_EQ(Narrow(blank, row), ReferenceDelta(blank, row)) << "row " << y;
+    ASSERT_EQ(Narrow(row, blank), ReferenceDelta(row, blank)) << "row " << y;
+    previous = row;
+  }
+}
+
+}  // namespace
+#endif
