@@ -3,6 +3,7 @@
 // multiply), stored 8 or 16 bytes an output row. Built for any x86-64, used
 // only where the processor has both.
 #include "graphics/core/transforms/bit_rotation.h"
+#include "graphics/core/transforms/turned_rows.h"
 
 #include <array>
 #include <cstddef>
@@ -218,15 +219,68 @@ size_t TileAt(ULONG groups, ULONG i, ULONG n) {
   return kReversed ? groups - i - n : i;
 }
 
+// A tile's words of one byte column's 8 rows set to zero (a tile a pass
+// before stored ink in and this one leaves blank).
+// Plain stores: masked ones to memory are slow on some processors.
+Q7_WIDE_STEP void ClearRows(PBYTE row0, size_t groups, ULONG bytes) {
+  if (bytes == 8) {
+    for (size_t j = 0; j < 8; ++j) _mm_storel_epi64(reinterpret_cast<__m128i*>(row0 + j * groups), _mm_setzero_si128());
+  } else {
+    for (size_t j = 0; j < 8; ++j) std::memset(row0 + j * groups, 0, bytes);
+  }
+}
+
+// What a tracked pass records of one tile's words of one byte column (the
+// rows' register, word j row j): `last` keeps, a row a word, the end in the
+// row of its last tile with ink (`end` is this tile's), and `differ` gets a
+// bit j for each word j >= 1 unlike word j - 1.
+Q7_WIDE_STEP void Track(__m512i v, __m512i end, __m512i& last, __mmask8& differ) {
+  last = _mm512_mask_max_epu64(last, _mm512_test_epi64_mask(v, v), last, end);
+  // Word j - 1 at j, through the compiler's own shuffle (its intrinsic warns).
+  const __m512i up = __builtin_shufflevector(v, _mm512_setzero_si512(), 8, 0, 1, 2, 3, 4, 5, 6);
+  differ |= _mm512_cmpneq_epi64_mask(v, up);
+}
+
+// Where tile k of a row lies: 90 keeps group order, 270 puts the last
+// group first. A tracked pass's tile k of its rows 8m.. (bits of `which`)
+// is cleared where an earlier pass stored ink.
+template <bool kReversed>
+Q7_WIDE_STEP void ClearStale(TurnedTiles& tiles, PBYTE out, ULONG groups, ULONG k, uint64_t which) {
+  const ULONG bytes = groups - 8 * k < 8 ? groups - 8 * k : 8;
+  const size_t at = TileAt<kReversed>(groups, 8 * k, bytes);
+  for (uint64_t stale = tiles.stored[k] & which; stale != 0; stale &= stale - 1) {
+    ClearRows(out + static_cast<size_t>(8 * _tzcnt_u64(stale)) * groups + at, groups, bytes);
+  }
+  tiles.stored[k] &= ~which;
+}
+
 // The bitmap is read a group (8 rows) by 64 byte columns at a time, whole
 // rows a load, and held by strips until a tile's 8 groups are in; only tiles
 // with ink are turned (the output is cleared first, and most of a label is
 // blank). Tiles go two at a time down the pass, so that an output row
-// takes 16 bytes a store where both have ink.
-template <bool kReversed>
+// takes 16 bytes a store where both have ink. A tracked pass (one chunk,
+// kTrack) clears instead only the tiles `tiles` says may hold an earlier
+// pass's ink and the pass leaves blank, and records its rows' ink.
+template <bool kReversed, bool kTrack = false>
 Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                              ULONG stride, ULONG groups, PBYTE out, bool invert) {
-  std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
+                              ULONG stride, ULONG groups, PBYTE out, bool invert,
+                              TurnedTiles* tiles = nullptr) {
+  // Bit m: rows 8m..8m+7 are this pass's.
+  const uint64_t pass = columns >= 64 ? ~0ULL : (1ULL << columns) - 1;
+  const ULONG tile_count = (groups + 7) / 8;
+  if constexpr (kTrack) {
+    if (tiles->fresh) {
+      // Whatever the area held: the pass's rows are cleared now, the others
+      // tile by tile when a later pass takes them.
+      std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
+      for (ULONG k = 0; k < tile_count; ++k) tiles->stored[k] = ~pass;
+      tiles->fresh = false;
+    }
+    std::memset(tiles->ends, 0, sizeof(uint64_t) * 8 * columns);
+    std::memset(tiles->differs, 0, columns);
+  } else {
+    std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
+  }
   if (columns == 0) return;
   const size_t step = stride;
   const __m512i select = Load(kSelect[kReversed]);
@@ -239,7 +293,13 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     const ULONG span = pair ? 16 : tile_groups;
     // Rows of each tile still in the bitmap.
     const ULONG top = 8 * i;
-    if (top >= lines) break;  // the rest of the output is blank
+    if (top >= lines) {
+      // The rest of the output is blank.
+      if constexpr (kTrack) {
+        for (ULONG k = i / 8; k < tile_count; ++k) ClearStale<kReversed>(*tiles, out, groups, k, pass);
+      }
+      break;
+    }
     const ULONG present_a = lines - top < 8 * tile_groups ? lines - top : 8 * tile_groups;
     const ULONG present_b = !pair || top + 64 >= lines ? 0 : (lines - top - 64 < 64 ? lines - top - 64 : 64);
     const BYTE* rows = bits + static_cast<size_t>(top) * step + first;
@@ -251,6 +311,10 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     if (pair) Prefetch(bits, lines, first, columns, step, top + 64 + kAhead);
     const size_t at_a = TileAt<kReversed>(groups, i, tile_groups);
     const size_t at_b = pair ? TileAt<kReversed>(groups, i + 8, 8) : 0;
+    // A tracked row's end where one of the tiles is its last with ink.
+    const __m512i end_a = _mm512_set1_epi64(static_cast<long long>(at_a + tile_groups));
+    const __m512i end_b = _mm512_set1_epi64(static_cast<long long>(at_b + 8));
+    uint64_t now_a = 0, now_b = 0;  // byte columns whose tiles a, b the pass stored
     for (ULONG chunk = 0; chunk < columns; chunk += 64) {
       const ULONG width = columns - chunk < 64 ? columns - chunk : 64;
       const __mmask64 mask = width == 64 ? ~0ULL : (1ULL << width) - 1;
@@ -272,6 +336,16 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
           const ULONG column = chunk + strip + c;
           const ULONG m = kReversed ? column : columns - 1 - column;
           PBYTE row = out + static_cast<size_t>(8 * m) * groups;
+          if constexpr (kTrack) {
+            __m512i last = _mm512_loadu_si512(tiles->ends + 8 * m);
+            __mmask8 differ = 0;
+            if (a) Track(va[c], end_a, last, differ);
+            if (b) Track(vb[c], end_b, last, differ);
+            _mm512_storeu_si512(tiles->ends + 8 * m, last);
+            tiles->differs[m] |= static_cast<uint8_t>(differ & 0xFE);
+            now_a |= a ? 1ULL << m : 0;
+            now_b |= b ? 1ULL << m : 0;
+          }
           if (a && b) {
             // 90: tile a first in the row; 270: tile b.
             if (kReversed) {
@@ -288,6 +362,15 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
             StoreRowsMasked(va[c], row + at_a, groups, tile_groups, kReversed ? 8 - tile_groups : 0);
           }
         }
+      }
+    }
+    if constexpr (kTrack) {
+      // The pass's other rows of the tiles are blank now.
+      ClearStale<kReversed>(*tiles, out, groups, i / 8, pass & ~now_a);
+      tiles->stored[i / 8] |= now_a;
+      if (pair) {
+        ClearStale<kReversed>(*tiles, out, groups, i / 8 + 1, pass & ~now_b);
+        tiles->stored[i / 8 + 1] |= now_b;
       }
     }
     i += span;
@@ -309,3 +392,21 @@ void Rotate1BitColumns270Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG 
 #endif
 
 }  // namespace q7::transforms::detail
+
+#if defined(__x86_64__)
+namespace q7::transforms {
+
+void TurnTrackedColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                          ULONG stride, ULONG groups, PBYTE out, bool invert, TurnedTiles& tiles) {
+  if (columns > TurnedTiles::kMaxColumns || groups > TurnedTiles::kMaxGroups) return;
+  detail::TurnColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert, &tiles);
+}
+
+void TurnTrackedColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                           ULONG stride, ULONG groups, PBYTE out, bool invert, TurnedTiles& tiles) {
+  if (columns > TurnedTiles::kMaxColumns || groups > TurnedTiles::kMaxGroups) return;
+  detail::TurnColumns<true, true>(bits, lines, first, columns, stride, groups, out, invert, &tiles);
+}
+
+}  // namespace q7::transforms
+#endif
