@@ -23,14 +23,6 @@ namespace {
 // commands written by the block writer.
 constexpr ULONG kManyDiffering = 48;
 
-// Differing bytes of the 64-byte block at `at` of rows of `length` bytes.
-Q7_WIDE inline uint64_t DifferingBlock(const BYTE* seed, const BYTE* row, ULONG at,
-                                       ULONG length) {
-  const __mmask64 live = length - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, length - at);
-  return _mm512_mask_cmpneq_epi8_mask(live, _mm512_maskz_loadu_epi8(live, seed + at),
-                                      _mm512_maskz_loadu_epi8(live, row + at));
-}
-
 // The delta commands one group at a time, walking the set bits of the masks
 // (masks[blocks] and masks[blocks + 1] clear): a label's turned row differs
 // from its seed in a few short runs, and a loop of a step a group, without
@@ -83,53 +75,114 @@ Q7_WIDE __attribute__((always_inline)) inline PBYTE PutGroupsOneByOne(
   }
 }
 
-// Delta commands of `row` against `seed` over `length` bytes (at most a
-// turned row's), the bytes AdpDeltaRowCompAvx512 writes; `row` may be read up
-// to `readable` bytes. Rows with more than `many` differing bytes go to the
-// block writer, which packs a block's groups together.
-Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedDelta(const BYTE* seed, const BYTE* row,
-                                                                 ULONG length, ULONG readable,
-                                                                 PBYTE out, ULONG many) {
-  using namespace delta_wide;
-  constexpr ULONG kMaxBlocks = kMaxTurnedRowBytes / 64;
-  const ULONG blocks = (length + 63) / 64;
-  uint64_t masks[kMaxBlocks + 2];
-  ULONG differing = 0;
+constexpr ULONG kMaxBlocks = kMaxTurnedRowBytes / 64;
+
+// What a row's compare with its seed found.
+struct Compared {
+  ULONG blocks;     // of the span compared
+  ULONG differing;  // bytes
+  ULONG least;      // fewest bytes PackBits can pack the row's ink into
+};
+
+// Masks of the bytes of `row` that differ from `seed` over `span` bytes
+// (masks[blocks] and masks[blocks + 1] left clear). With `kLeast`, also the
+// fewest bytes any PackBits row of the row's first `length` bytes takes: a
+// stretch of equal bytes takes at least one byte, and two when it is longer
+// than one (a repeat packet, or the bytes themselves), and a stretch of one
+// byte is a literal, which has a header.
+template <bool kLeast>
+Q7_WIDE __attribute__((always_inline)) inline Compared Compare(const BYTE* seed, const BYTE* row,
+                                                                ULONG span, ULONG length,
+                                                                uint64_t* masks) {
+  const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
+  const ULONG blocks = (span + 63) / 64;
+  ULONG differing = 0, repeats = 0, long_stretches = 0;
+  uint64_t carried = 0;  // the block before's last byte repeats the one before it
   for (ULONG b = 0; b < blocks; ++b) {
-    masks[b] = DifferingBlock(seed, row, 64 * b, length);
+    const ULONG at = 64 * b;
+    const __mmask64 live = span - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, span - at);
+    const __m512i v = _mm512_maskz_loadu_epi8(live, row + at);
+    masks[b] = _mm512_mask_cmpneq_epi8_mask(live, _mm512_maskz_loadu_epi8(live, seed + at), v);
     differing += static_cast<ULONG>(_mm_popcnt_u64(masks[b]));
+    if (kLeast && at < length) {
+      const __mmask64 ink = length - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, length - at);
+      // The first block's bytes before them come from within the block.
+      const __m512i prev = b == 0 ? _mm512_maskz_permutexvar_epi8(~1ULL, before, v)
+                                  : _mm512_maskz_loadu_epi8(ink, row + at - 1);
+      const uint64_t same = _mm512_cmpeq_epi8_mask(v, prev) & ink & (b == 0 ? ~1ULL : ~0ULL);
+      repeats += static_cast<ULONG>(_mm_popcnt_u64(same));
+      long_stretches += static_cast<ULONG>(_mm_popcnt_u64(same & ~((same << 1) | carried)));
+      carried = same >> 63;
+    }
   }
   masks[blocks] = 0;
   masks[blocks + 1] = 0;
-  if (differing == 0) return 0;
-  const PBYTE end = out + (5ULL * length) / 4 + 1;
-  if (differing <= many) {
-    return static_cast<ULONG>(PutGroupsOneByOne(masks, blocks, row, readable, out, end) - out);
+  ULONG least = 0;
+  if (kLeast && length > 0) {
+    const ULONG stretches = length - repeats;
+    least = stretches + long_stretches + (stretches > long_stretches ? 1 : 0);
   }
-  DeltaCursor c{out, end, 0, 0, 0, 0};
-  for (ULONG first = 0; first < blocks; first += kWindowBlocks) {
-    const ULONG n = blocks - first < kWindowBlocks ? blocks - first : kWindowBlocks;
-    uint64_t differ = 0;
-    for (ULONG b = 0; b < n; ++b) differ |= static_cast<uint64_t>(masks[first + b] != 0) << b;
-    WriteWindow(masks + first, n, 64 * first, differ, row, length, c);
-  }
-  return static_cast<ULONG>(c.p - out);
+  return {blocks, differing, least};
 }
 
-// How many of row[1 .. length - 1] repeat the byte before them (length > 0).
-Q7_WIDE __attribute__((always_inline)) inline ULONG RepeatsOf(const BYTE* row, ULONG length) {
-  const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
-  ULONG n = 0;
-  for (ULONG at = 0; at < length; at += 64) {
-    const __mmask64 live = length - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, length - at);
-    const __m512i v = _mm512_maskz_loadu_epi8(live, row + at);
-    // The first block's bytes before them come from within the block.
-    const __m512i prev = at == 0 ? _mm512_maskz_permutexvar_epi8(~1ULL, before, v)
-                                 : _mm512_maskz_loadu_epi8(live, row + at - 1);
-    const uint64_t same = _mm512_cmpeq_epi8_mask(v, prev) & live & (at == 0 ? ~1ULL : ~0ULL);
-    n += static_cast<ULONG>(_mm_popcnt_u64(same));
+// The delta commands of a row over `span` bytes from its masks, the bytes
+// AdpDeltaRowCompAvx512 writes; `row` may be read up to `readable` bytes.
+// Rows with more than `many` differing bytes go to the block writer, which
+// packs a block's groups together.
+Q7_WIDE __attribute__((always_inline)) inline ULONG WriteDelta(const uint64_t* masks,
+                                                                const Compared& c, const BYTE* row,
+                                                                ULONG span, ULONG readable,
+                                                                PBYTE out, ULONG many) {
+  using namespace delta_wide;
+  if (c.differing == 0) return 0;
+  const PBYTE end = out + (5ULL * span) / 4 + 1;
+  if (c.differing <= many) {
+    return static_cast<ULONG>(PutGroupsOneByOne(masks, c.blocks, row, readable, out, end) - out);
   }
-  return n;
+  DeltaCursor cursor{out, end, 0, 0, 0, 0};
+  for (ULONG first = 0; first < c.blocks; first += kWindowBlocks) {
+    const ULONG n = c.blocks - first < kWindowBlocks ? c.blocks - first : kWindowBlocks;
+    uint64_t differ = 0;
+    for (ULONG b = 0; b < n; ++b) differ |= static_cast<uint64_t>(masks[first + b] != 0) << b;
+    WriteWindow(masks + first, n, 64 * first, differ, row, span, cursor);
+  }
+  return static_cast<ULONG>(cursor.p - out);
+}
+
+// The record of a turned row that neither starts a block nor repeats the row
+// before, as records::NextRecord makes it, `seed` holding the row taken
+// before (blank past its data); `row` may be read up to `readable` bytes.
+// PackBits is tried only where it may beat the delta row.
+template <records::CountOrder order>
+Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedRecord(
+    AdaptiveState& state, const AdaptiveKernels& k, const BYTE* seed, const BYTE* row,
+    ULONG length, ULONG readable, PBYTE out) {
+  if (length == 0) {
+    state.PrevValidData = 0;
+    return records::CountRow<order>(state, kMethodEmptyRows, out);
+  }
+  // Cover the bytes that turned blank since the previous row as well.
+  const ULONG span = length > state.PrevValidData ? length : state.PrevValidData;
+  uint64_t masks[kMaxBlocks + 2];
+  const Compared compared = Compare<true>(seed, row, span, length, masks);
+  PBYTE data = out + sizeof(AdaptiveRowRecord);
+  const ULONG delta = WriteDelta(masks, compared, row, span, readable, data, kManyDiffering);
+  state.PrevValidData = length;
+  if (delta == 0) return records::CountRow<order>(state, kMethodRepeatRows, out);
+  ULONG size = delta;
+  BYTE method = kMethodDeltaRow;
+  // Ties go to the delta row.
+  if (delta > compared.least) {
+    PBYTE scratch = data + delta + 1;
+    const ULONG packed = k.pack(scratch, row, length);
+    if (delta > packed) {
+      std::memmove(data, scratch, packed);
+      size = packed;
+      method = kMethodPackBits;
+    }
+  }
+  state.PrevCompMethod = method;
+  return records::PutRecord<order>(out, method, size) + size;
 }
 
 template <records::CountOrder order>
@@ -159,11 +212,6 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
     kept = seed_length;
     seed = copy;
   };
-  ULONG readable = 0;  // bytes of the row being recorded
-  auto delta = [&readable](const BYTE* s, const BYTE* r, ULONG span, PBYTE data) Q7_WIDE {
-    return TurnedDelta(s, r, span, readable, data, kManyDiffering);
-  };
-  auto repeats = [](const BYTE* r, ULONG length) Q7_WIDE { return RepeatsOf(r, length); };
   ForEachPrinterRow(f, [&](const PrinterRow& row) Q7_WIDE {
     // Padding columns beyond the page's right edge, and in the viewer those
     // past the band's width, are left out.
@@ -184,13 +232,15 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
     const ULONG length = InkLength(row, fits);
     const bool repeat = follows && row.repeat;
     follows = true;
-    readable = row.length;
     if (first) {
       fill += records::FirstRecord<order>(state, kernels, row.bytes, length, block);
       first = false;
     } else {
-      fill += records::NextRecordBy<order>(state, kernels, repeat ? row.bytes : seed, row.bytes,
-                                           length, block + fill, delta, repeats);
+      // A repeat of the row just taken is counted whatever it repeats.
+      fill += repeat ? records::NextRecord<order>(state, kernels, row.bytes, row.bytes, length,
+                                                  block + fill)
+                     : TurnedRecord<order>(state, kernels, seed, row.bytes, length, row.length,
+                                           block + fill);
     }
     seed = row.bytes;
     seed_length = length;
@@ -215,7 +265,9 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
 Q7_WIDE ULONG TurnedDeltaRowAvx512(const BYTE* seed, const BYTE* row, ULONG length,
                                    ULONG readable, PBYTE out, ULONG many) {
   if (length > kMaxTurnedRowBytes) return AdpDeltaRowCompAvx512(seed, row, length, out);
-  return TurnedDelta(seed, row, length, readable, out, many);
+  uint64_t masks[kMaxBlocks + 2];
+  const Compared compared = Compare<false>(seed, row, length, length, masks);
+  return WriteDelta(masks, compared, row, length, readable, out, many);
 }
 
 ULONG GatherTurnedAvx512(const RasterFrame& f, AdaptiveState& state, bool low_first,

@@ -627,3 +627,101 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Turned rows made of runs of equal bytes, each row changed from the one
+// before in a few bytes, a run, its tail or wholly, so that a delta row and
+// PackBits are close and either wins; the wide loop (which skips PackBits
+// where it cannot win) sends the plain path's bytes, and both methods occur.
+TEST(AdaptiveRaster, TurnedRowsOfRunsChooseAsThePlainPath) {
+  using q7::transforms::VectorLevel;
+  if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
+  std::mt19937 rng(73);
+  for (ULONG groups : {1u, 2u, 63u, 64u, 65u, 112u, 168u, 337u}) {
+    const ULONG height = 8 * groups, width = 600;
+    auto runs = [&](std::vector<uint8_t>& row, ULONG from) {
+      for (ULONG i = from; i < groups;) {
+        const ULONG n = 1 + rng() % (rng() % 2 ? 3 : 40);
+        const uint8_t v = static_cast<uint8_t>(rng() % 3 ? rng() % 4 * 0x55 : rng());
+        for (ULONG j = i; j < groups && j < i + n; ++j) row[j] = v;
+        i += n;
+      }
+    };
+    std::vector<std::vector<uint8_t>> rows(width, std::vector<uint8_t>(groups, 0));
+    runs(rows[0], 0);
+    for (ULONG x = 1; x < width; ++x) {
+      auto& row = rows[x];
+      row = rows[x - 1];
+      switch (rng() % 7) {
+        case 0:  // a repeat
+          break;
+        case 1:  // a few bytes
+          for (int n = 1 + rng() % 4; n > 0; --n) row[rng() % groups] = static_cast<uint8_t>(rng());
+          break;
+        case 2: {  // one run replaced
+          const ULONG at = rng() % groups, n = 1 + rng() % 30;
+          const uint8_t v = static_cast<uint8_t>(rng());
+          for (ULONG j = at; j < groups && j < at + n; ++j) row[j] = v;
+          break;
+        }
+        case 3:  // new runs from somewhere on
+          runs(row, rng() % groups);
+          break;
+        case 4:  // blank from somewhere on
+          std::fill(row.begin() + rng() % groups, row.end(), uint8_t{0});
+          break;
+        case 5:  // new runs everywhere
+          runs(row, 0);
+          break;
+        default:  // bytes here and there
+          for (ULONG j = 0; j < groups; ++j) {
+            if (rng() % 8 == 0) row[j] = static_cast<uint8_t>(rng());
+          }
+          break;
+      }
+    }
+    // Row x of a 90 degree turn is page column width - 1 - x, its bit y the
+    // dot of page row y.
+    BandFixture band(width, height);
+    for (ULONG x = 0; x < width; ++x) {
+      for (ULONG y = 0; y < height; ++y) {
+        if (rows[x][y / 8] & (0x80 >> (y % 8))) band.Ink(width - 1 - x, y);
+      }
+    }
+    band.frame.turn = Turn::kLandscape90;
+    std::vector<uint8_t> sent[2][2];
+    for (int plain = 0; plain < 2; ++plain) {
+      const VectorLevel was =
+          q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
+      AdaptiveState state{};
+      sent[plain][0] = SendAdaptive(band, state);
+      AdaptiveState viewer_state{};
+      sent[plain][1] = SendViewer(band, viewer_state);
+      q7::transforms::LimitVectors(was);
+    }
+    EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, groups " << groups;
+    EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, groups " << groups;
+    const auto s = DecodePrinterStream(sent[0][0]);
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.rasters[0].rows.size(), width);
+    bool packed = false, delta = false;
+    for (const auto& t : s.rasters[0].transfers) {
+      for (size_t i = 1; i < t.records.size(); ++i) {
+        packed |= t.records[i].method == 2;
+        delta |= t.records[i].method == 3;
+      }
+    }
+    for (ULONG x = 0; x < width; ++x) {
+      auto got = s.rasters[0].rows[x], expect = rows[x];
+      while (!got.empty() && got.back() == 0) got.pop_back();
+      while (!expect.empty() && expect.back() == 0) expect.pop_back();
+      ASSERT_EQ(got, expect) << "row " << x << ", groups " << groups;
+    }
+    if (groups > 2) {
+      EXPECT_TRUE(packed && delta) << "groups " << groups;
+    }
+  }
+}
+
+}  // namespace
