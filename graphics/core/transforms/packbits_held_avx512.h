@@ -37,13 +37,23 @@ inline uint64_t DownAcross(uint64_t low, uint64_t high, int n) {
   return (low >> n) | (high << (64 - n));
 }
 
-// PackBits of the `length` bytes (1 to 64 * N) held in v[0..N) into `dst`;
-// the lanes past `length` are never looked at. Returns 0, having written
-// nothing, when a packet would be longer than 128 bytes (never so for rows
-// of 128 bytes or fewer); otherwise it writes exactly the packed row.
+// The packets of a row held in registers, worked out before any is written.
 template <int N>
-Q7_WIDE_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG length,
-                                     const PackTables& t) {
+struct HeldPackets {
+  uint64_t starts[N + 2];  // bit k: a packet starts at byte k of the block, or the row ends there
+  uint64_t runs[N];        // bit k: the packet starting there is a run
+  uint64_t head[N];        // packet starts within the row
+  uint64_t keep[N];        // bytes written: packet starts and the bytes of literals
+  ULONG reach[N];          // where the block's last packet ends (192: further)
+  ULONG size;              // bytes of the packed row
+};
+
+// Finds the packets of the `length` bytes (1 to 64 * N) held in v[0..N);
+// the lanes past `length` are never looked at. False when a packet would be
+// longer than 128 bytes (never so for rows of 128 bytes or fewer).
+template <int N>
+Q7_WIDE_TARGET inline bool FindHeld(const __m512i (&v)[N], ULONG length, const PackTables& t,
+                                    HeldPackets<N>& p) {
   uint64_t live[N], repeats[N + 1];
   for (int w = 0; w < N; ++w) {
     live[w] = length > 64u * w ? Below(length - 64u * w) : 0;
@@ -54,7 +64,6 @@ Q7_WIDE_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG len
   repeats[N] = 0;
   // Packet starts and runs, as the plain encoder finds them from the
   // stretches of equal bytes; past the row every byte counts as one.
-  uint64_t starts[N + 2], runs[N];
   unsigned char carry = 0;
   uint64_t late_in = 0, late_run_in = 0;
   for (int w = 0; w < N; ++w) {
@@ -69,58 +78,58 @@ Q7_WIDE_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG len
     carry = _addcarry_u64(carry, ~three, one, &sum);
     const uint64_t open = sum ^ ~three ^ one;
     const uint64_t late = longer & open, late_run = three & open;
-    starts[w] = (c & ~open) | (late << 1) | (late_in >> 63);
-    runs[w] = (longer & ~open) | (late_run << 1) | (late_run_in >> 63);
+    p.starts[w] = (c & ~open) | (late << 1) | (late_in >> 63);
+    p.runs[w] = (longer & ~open) | (late_run << 1) | (late_run_in >> 63);
     late_in = late;
     late_run_in = late_run;
   }
-  starts[N] = starts[N + 1] = 0;
+  p.starts[N] = p.starts[N + 1] = 0;
   // Nothing starts past the row, and its end counts as a start.
   for (int w = 0; w <= N; ++w) {
     const LONG lim = static_cast<LONG>(length) - 64 * w;
     const uint64_t inside =
         lim >= 64 ? ~0ULL : lim > 0 ? _bzhi_u64(~0ULL, static_cast<unsigned>(lim)) : 0;
     const uint64_t end = lim >= 0 && lim < 64 ? 1ULL << lim : 0;
-    starts[w] = (starts[w] & inside) | end;
+    p.starts[w] = (p.starts[w] & inside) | end;
   }
-  // Where each block's last packet ends, when within 128 bytes of the block
-  // (192: further). Only the block's last packet can reach past 128 bytes
-  // (when it is a packet of the block, not the row's end); such a row is
-  // left whole to the caller before anything is written.
-  ULONG reach[N];
-  if constexpr (N > 2) {
-    uint64_t too_long = 0;
-    for (int w = 0; w < N; ++w) {
-      const uint64_t s1 = starts[w + 1], s2 = starts[w + 2];
-      reach[w] = s1 != 0 ? 64 + static_cast<ULONG>(_tzcnt_u64(s1))
+  // Only a block's last packet can reach past 128 bytes (when it is a packet
+  // of the block, not the row's end).
+  uint64_t too_long = 0;
+  ULONG size = 0;
+  for (int w = 0; w < N; ++w) {
+    const uint64_t s1 = p.starts[w + 1], s2 = p.starts[w + 2];
+    p.reach[w] = s1 != 0 ? 64 + static_cast<ULONG>(_tzcnt_u64(s1))
                          : 128 + static_cast<ULONG>(_tzcnt_u64(s2));
-      const ULONG last = 63 - static_cast<ULONG>(_lzcnt_u64(starts[w] | 1));
-      too_long |= (starts[w] & live[w]) >> last & (reach[w] - last > 128 ? 1 : 0);
-    }
-    if (too_long != 0) return 0;
-  } else {
-    // Two blocks hold no packet longer than 128 bytes.
-    for (int w = 0; w < N; ++w) {
-      const uint64_t s1 = starts[w + 1], s2 = starts[w + 2];
-      reach[w] = s1 != 0 ? 64 + static_cast<ULONG>(_tzcnt_u64(s1))
-                         : 128 + static_cast<ULONG>(_tzcnt_u64(s2));
+    p.head[w] = p.starts[w] & live[w];
+    p.keep[w] = (p.head[w] | ~repeats[w]) & live[w];
+    size += static_cast<ULONG>(std::popcount(p.head[w]) + std::popcount(p.keep[w]));
+    if constexpr (N > 2) {
+      const ULONG last = 63 - static_cast<ULONG>(_lzcnt_u64(p.starts[w] | 1));
+      too_long |= p.head[w] >> last & (p.reach[w] - last > 128 ? 1 : 0);
     }
   }
+  p.size = size;
+  return too_long == 0;
+}
+
+// Writes the packets FindHeld found (p.size bytes at `dst`); returns the end.
+template <int N>
+Q7_WIDE_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const HeldPackets<N>& p,
+                                    const PackTables& t) {
   constexpr uint64_t kEven = 0x5555555555555555ULL;
   constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
   PBYTE out = dst;
   for (int w = 0; w < N; ++w) {
-    const uint64_t ends = starts[w];
-    const uint64_t head = ends & live[w];
+    const uint64_t head = p.head[w], keep = p.keep[w];
     // The kinds of packets a label row has are as good as random, so
     // nothing here branches on them.
-    const __m512i at = _mm512_mask_compress_epi8(_mm512_set1_epi8(static_cast<char>(reach[w])),
-                                                 ends, t.positions);
+    const __m512i at = _mm512_mask_compress_epi8(
+        _mm512_set1_epi8(static_cast<char>(p.reach[w])), p.starts[w], t.positions);
     const __m512i next = _mm512_maskz_permutexvar_epi8(~0ULL, t.following, at);
     const __m512i less = _mm512_sub_epi8(next, _mm512_add_epi8(at, t.one));
     const __m512i spread = _mm512_maskz_expand_epi8(head, less);
-    const __m512i headers = _mm512_mask_sub_epi8(spread, runs[w], _mm512_setzero_si512(), spread);
-    const uint64_t keep = (head | ~repeats[w]) & live[w];
+    const __m512i headers =
+        _mm512_mask_sub_epi8(spread, p.runs[w], _mm512_setzero_si512(), spread);
     // Each header just before its byte, the rest of a run left out.
     const __m512i lo = _mm512_permutex2var_epi8(headers, t.low_pairs, v[w]);
     const __m512i hi = _mm512_permutex2var_epi8(headers, t.high_pairs, v[w]);
@@ -134,7 +143,18 @@ Q7_WIDE_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG len
                             _mm512_maskz_compress_epi8(hi_mask, hi));
     out += hi_n;
   }
-  return static_cast<ULONG>(out - dst);
+  return out;
+}
+
+// PackBits of the `length` bytes (1 to 64 * N) held in v[0..N) into `dst`.
+// Returns 0, having written nothing, when a packet would be longer than 128
+// bytes; otherwise it writes exactly the packed row.
+template <int N>
+Q7_WIDE_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG length,
+                                     const PackTables& t) {
+  HeldPackets<N> p;
+  if (!FindHeld<N>(v, length, t, p)) return 0;
+  return static_cast<ULONG>(PutHeld<N>(dst, v, p, t) - dst);
 }
 
 }  // namespace q7::transforms::wide

@@ -1,13 +1,19 @@
 // The row commands of the TIFF PCL raster, shared by its general row loop and
 // the one-pass loop for inverted portrait pages: runs of blank rows batched
-// into one write, and a row's command put just before its packed bytes.
+// into one write, a row's command put just before its packed bytes, and
+// short rows' commands gathered into one write a work area at a time.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "graphics/device/raster/raster_sink.h"
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace q7::raster::tiff {
 
@@ -51,5 +57,92 @@ inline PBYTE PutRowCommand(PBYTE end, ULONG n, std::string_view suffix) {
   std::memcpy(p, "\x1b*b", 3);
   return p;
 }
+
+// Writes "\e*b<n>" and the two-byte suffix from `at` on (n below 10000);
+// returns the end. All four digit places are stored whatever the count, the
+// unused ones over the command's start before it is stored: a row's packed
+// length changes its count of digits from row to row unpredictably.
+inline PBYTE PutCommandAt(PBYTE at, ULONG n, const char* suffix) {
+  const PBYTE end = at + 4 + (n >= 10 ? 1 : 0) + (n >= 100 ? 1 : 0) + (n >= 1000 ? 1 : 0);
+  end[-1] = static_cast<BYTE>('0' + n % 10);
+  end[-2] = static_cast<BYTE>('0' + n / 10 % 10);
+  end[-3] = static_cast<BYTE>('0' + n / 100 % 10);
+  end[-4] = static_cast<BYTE>('0' + n / 1000 % 10);
+  std::memcpy(at, "\x1b*b", 3);
+  std::memcpy(end, suffix, 2);
+  return end + 2;
+}
+
+// Row commands gathered in a work area and written a stage at a time: a
+// label page is thousands of short commands, mostly repeats of the row
+// before and blank rows, and one write for each costs more than the bytes.
+// The last packed row is kept in the stage (moved to its start when the
+// stage is written) for the repeats that follow it.
+class Stage {
+ public:
+  Stage(PBYTE area, ULONG size, const RasterSink& sink)
+      : begin_(area), end_(area + size), pos_(area), unsent_(area), kept_(area), kept_end_(area),
+        sink_(sink) {}
+
+  // Where a row of up to `room` bytes (with what its packer writes past it) goes.
+  PBYTE At(ULONG room) {
+    Room(room);
+    return pos_;
+  }
+  // The row put at At() ends at `end`; it is the one repeats copy.
+  void Put(PBYTE end) {
+    kept_ = pos_;
+    kept_end_ = end;
+    pos_ = end;
+  }
+  void Blank() {
+    Room(8);
+    std::memcpy(pos_, "\x1b*b0W\0\0\0", 8);
+    pos_ += 5;
+  }
+  void Repeat() {
+    const ULONG n = static_cast<ULONG>(kept_end_ - kept_);
+    Room(n + 32);
+    // 32 bytes a step: the copy may read past the kept row into the stage,
+    // never past it, and writes land beyond the kept bytes it reads.
+    for (ULONG i = 0; i < n; i += 32) {
+#if defined(__x86_64__)
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_ + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_ + i + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pos_ + i), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pos_ + i + 16), b);
+#else
+      uint64_t unit[4];
+      std::memcpy(unit, kept_ + i, sizeof unit);
+      std::memcpy(pos_ + i, unit, sizeof unit);
+#endif
+    }
+    pos_ += n;
+  }
+  // Writes out all that is gathered; the stage then keeps nothing.
+  void Send() {
+    sink_.Write(unsent_, static_cast<ULONG>(pos_ - unsent_));
+    pos_ = unsent_ = kept_ = kept_end_ = begin_;
+  }
+
+ private:
+  void Room(ULONG n) {
+    if (static_cast<ULONG>(end_ - pos_) < n) [[unlikely]] Flush();
+  }
+  // Kept out of line, so the row loop that puts rows stays small.
+  __attribute__((noinline)) void Flush() {
+    sink_.Write(unsent_, static_cast<ULONG>(pos_ - unsent_));
+    const ULONG kept = static_cast<ULONG>(kept_end_ - kept_);
+    std::memmove(begin_, kept_, kept);
+    kept_ = begin_;
+    kept_end_ = pos_ = unsent_ = begin_ + kept;
+  }
+
+  PBYTE begin_, end_;
+  PBYTE pos_;     // next byte of the stage
+  PBYTE unsent_;  // first byte not yet written out
+  PBYTE kept_, kept_end_;
+  const RasterSink& sink_;
+};
 
 }  // namespace q7::raster::tiff

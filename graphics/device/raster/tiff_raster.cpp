@@ -11,11 +11,11 @@
 #include "graphics/core/transforms/packbits.h"
 #include "graphics/device/raster/tiff_commands.h"
 #include "graphics/device/raster/tiff_portrait.h"
+#include "graphics/device/raster/tiff_rows.h"
 
 namespace q7::raster {
 namespace {
 
-using tiff::BlankRows;
 using tiff::kCommandRoom;
 using tiff::PutRowCommand;
 
@@ -30,6 +30,36 @@ const char* RowSuffix(const RasterFrame& f) {
   }
   return "W1";
 }
+
+// Rows too long for the stage: each packed into area 1 behind room for its
+// command and written with it (on its own where the packing fills the area);
+// a repeat finds both still there.
+struct LongRows {
+  PBYTE area;
+  const char* suffix;
+  const RasterSink& sink;
+  ULONG packed = 0;
+  PBYTE at = nullptr;
+  PBYTE command = nullptr;
+
+  __attribute__((noinline)) void Send(const BYTE* row, ULONG length, bool repeat) {
+    if (!repeat) {
+      // Only a row near the largest one the area takes leaves no room for its command.
+      const bool joined = PackBitsBound(length) + kCommandRoom <= kWorkAreaBytes;
+      at = area + (joined ? kCommandRoom : 0);
+      packed = transforms::PackBitsScratchKernel()(at, row, length);
+      command = joined ? PutRowCommand(at, packed, suffix) : nullptr;
+    }
+    if (command != nullptr) {
+      sink.Write(command, static_cast<ULONG>(at + packed - command));
+    } else {
+      BYTE text[kCommandRoom];
+      const PBYTE first = PutRowCommand(text + kCommandRoom, packed, suffix);
+      sink.Write(first, static_cast<ULONG>(text + kCommandRoom - first));
+      sink.Write(at, packed);
+    }
+  }
+};
 
 }  // namespace
 
@@ -54,12 +84,11 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
     CommandText().Text("\x1b*r0B").SendTo(sink);
     return;
   }
-  const std::string_view suffix = RowSuffix(f);
-  const transforms::PackRow pack = transforms::PackBitsScratchKernel();
-  BlankRows blank(sink);
-  ULONG last_length = 0, last_packed = 0;  // the row before and its PackBits, still in area 1
-  PBYTE last_at = nullptr;
-  PBYTE last_command = nullptr;  // its command, just before it (if it has room there)
+  const char* suffix = RowSuffix(f);
+  const tiff::PutRow put_row = tiff::PutRowKernel();
+  tiff::Stage stage(f.areas.packed, kWorkAreaBytes, sink);
+  LongRows long_rows{f.areas.packed, suffix, sink};
+  ULONG last_length = 0;  // ink of the row before (0: nothing it could repeat)
   ForEachPrinterRow(f, [&](const PrinterRow& row) {
     if (row.number < 0) {  // padding columns beyond the page's right edge
       last_length = 0;
@@ -69,36 +98,23 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
     const ULONG length = InkLength(row, fits);
     if (length == 0) {
       last_length = 0;
-      blank.Add();
+      stage.Blank();
       return;
     }
-    blank.Send();
     // Labels repeat rows a lot (strokes, bars): a row equal to the one before
     // packs the same, so its packed bytes are sent again.
     const bool repeat = row.repeat && length == last_length;
-    if (!repeat) {
-      // Only a row near the largest one the area takes leaves no room for its command.
-      const bool joined = PackBitsBound(length) + kCommandRoom <= kWorkAreaBytes;
-      last_at = f.areas.packed + (joined ? kCommandRoom : 0);
-      last_packed = pack(last_at, row.bytes, length);
-      last_length = length;
-      if (joined) {
-        last_command = PutRowCommand(last_at, last_packed, suffix);
-      } else {
-        last_command = nullptr;
-      }
-    }
-    // A repeat finds its command still in front of the packed bytes.
-    if (last_command != nullptr) {
-      sink.Write(last_command, static_cast<ULONG>(last_at + last_packed - last_command));
+    last_length = length;
+    if (length > tiff::kStagedRowBytes) [[unlikely]] {
+      stage.Send();
+      long_rows.Send(row.bytes, length, repeat);
+    } else if (repeat) {
+      stage.Repeat();
     } else {
-      BYTE command[kCommandRoom];
-      const PBYTE first = PutRowCommand(command + kCommandRoom, last_packed, suffix);
-      sink.Write(first, static_cast<ULONG>(command + kCommandRoom - first));
-      sink.Write(last_at, last_packed);
+      stage.Put(put_row(stage.At(tiff::kStagedRowRoom), row.bytes, length, suffix));
     }
   });
-  blank.Send();
+  stage.Send();
   CommandText().Text("\x1b*r0B").SendTo(sink);
 }
 

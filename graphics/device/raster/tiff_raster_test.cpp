@@ -12,6 +12,7 @@
 #include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
 #include "graphics/device/raster/tiff_portrait.h"
+#include "graphics/device/raster/tiff_rows.h"
 
 #include "graphics/device/raster/testing/frame_fixture.h"
 #include "graphics/device/raster/testing/ink_page.h"
@@ -81,6 +82,113 @@ TEST(TiffRaster, RowsRepeatsAndBlankRunsByteForByte) {
     const auto end = Text("\x1b*r0B");
     expect.insert(expect.end(), end.begin(), end.end());
     ASSERT_EQ(Send(band), expect) << bytes;
+  }
+}
+
+// The stream of a portrait band built by hand around RtgTiffComp, row by
+// row, with no regard to repeats (a repeated row is sent as it packs).
+std::vector<uint8_t> ExpectedPortraitStream(BandFixture& band, ULONG bytes, ULONG rows) {
+  std::vector<uint8_t> expect = Text("\x1b*b2M\x1b*p0X\x1b*p0Y\x1b*r1A");
+  for (ULONG y = 0; y < rows; ++y) {
+    const ULONG n = RtgStripTrail(band.Row(y), std::min(bytes, q7::raster::kMaxTiffRowBytes));
+    if (n == 0) {
+      const auto b = Text("\x1b*b0W");
+      expect.insert(expect.end(), b.begin(), b.end());
+      continue;
+    }
+    std::vector<uint8_t> out(PackBitsBound(n));
+    out.resize(RtgTiffComp(out.data(), band.Row(y), n));
+    const auto command = Text("\x1b*b" + std::to_string(out.size()) + "W1");
+    expect.insert(expect.end(), command.begin(), command.end());
+    expect.insert(expect.end(), out.begin(), out.end());
+  }
+  const auto end = Text("\x1b*r0B");
+  expect.insert(expect.end(), end.begin(), end.end());
+  return expect;
+}
+
+// Pages of many short rows, whose commands are gathered in area 1 and written
+// out each time it fills: rows of every kind (blank, repeated, noise that
+// packs to four-digit counts, label strokes) in random order, so repeats and
+// rows of every size meet the point where the area is written out, and rows
+// around the longest one gathered, next to longer ones sent on their own.
+TEST(TiffRaster, GatheredRowsAcrossManyWrites) {
+  std::mt19937 rng(53);
+  for (ULONG bytes : {1u, 2u, 63u, 64u, 65u, 112u, 128u, 129u, 511u, 512u, 513u, 2047u, 2048u,
+                      2049u, 2100u}) {
+    const ULONG rows = bytes < 200 ? 1500 : 300;
+    BandFixture band(8 * bytes, rows);
+    for (ULONG y = 0; y < rows; ++y) {
+      uint8_t* row = band.Row(y);
+      switch (rng() % 6) {
+        case 0:
+          break;  // blank
+        case 1:
+        case 2:
+          if (y > 0) std::memcpy(row, band.Row(y - 1), bytes);
+          break;
+        case 3:
+          for (ULONG i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(rng());
+          break;
+        case 4: {
+          // Ink ending anywhere, the longest gathered row's end among them.
+          const ULONG ink = bytes > 2048 && rng() % 2 ? 2047 + rng() % 3 : 1 + rng() % bytes;
+          for (ULONG i = 0; i < ink; ++i) row[i] = static_cast<uint8_t>(rng() % 3 ? 0xFF * (i % 7 < 3) : rng());
+          row[ink - 1] = 0x81;
+          break;
+        }
+        default:
+          for (ULONG i = rng() % 9; i < bytes; i += 1 + rng() % 40) row[i] = static_cast<uint8_t>(1 + rng() % 255);
+      }
+    }
+    const auto expect = ExpectedPortraitStream(band, bytes, rows);
+    for (auto level : {q7::transforms::VectorLevel::kAvx512, q7::transforms::VectorLevel::kPlain}) {
+      const auto old = q7::transforms::LimitVectors(level);
+      CollectingSink out;
+      SendTiffRaster(band.frame, out.sink());
+      q7::transforms::LimitVectors(old);
+      ASSERT_EQ(out.bytes, expect) << bytes << " level " << static_cast<int>(level);
+    }
+  }
+}
+
+// One staged row put by each kernel at an offset of a buffer of just the
+// room it may use: the wide kernel and the plain one give the same command
+// and packed bytes for rows of every length they take (all digit counts).
+TEST(TiffRaster, StagedRowKernelsAgree) {
+  if (q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kPlain) {
+    GTEST_SKIP() << "no AVX-512 on this processor";
+  }
+  namespace tiff = q7::raster::tiff;
+  std::mt19937 rng(59);
+  std::vector<ULONG> lengths;
+  for (ULONG n = 1; n <= 600; ++n) lengths.push_back(n);
+  for (ULONG n : {666u, 667u, 700u, 1023u, 1024u, 1025u, 1500u, 2047u, 2048u}) lengths.push_back(n);
+  for (ULONG n : lengths) {
+    for (int trial = 0; trial < 6; ++trial) {
+      std::vector<uint8_t> row(n);
+      for (ULONG i = 0; i < n; ++i) {
+        switch (trial) {
+          case 0: row[i] = static_cast<uint8_t>(rng()); break;                     // noise
+          case 1: row[i] = static_cast<uint8_t>((i + 1) / 2); break;               // pairs
+          case 2: row[i] = 0; break;                                               // blank
+          case 3: row[i] = (i / 130) % 2 ? 0xFF : 0x00; break;                     // long runs
+          case 4: row[i] = i > 0 && rng() % 4 ? row[i - 1] : static_cast<uint8_t>(rng() % 3); break;
+          default: row[i] = (i * 5) % 11 < 3 ? 0x3C : (i % 9 == 0 ? 0xFF : 0); break;
+        }
+      }
+      std::vector<uint8_t> wide(tiff::kStagedRowRoom), plain(tiff::kStagedRowRoom);
+      const size_t w = tiff::detail::PutRowAvx512(wide.data(), row.data(), n, "W4") - wide.data();
+      const size_t p = tiff::detail::PutRowPlain(plain.data(), row.data(), n, "W4") - plain.data();
+      wide.resize(w);
+      plain.resize(p);
+      ASSERT_EQ(wide, plain) << n << " " << trial;
+      std::vector<uint8_t> packed(PackBitsBound(n));
+      packed.resize(RtgTiffComp(packed.data(), row.data(), n));
+      auto expect = Text("\x1b*b" + std::to_string(packed.size()) + "W4");
+      expect.insert(expect.end(), packed.begin(), packed.end());
+      ASSERT_EQ(plain, expect) << n << " " << trial;
+    }
   }
 }
 

@@ -1,0 +1,71 @@
+// Staged TIFF rows with AVX-512: a row of up to eight blocks is loaded once,
+// its packets found in registers, the command written with the packed
+// length already known and the packets stored right behind it. Longer rows,
+// and rows with a packet past 128 bytes, go through the window packer.
+#include "graphics/device/raster/tiff_rows.h"
+
+#include <cstring>
+
+#include "graphics/device/raster/tiff_commands.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "graphics/core/transforms/packbits_held_avx512.h"
+#include "graphics/core/transforms/wide_lanes.h"
+#include "graphics/core/transforms/wide_target.h"
+
+namespace q7::raster::tiff::detail {
+namespace {
+
+namespace wide = transforms::wide;
+
+// Null when a packet is too long for the held packer (nothing is written).
+template <int N>
+Q7_WIDE_TARGET inline PBYTE PutHeldRow(PBYTE at, const BYTE* row, ULONG length,
+                                       const char* suffix) {
+  __m512i v[N];
+  for (int w = 0; w < N; ++w) {
+    v[w] = w + 1 < N ? _mm512_loadu_si512(row + 64 * w)
+                     : _mm512_maskz_loadu_epi8(wide::Below(length - 64 * w), row + 64 * w);
+  }
+  const wide::PackTables t = wide::LoadPackTables();
+  wide::HeldPackets<N> p;
+  if (!wide::FindHeld<N>(v, length, t, p)) return nullptr;
+  return wide::PutHeld<N>(PutCommandAt(at, p.size, suffix), v, p, t);
+}
+
+}  // namespace
+
+Q7_WIDE_TARGET PBYTE PutRowAvx512(PBYTE at, const BYTE* row, ULONG length, const char* suffix) {
+  PBYTE end = nullptr;
+  switch ((length + 63) / 64) {
+    case 1: end = PutHeldRow<1>(at, row, length, suffix); break;
+    case 2: end = PutHeldRow<2>(at, row, length, suffix); break;
+    case 3: end = PutHeldRow<3>(at, row, length, suffix); break;
+    case 4: end = PutHeldRow<4>(at, row, length, suffix); break;
+    case 5: end = PutHeldRow<5>(at, row, length, suffix); break;
+    case 6: end = PutHeldRow<6>(at, row, length, suffix); break;
+    case 7: end = PutHeldRow<7>(at, row, length, suffix); break;
+    case 8: end = PutHeldRow<8>(at, row, length, suffix); break;
+    default: break;
+  }
+  if (end != nullptr) return end;
+  const PBYTE packed = at + kCommandLead;
+  const ULONG n = transforms::detail::PackBitsAvx512(packed, row, length);
+  const PBYTE body = PutCommandAt(at, n, suffix);
+  std::memmove(body, packed, n);
+  return body + n;
+}
+
+}  // namespace q7::raster::tiff::detail
+
+#else  // not __x86_64__: PutRowKernel never picks this one
+
+namespace q7::raster::tiff::detail {
+PBYTE PutRowAvx512(PBYTE at, const BYTE* row, ULONG length, const char* suffix) {
+  return PutRowPlain(at, row, length, suffix);
+}
+}  // namespace q7::raster::tiff::detail
+
+#endif  // __x86_64__
