@@ -165,17 +165,19 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG WriteShortDelta(const Narrow
   // offset's group, that of its first command byte.
   const uint64_t byte_slots_low = differ_low | (g.longer_at[0] >> 1) | (g.longer_at[1] << 63);
   const uint64_t byte_slots_high = differ_high | (g.longer_at[1] >> 1);
-  uint64_t bytes_at = 0;
-  ULONG at = 0;
-  const uint64_t halves[4][3] = {{g.starts[0], byte_slots_low, differ_low},
-                                 {g.starts[0] >> 32, byte_slots_low >> 32, differ_low >> 32},
-                                 {g.starts[1], byte_slots_high, differ_high},
-                                 {g.starts[1] >> 32, byte_slots_high >> 32, differ_high >> 32}};
-  for (const auto& half : halves) {
-    const uint64_t kept = _pdep_u64(half[0], kEven) | _pdep_u64(half[1], kOdd);
-    bytes_at |= _pext_u64(_pdep_u64(half[2], kOdd), kept) << (at & 63);
-    at += static_cast<ULONG>(_mm_popcnt_u64(kept));
-  }
+  // Each 32 byte positions' slots, in turn.
+  const uint64_t kept0 = _pdep_u64(g.starts[0], kEven) | _pdep_u64(byte_slots_low, kOdd);
+  const uint64_t kept1 = _pdep_u64(g.starts[0] >> 32, kEven) | _pdep_u64(byte_slots_low >> 32, kOdd);
+  const uint64_t kept2 = _pdep_u64(g.starts[1], kEven) | _pdep_u64(byte_slots_high, kOdd);
+  const uint64_t kept3 = _pdep_u64(g.starts[1] >> 32, kEven) | _pdep_u64(byte_slots_high >> 32, kOdd);
+  const ULONG at1 = static_cast<ULONG>(_mm_popcnt_u64(kept0));
+  const ULONG at2 = at1 + static_cast<ULONG>(_mm_popcnt_u64(kept1));
+  const ULONG at3 = at2 + static_cast<ULONG>(_mm_popcnt_u64(kept2));
+  // Past 63 only when nothing is left to place.
+  const uint64_t bytes_at = _pext_u64(_pdep_u64(differ_low, kOdd), kept0) |
+                            (_pext_u64(_pdep_u64(differ_low >> 32, kOdd), kept1) << (at1 & 63)) |
+                            (_pext_u64(_pdep_u64(differ_high, kOdd), kept2) << (at2 & 63)) |
+                            (_pext_u64(_pdep_u64(differ_high >> 32, kOdd), kept3) << (at3 & 63));
   const uint64_t bytes_low_at = _pdep_u64(_bzhi_u64(~0ULL, static_cast<ULONG>(_mm_popcnt_u64(differ_low))), bytes_at);
   const uint64_t all = _bzhi_u64(~0ULL, g.size);
   const __m512i spread = _mm512_or_si512(
