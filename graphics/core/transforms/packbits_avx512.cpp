@@ -251,8 +251,10 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
   return from < count ? from : count;
 }
 
-// Rows of up to this many bytes are first packed from registers.
-constexpr ULONG kHeldBytes = 512;
+// Rows of up to this many bytes are first packed from registers. Longer
+// label rows (of a turned page's bitmap, say) hold blank stretches past 128
+// bytes too often for that to pay.
+constexpr ULONG kHeldBytes = 384;
 
 template <int N>
 Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
@@ -261,7 +263,7 @@ Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
     v[w] = w + 1 < N ? _mm512_loadu_si512(src + 64 * w)
                      : _mm512_maskz_loadu_epi8(Below(length - 64 * w), src + 64 * w);
   }
-  return wide::PackHeld<N>(dst, v, length, wide::LoadPackTables());
+  return wide::PackHeld<N, true>(dst, v, length, wide::LoadPackTables());
 }
 
 // A short row's packets from registers, or 0 when one is longer than 128
@@ -274,8 +276,6 @@ Q7_WIDE inline ULONG PackShortRow(PBYTE dst, const BYTE* src, ULONG length) {
     case 4: return PackShort<4>(dst, src, length);
     case 5: return PackShort<5>(dst, src, length);
     case 6: return PackShort<6>(dst, src, length);
-    case 7: return PackShort<7>(dst, src, length);
-    case 8: return PackShort<8>(dst, src, length);
     default: return 0;
   }
 }

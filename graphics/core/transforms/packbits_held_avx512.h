@@ -48,12 +48,15 @@ struct HeldPackets {
   ULONG size;              // bytes of the packed row
 };
 
-// Finds the packets of the `length` bytes (1 to 64 * N) held in v[0..N);
-// the lanes past `length` are never looked at. False when a packet would be
-// longer than 128 bytes (never so for rows of 128 bytes or fewer).
-template <int N>
+// Finds the packets of the `length` bytes (1 to 64 * N; with kFull, more
+// than 64 * (N - 1)) held in v[0..N); the lanes past `length` are never
+// looked at. False when a packet would be longer than 128 bytes (never so
+// for rows of 128 bytes or fewer).
+template <int N, bool kFull = false>
 Q7_WIDE_TARGET inline bool FindHeld(const __m512i (&v)[N], ULONG length, const PackTables& t,
                                     HeldPackets<N>& p) {
+  // Callers that pick N from the length let the checks of it go.
+  if (kFull && !(length > 64u * (N - 1) && length <= 64u * N)) __builtin_unreachable();
   uint64_t live[N], repeats[N + 1];
   for (int w = 0; w < N; ++w) {
     live[w] = length > 64u * w ? Below(length - 64u * w) : 0;
@@ -149,11 +152,11 @@ Q7_WIDE_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const Held
 // PackBits of the `length` bytes (1 to 64 * N) held in v[0..N) into `dst`.
 // Returns 0, having written nothing, when a packet would be longer than 128
 // bytes; otherwise it writes exactly the packed row.
-template <int N>
+template <int N, bool kFull = false>
 Q7_WIDE_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG length,
                                      const PackTables& t) {
   HeldPackets<N> p;
-  if (!FindHeld<N>(v, length, t, p)) return 0;
+  if (!FindHeld<N, kFull>(v, length, t, p)) return 0;
   return static_cast<ULONG>(PutHeld<N>(dst, v, p, t) - dst);
 }
 

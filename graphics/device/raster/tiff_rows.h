@@ -27,7 +27,7 @@ PutRow PutRowKernel();
 
 namespace detail {
 // The two ways (the tests hold them to the same bytes): the plain packer,
-// and rows of up to eight blocks packed from registers with AVX-512 (only
+// and rows of up to six blocks packed from registers with AVX-512 (only
 // where Vectors() says so).
 PBYTE PutRowPlain(PBYTE at, const BYTE* row, ULONG length, const char* suffix);
 PBYTE PutRowAvx512(PBYTE at, const BYTE* row, ULONG length, const char* suffix);

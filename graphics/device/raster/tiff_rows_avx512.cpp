@@ -1,4 +1,4 @@
-// Staged TIFF rows with AVX-512: a row of up to eight blocks is loaded once,
+// Staged TIFF rows with AVX-512: a row of up to six blocks is loaded once,
 // its packets found in registers, the command written with the packed
 // length already known and the packets stored right behind it. Longer rows,
 // and rows with a packet past 128 bytes, go through the window packer.
@@ -22,7 +22,7 @@ namespace wide = transforms::wide;
 
 // Null when a packet is too long for the held packer (nothing is written).
 template <int N>
-Q7_WIDE_TARGET inline PBYTE PutHeldRow(PBYTE at, const BYTE* row, ULONG length,
+Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutHeldRow(PBYTE at, const BYTE* row, ULONG length,
                                        const char* suffix) {
   __m512i v[N];
   for (int w = 0; w < N; ++w) {
@@ -31,7 +31,7 @@ Q7_WIDE_TARGET inline PBYTE PutHeldRow(PBYTE at, const BYTE* row, ULONG length,
   }
   const wide::PackTables t = wide::LoadPackTables();
   wide::HeldPackets<N> p;
-  if (!wide::FindHeld<N>(v, length, t, p)) return nullptr;
+  if (!wide::FindHeld<N, true>(v, length, t, p)) return nullptr;
   return wide::PutHeld<N>(PutCommandAt(at, p.size, suffix), v, p, t);
 }
 
@@ -46,8 +46,6 @@ Q7_WIDE_TARGET PBYTE PutRowAvx512(PBYTE at, const BYTE* row, ULONG length, const
     case 4: end = PutHeldRow<4>(at, row, length, suffix); break;
     case 5: end = PutHeldRow<5>(at, row, length, suffix); break;
     case 6: end = PutHeldRow<6>(at, row, length, suffix); break;
-    case 7: end = PutHeldRow<7>(at, row, length, suffix); break;
-    case 8: end = PutHeldRow<8>(at, row, length, suffix); break;
     default: break;
   }
   if (end != nullptr) return end;
