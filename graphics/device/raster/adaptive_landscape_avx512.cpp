@@ -75,6 +75,46 @@ Q7_WIDE __attribute__((always_inline)) inline PBYTE PutGroupsOneByOne(
   }
 }
 
+// The same for a row of at most two blocks, their masks in two words (the
+// rows of the narrower heads): no offset reaches 31 + 255.
+Q7_WIDE __attribute__((always_inline)) inline PBYTE PutGroupsInTwoBlocks(
+    uint64_t low, uint64_t high, const BYTE* row, ULONG readable, PBYTE p, PBYTE end) {
+  ULONG next = 0;  // just after the previous group
+  ULONG base = 0;  // the byte of bit 0 of `low`
+  while ((low | high) != 0) {
+    if (low == 0) {
+      low = high;
+      high = 0;
+      base = 64;
+    }
+    const ULONG bit = static_cast<ULONG>(std::countr_zero(low));
+    const ULONG at = base + bit;
+    const uint64_t ahead = (low >> bit) | (bit == 0 ? 0 : high << (64 - bit));
+    const ULONG k = static_cast<ULONG>(std::countr_zero(~ahead | 0x100));
+    const ULONG offset = at - next;
+    const ULONG head = (k - 1) * 32;
+    p[0] = static_cast<BYTE>(head + (offset < 31 ? offset : 31));
+    p[1] = static_cast<BYTE>(offset - 31);
+    p += offset < 31 ? 1 : 2;
+    if (p + 8 <= end && at + 8 <= readable) {
+      std::memcpy(p, row + at, 8);
+    } else {
+      for (ULONG i = 0; i < k; ++i) p[i] = row[at + i];
+    }
+    p += k;
+    next = at + k;
+    const ULONG covered = bit + k;
+    if (covered >= 64) {
+      low = high & (~0ULL << (covered - 64));
+      high = 0;
+      base += 64;
+    } else {
+      low &= ~0ULL << covered;
+    }
+  }
+  return p;
+}
+
 constexpr ULONG kMaxBlocks = kMaxTurnedRowBytes / 64;
 
 // What a row's compare with its seed found.
@@ -97,6 +137,36 @@ Q7_WIDE __attribute__((always_inline)) inline Compared Compare(const BYTE* seed,
   const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
   const ULONG blocks = (span + 63) / 64;
   ULONG differing = 0, repeats = 0, long_stretches = 0;
+  if (blocks <= 2) {
+    // Both blocks at once, without a loop.
+    const __mmask64 live0 = span >= 64 ? ~0ULL : _bzhi_u64(~0ULL, span);
+    const __mmask64 live1 = span >= 128 ? ~0ULL : span > 64 ? _bzhi_u64(~0ULL, span - 64) : 0;
+    const __m512i v0 = _mm512_maskz_loadu_epi8(live0, row);
+    const __m512i v1 = _mm512_maskz_loadu_epi8(live1, row + 64);
+    masks[0] = _mm512_mask_cmpneq_epi8_mask(live0, _mm512_maskz_loadu_epi8(live0, seed), v0);
+    masks[1] = _mm512_mask_cmpneq_epi8_mask(live1, _mm512_maskz_loadu_epi8(live1, seed + 64), v1);
+    masks[2] = 0;
+    masks[3] = 0;
+    differing = static_cast<ULONG>(_mm_popcnt_u64(masks[0]) + _mm_popcnt_u64(masks[1]));
+    if (kLeast && length > 0) {
+      const __mmask64 ink0 = length >= 64 ? ~0ULL : _bzhi_u64(~0ULL, length);
+      const __mmask64 ink1 =
+          length >= 128 ? ~0ULL : length > 64 ? _bzhi_u64(~0ULL, length - 64) : 0;
+      const uint64_t same0 =
+          _mm512_cmpeq_epi8_mask(v0, _mm512_maskz_permutexvar_epi8(~1ULL, before, v0)) & ink0 &
+          ~1ULL;
+      const uint64_t same1 =
+          _mm512_cmpeq_epi8_mask(v1, _mm512_maskz_loadu_epi8(ink1, row + 63)) & ink1;
+      repeats = static_cast<ULONG>(_mm_popcnt_u64(same0) + _mm_popcnt_u64(same1));
+      long_stretches =
+          static_cast<ULONG>(_mm_popcnt_u64(same0 & ~(same0 << 1)) +
+                             _mm_popcnt_u64(same1 & ~((same1 << 1) | (same0 >> 63))));
+      const ULONG stretches = length - repeats;
+      return {blocks, differing,
+              stretches + long_stretches + (stretches > long_stretches ? 1 : 0)};
+    }
+    return {blocks, differing, 0};
+  }
   uint64_t carried = 0;  // the block before's last byte repeats the one before it
   for (ULONG b = 0; b < blocks; ++b) {
     const ULONG at = 64 * b;
@@ -137,7 +207,10 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG WriteDelta(const uint64_t* m
   if (c.differing == 0) return 0;
   const PBYTE end = out + (5ULL * span) / 4 + 1;
   if (c.differing <= many) {
-    return static_cast<ULONG>(PutGroupsOneByOne(masks, c.blocks, row, readable, out, end) - out);
+    const PBYTE p = c.blocks <= 2
+                        ? PutGroupsInTwoBlocks(masks[0], masks[1], row, readable, out, end)
+                        : PutGroupsOneByOne(masks, c.blocks, row, readable, out, end);
+    return static_cast<ULONG>(p - out);
   }
   DeltaCursor cursor{out, end, 0, 0, 0, 0};
   for (ULONG first = 0; first < c.blocks; first += kWindowBlocks) {
