@@ -104,8 +104,17 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
         state.PrevValidData = 0;
         fill += count_row(kMethodEmptyRows);
       } else if (counted != nullptr && state.PrevCompMethod == kMethodRepeatRows && count < 0xFFFF) {
-        ++count;
-        continue;  // nothing written: the block cannot have filled
+        // The rows after it that repeat it too, in a loop of their own;
+        // nothing is written, so the block cannot have filled.
+        ULONG n = count + 1;
+        const BYTE* next = row + f.bitmap_stride;
+        for (; r + 1 < f.height && n < 0xFFFF; ++r, ++n, next += f.bitmap_stride) {
+          const uint64_t differ = _mm512_cmpneq_epi8_mask(_mm512_maskz_loadu_epi8(live_low, next), low) |
+                                  _mm512_cmpneq_epi8_mask(_mm512_maskz_loadu_epi8(live_high, next + 64), high);
+          if (differ != 0) break;
+        }
+        count = n;
+        continue;
       } else {
         fill += count_row(kMethodRepeatRows);
       }
