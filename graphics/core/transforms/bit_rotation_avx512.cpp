@@ -1,9 +1,9 @@
 // 1-bit quarter turns with AVX-512 and GFNI: tiles of 64 rows (8 groups) by
 // 8 byte columns turned in registers (byte permutes and the bit-matrix
-// multiply), stored 8 or 16 bytes an output row. Built for any x86-64, used
+// multiply), stored 8 or 16 bytes an output row; passes of up to 32 columns
+// read two groups into a register. Built for any x86-64, used
 // only where the processor has both.
 #include "graphics/core/transforms/bit_rotation.h"
-#include "graphics/core/transforms/turned_rows.h"
 
 #include <array>
 #include <cstddef>
@@ -180,6 +180,48 @@ Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULO
   }
 }
 
+// The same for a tile of at most 32 byte columns: two groups a register,
+// the first group's rows in the low half and the next group's in the high
+// half, so that one byte transpose serves both (strips 0..3 come out of it
+// for the first group, 4..7 for the next).
+template <bool kReversed>
+Q7_WIDE_STEP void GatherNarrowTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
+                                   __mmask32 mask, __m256i flip, __m512i (&held)[8][8], unsigned (&inked)[8]) {
+  const ULONG strips = (width + 7) / 8;
+  for (ULONG q = 0; q < 8; ++q) inked[q] = 0;
+  for (ULONG g = 0; 8 * g < present; g += 2) {
+    const ULONG valid = present - 8 * g < 8 ? present - 8 * g : 8;
+    const ULONG next = present > 8 * g + 8 ? (present - 8 * g - 8 < 8 ? present - 8 * g - 8 : 8) : 0;
+    const BYTE* p = rows + 8 * g * stride;
+    __m512i r[8];
+    for (ULONG k = 0; k < 8; ++k) {
+      // Rows past the bitmap stay blank, complemented or not.
+      const __m256i low = k < valid ? _mm256_xor_si256(_mm256_maskz_loadu_epi8(mask, p + k * stride), flip)
+                                    : _mm256_setzero_si256();
+      const __m256i high = k < next ? _mm256_xor_si256(_mm256_maskz_loadu_epi8(mask, p + (8 + k) * stride), flip)
+                                    : _mm256_setzero_si256();
+      // Joined through the compiler's own shuffle (the insert intrinsic warns).
+      r[k] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    const __m512i any = _mm512_or_si512(
+        _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
+        _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
+    const unsigned halves = _mm512_test_epi64_mask(any, any);
+    if (halves == 0) continue;
+    TransposeBytes<kReversed>(r);
+    for (ULONG q = 0; q < strips; ++q) {
+      if ((halves & 0x0F) != 0) {
+        held[q][g] = r[q];
+        inked[q] |= 1u << g;
+      }
+      if ((halves & 0xF0) != 0) {
+        held[q][g + 1] = r[4 + q];
+        inked[q] |= 1u << (g + 1);
+      }
+    }
+  }
+}
+
 // Strip `held` (one register a group, groups without ink left out) turned:
 // v[c] holds column c's 8 output rows, a word each, group g in byte g (90)
 // or 7 - g (270). False when blank.
@@ -219,68 +261,16 @@ size_t TileAt(ULONG groups, ULONG i, ULONG n) {
   return kReversed ? groups - i - n : i;
 }
 
-// A tile's words of one byte column's 8 rows set to zero (a tile a pass
-// before stored ink in and this one leaves blank).
-// Plain stores: masked ones to memory are slow on some processors.
-Q7_WIDE_STEP void ClearRows(PBYTE row0, size_t groups, ULONG bytes) {
-  if (bytes == 8) {
-    for (size_t j = 0; j < 8; ++j) _mm_storel_epi64(reinterpret_cast<__m128i*>(row0 + j * groups), _mm_setzero_si128());
-  } else {
-    for (size_t j = 0; j < 8; ++j) std::memset(row0 + j * groups, 0, bytes);
-  }
-}
-
-// What a tracked pass records of one tile's words of one byte column (the
-// rows' register, word j row j): `last` keeps, a row a word, the end in the
-// row of its last tile with ink (`end` is this tile's), and `differ` gets a
-// bit j for each word j >= 1 unlike word j - 1.
-Q7_WIDE_STEP void Track(__m512i v, __m512i end, __m512i& last, __mmask8& differ) {
-  last = _mm512_mask_max_epu64(last, _mm512_test_epi64_mask(v, v), last, end);
-  // Word j - 1 at j, through the compiler's own shuffle (its intrinsic warns).
-  const __m512i up = __builtin_shufflevector(v, _mm512_setzero_si512(), 8, 0, 1, 2, 3, 4, 5, 6);
-  differ |= _mm512_cmpneq_epi64_mask(v, up);
-}
-
-// Where tile k of a row lies: 90 keeps group order, 270 puts the last
-// group first. A tracked pass's tile k of its rows 8m.. (bits of `which`)
-// is cleared where an earlier pass stored ink.
-template <bool kReversed>
-Q7_WIDE_STEP void ClearStale(TurnedTiles& tiles, PBYTE out, ULONG groups, ULONG k, uint64_t which) {
-  const ULONG bytes = groups - 8 * k < 8 ? groups - 8 * k : 8;
-  const size_t at = TileAt<kReversed>(groups, 8 * k, bytes);
-  for (uint64_t stale = tiles.stored[k] & which; stale != 0; stale &= stale - 1) {
-    ClearRows(out + static_cast<size_t>(8 * _tzcnt_u64(stale)) * groups + at, groups, bytes);
-  }
-  tiles.stored[k] &= ~which;
-}
-
 // The bitmap is read a group (8 rows) by 64 byte columns at a time, whole
 // rows a load, and held by strips until a tile's 8 groups are in; only tiles
 // with ink are turned (the output is cleared first, and most of a label is
 // blank). Tiles go two at a time down the pass, so that an output row
-// takes 16 bytes a store where both have ink. A tracked pass (one chunk,
-// kTrack) clears instead only the tiles `tiles` says may hold an earlier
-// pass's ink and the pass leaves blank, and records its rows' ink.
-template <bool kReversed, bool kTrack = false>
+// takes 16 bytes a store where both have ink.
+// kNarrow: a pass of at most 32 columns, two groups read into a register.
+template <bool kReversed, bool kNarrow>
 Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                              ULONG stride, ULONG groups, PBYTE out, bool invert,
-                              TurnedTiles* tiles = nullptr) {
-  // Bit m: rows 8m..8m+7 are this pass's.
-  const uint64_t pass = columns >= 64 ? ~0ULL : (1ULL << columns) - 1;
-  const ULONG tile_count = (groups + 7) / 8;
-  if constexpr (kTrack) {
-    if (tiles->fresh) {
-      // Whatever the area held: the pass's rows are cleared now, the others
-      // tile by tile when a later pass takes them.
-      std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
-      for (ULONG k = 0; k < tile_count; ++k) tiles->stored[k] = ~pass;
-      tiles->fresh = false;
-    }
-    std::memset(tiles->ends, 0, sizeof(uint64_t) * 8 * columns);
-    std::memset(tiles->differs, 0, columns);
-  } else {
-    std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
-  }
+                              ULONG stride, ULONG groups, PBYTE out, bool invert) {
+  std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
   if (columns == 0) return;
   const size_t step = stride;
   const __m512i select = Load(kSelect[kReversed]);
@@ -293,13 +283,7 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     const ULONG span = pair ? 16 : tile_groups;
     // Rows of each tile still in the bitmap.
     const ULONG top = 8 * i;
-    if (top >= lines) {
-      // The rest of the output is blank.
-      if constexpr (kTrack) {
-        for (ULONG k = i / 8; k < tile_count; ++k) ClearStale<kReversed>(*tiles, out, groups, k, pass);
-      }
-      break;
-    }
+    if (top >= lines) break;  // the rest of the output is blank
     const ULONG present_a = lines - top < 8 * tile_groups ? lines - top : 8 * tile_groups;
     const ULONG present_b = !pair || top + 64 >= lines ? 0 : (lines - top - 64 < 64 ? lines - top - 64 : 64);
     const BYTE* rows = bits + static_cast<size_t>(top) * step + first;
@@ -311,19 +295,28 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     if (pair) Prefetch(bits, lines, first, columns, step, top + 64 + kAhead);
     const size_t at_a = TileAt<kReversed>(groups, i, tile_groups);
     const size_t at_b = pair ? TileAt<kReversed>(groups, i + 8, 8) : 0;
-    // A tracked row's end where one of the tiles is its last with ink.
-    const __m512i end_a = _mm512_set1_epi64(static_cast<long long>(at_a + tile_groups));
-    const __m512i end_b = _mm512_set1_epi64(static_cast<long long>(at_b + 8));
-    uint64_t now_a = 0, now_b = 0;  // byte columns whose tiles a, b the pass stored
     for (ULONG chunk = 0; chunk < columns; chunk += 64) {
       const ULONG width = columns - chunk < 64 ? columns - chunk : 64;
       const __mmask64 mask = width == 64 ? ~0ULL : (1ULL << width) - 1;
       const __m512i flip = invert ? _mm512_maskz_mov_epi8(mask, _mm512_set1_epi8(-1)) : _mm512_setzero_si512();
-      GatherTile<kReversed>(rows + chunk, step, present_a, width, mask, flip, held[0], inked[0]);
-      if (present_b != 0) {
-        GatherTile<kReversed>(rows + chunk + 64 * step, step, present_b, width, mask, flip, held[1], inked[1]);
+      if constexpr (kNarrow) {
+        // Both halves of a register: the columns of two groups.
+        const auto narrow = static_cast<__mmask32>(mask);
+        const __m256i pair_flip = invert ? _mm256_maskz_mov_epi8(narrow, _mm256_set1_epi8(-1)) : _mm256_setzero_si256();
+        GatherNarrowTile<kReversed>(rows + chunk, step, present_a, width, narrow, pair_flip, held[0], inked[0]);
+        if (present_b != 0) {
+          GatherNarrowTile<kReversed>(rows + chunk + 64 * step, step, present_b, width, narrow, pair_flip, held[1],
+                                      inked[1]);
+        } else {
+          for (auto& k : inked[1]) k = 0;
+        }
       } else {
-        for (auto& k : inked[1]) k = 0;
+        GatherTile<kReversed>(rows + chunk, step, present_a, width, mask, flip, held[0], inked[0]);
+        if (present_b != 0) {
+          GatherTile<kReversed>(rows + chunk + 64 * step, step, present_b, width, mask, flip, held[1], inked[1]);
+        } else {
+          for (auto& k : inked[1]) k = 0;
+        }
       }
       for (ULONG strip = 0; strip < width; strip += 8) {
         const ULONG n = width - strip < 8 ? width - strip : 8;
@@ -336,16 +329,6 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
           const ULONG column = chunk + strip + c;
           const ULONG m = kReversed ? column : columns - 1 - column;
           PBYTE row = out + static_cast<size_t>(8 * m) * groups;
-          if constexpr (kTrack) {
-            __m512i last = _mm512_loadu_si512(tiles->ends + 8 * m);
-            __mmask8 differ = 0;
-            if (a) Track(va[c], end_a, last, differ);
-            if (b) Track(vb[c], end_b, last, differ);
-            _mm512_storeu_si512(tiles->ends + 8 * m, last);
-            tiles->differs[m] |= static_cast<uint8_t>(differ & 0xFE);
-            now_a |= a ? 1ULL << m : 0;
-            now_b |= b ? 1ULL << m : 0;
-          }
           if (a && b) {
             // 90: tile a first in the row; 270: tile b.
             if (kReversed) {
@@ -364,15 +347,6 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
         }
       }
     }
-    if constexpr (kTrack) {
-      // The pass's other rows of the tiles are blank now.
-      ClearStale<kReversed>(*tiles, out, groups, i / 8, pass & ~now_a);
-      tiles->stored[i / 8] |= now_a;
-      if (pair) {
-        ClearStale<kReversed>(*tiles, out, groups, i / 8 + 1, pass & ~now_b);
-        tiles->stored[i / 8 + 1] |= now_b;
-      }
-    }
     i += span;
   }
 }
@@ -381,32 +355,22 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
 
 void Rotate1BitColumns90Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                              ULONG stride, ULONG groups, PBYTE out, bool invert) {
-  TurnColumns<false>(bits, lines, first, columns, stride, groups, out, invert);
+  if (columns <= 32) {
+    TurnColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert);
+  } else {
+    TurnColumns<false, false>(bits, lines, first, columns, stride, groups, out, invert);
+  }
 }
 
 void Rotate1BitColumns270Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                               ULONG stride, ULONG groups, PBYTE out, bool invert) {
-  TurnColumns<true>(bits, lines, first, columns, stride, groups, out, invert);
+  if (columns <= 32) {
+    TurnColumns<true, true>(bits, lines, first, columns, stride, groups, out, invert);
+  } else {
+    TurnColumns<true, false>(bits, lines, first, columns, stride, groups, out, invert);
+  }
 }
 
 #endif
 
 }  // namespace q7::transforms::detail
-
-#if defined(__x86_64__)
-namespace q7::transforms {
-
-void TurnTrackedColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                          ULONG stride, ULONG groups, PBYTE out, bool invert, TurnedTiles& tiles) {
-  if (columns > TurnedTiles::kMaxColumns || groups > TurnedTiles::kMaxGroups) return;
-  detail::TurnColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert, &tiles);
-}
-
-void TurnTrackedColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                           ULONG stride, ULONG groups, PBYTE out, bool invert, TurnedTiles& tiles) {
-  if (columns > TurnedTiles::kMaxColumns || groups > TurnedTiles::kMaxGroups) return;
-  detail::TurnColumns<true, true>(bits, lines, first, columns, stride, groups, out, invert, &tiles);
-}
-
-}  // namespace q7::transforms
-#endif

@@ -240,7 +240,8 @@ TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
         std::vector<std::pair<ULONG, ULONG>> spans;  // first column, columns
         if (stride > 64) {
           for (ULONG first : {0u, 5u, 64u}) {
-            for (ULONG columns : {1u, 63u, 64u, 65u, 81u, 128u, 129u}) {
+            // Up to 32 columns a pass reads two groups into a register.
+            for (ULONG columns : {1u, 24u, 31u, 32u, 33u, 63u, 64u, 65u, 81u, 128u, 129u}) {
               if (first + columns <= stride) spans.emplace_back(first, columns);
             }
             spans.emplace_back(first, stride - first);

@@ -161,8 +161,10 @@ TEST(PrinterRows, KeepTheirMeaningAtEveryLevel) {
                                                  q7::transforms::VectorLevel::kAvx512};
   for (const Turn turn : {Turn::kPortrait, Turn::kLandscape90, Turn::kLandscape270}) {
     // Short bands turn in one pass; the tall ones in several, of whole
-    // 64-column chunks (900 rows) or narrower than a chunk (1400 rows).
-    const std::pair<ULONG, ULONG> sizes[] = {{5, 0}, {64, 0}, {130, 0}, {1120, 0}, {1120, 900}, {1000, 1400}};
+    // 64-column chunks (900 rows), narrower than a chunk (1400 rows) or of
+    // at most 32 columns (2700 rows).
+    const std::pair<ULONG, ULONG> sizes[] = {{5, 0},       {64, 0},      {130, 0},   {1120, 0},
+                                             {1120, 900}, {1000, 1400}, {200, 2700}};
     for (const auto& [width, tall] : sizes) {
       if (turn == Turn::kPortrait && tall != 0) continue;  // no turn, no passes
       const ULONG height = tall != 0 ? tall : 8 + rng() % 60;

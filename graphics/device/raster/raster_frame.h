@@ -3,14 +3,11 @@
 // (portrait rows as they stand, landscape columns turned a quarter turn).
 #pragma once
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 #include "graphics/core/transforms/bit_rotation.h"
 #include "graphics/core/transforms/bitmap_kernels.h"
 #include "graphics/core/transforms/packbits.h"
-#include "graphics/core/transforms/turned_rows.h"
 #include "plat/types.h"
 
 namespace q7::raster {
@@ -148,100 +145,44 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
     // columns a load, and a pass ending past a chunk boundary pays a second,
     // nearly empty chunk for every group.
     const ULONG fits = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
-    // turn(first, n) turns a pass, then rows(n, first, at, count, scans)
-    // gives the scans of its rows [at, at + count), which are handed on.
+    const ULONG per_pass = fits >= 64 ? fits / 64 * 64 : fits;
+    // The turned rows of a pass are scanned (ink end, repeat of the row
+    // before) a batch at a time, one call and one walk a row, then handed on.
     constexpr ULONG kBatch = 64;
-    auto passes = [&](ULONG per_pass, auto&& turn, auto&& scan) {
-      transforms::RowScan scans[kBatch];
-      for (ULONG done = 0; done < rb;) {
-        // 90 walks from the rightmost byte column, 270 from the leftmost; 90's
-        // first pass takes the odd columns, so that both start their other
-        // passes on a multiple of the pass width.
-        const ULONG left = rb - done;
-        const ULONG n = ccw ? (left % per_pass != 0 ? left % per_pass : per_pass)
-                            : (left < per_pass ? left : per_pass);
-        const ULONG first = ccw ? rb - done - n : done;
-        turn(first, n);
-        const ULONG rows = 8 * n;
-        for (ULONG at = 0; at < rows; at += kBatch) {
-          const ULONG count = rows - at < kBatch ? rows - at : kBatch;
-          const BYTE* batch = f.areas.turned + static_cast<size_t>(at) * groups;
-          scan(batch, at, count, scans);
-          for (ULONG i = 0; i < count; ++i) {
-            const ULONG t = at + i;
-            const ULONG m = t / 8, j = t % 8;
-            const ULONG column = ccw ? first + n - 1 - m : first + m;
-            const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
-            const BYTE* turned = batch + static_cast<size_t>(i) * groups;
-            emit(PrinterRow{turned, groups, scans[i].ink_end, number++, pixel >= f.width,
-                            t > 0 ? turned - groups : nullptr, scans[i].repeat, t + 1 == rows});
-          }
-        }
-        done += n;
+    transforms::RowScan scans[kBatch];
+    for (ULONG done = 0; done < rb;) {
+      // 90 walks from the rightmost byte column, 270 from the leftmost; 90's
+      // first pass takes the odd columns, so that both start their other
+      // passes on a multiple of the pass width.
+      const ULONG left = rb - done;
+      const ULONG n = ccw ? (left % per_pass != 0 ? left % per_pass : per_pass)
+                          : (left < per_pass ? left : per_pass);
+      const ULONG first = ccw ? rb - done - n : done;
+      if (ccw) {
+        transforms::Rotate1BitColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
+                                        f.areas.turned, f.invert_bits);
+      } else {
+        transforms::Rotate1BitColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
+                                         f.areas.turned, f.invert_bits);
       }
-    };
-#if defined(__x86_64__)
-    if (transforms::TracksTurns(groups)) {
-      // The wide turn tells each row's last tile with ink and which rows of
-      // a byte column differ from the row before: a row's ink end is read
-      // from one word, and only a column's first row is compared whole (and
-      // only when its last tile with ink is the row before's). A pass clears
-      // only what the pass before left where it leaves blank.
-      transforms::TurnedTiles tiles;
-      passes(
-          fits < transforms::TurnedTiles::kMaxColumns ? fits : transforms::TurnedTiles::kMaxColumns,
-          [&](ULONG first, ULONG n) {
-            if (ccw) {
-              transforms::TurnTrackedColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride,
-                                               groups, f.areas.turned, f.invert_bits, tiles);
-            } else {
-              transforms::TurnTrackedColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride,
-                                                groups, f.areas.turned, f.invert_bits, tiles);
-            }
-          },
-          [&](const BYTE* batch, ULONG at, ULONG count, transforms::RowScan* scans) {
-            for (ULONG i = 0; i < count; ++i) {
-              const ULONG t = at + i;
-              const BYTE* row = batch + static_cast<size_t>(i) * groups;
-              const ULONG last = static_cast<ULONG>(tiles.ends[t]);
-              // The tile's bytes are its row's last with ink: the word
-              // ending with the tile holds the ink end.
-              ULONG end = 0;
-              if (last >= 8) {
-                uint64_t word;
-                std::memcpy(&word, row + last - 8, sizeof word);
-                end = last - static_cast<ULONG>(std::countl_zero(word)) / 8;
-              } else {
-                // A short tile starting the row.
-                for (ULONG k = 0; k < last; ++k) end = row[k] != 0 ? k + 1 : end;
-              }
-              bool repeat = false;
-              if (t % 8 != 0) {
-                repeat = ((tiles.differs[t / 8] >> (t % 8)) & 1) == 0;
-              } else if (t > 0 && last == tiles.ends[t - 1]) {
-                repeat = last == 0 || kernels.same_row(row, row - groups, groups);
-              }
-              scans[i] = transforms::RowScan{end, repeat};
-            }
-          });
-      return;
+      const ULONG rows = 8 * n;
+      for (ULONG at = 0; at < rows; at += kBatch) {
+        const ULONG count = rows - at < kBatch ? rows - at : kBatch;
+        const BYTE* batch = f.areas.turned + static_cast<size_t>(at) * groups;
+        // The row before a pass's first is gone (the area was turned anew).
+        kernels.scan_rows(batch, count, groups, at > 0 ? batch - groups : nullptr, scans);
+        for (ULONG i = 0; i < count; ++i) {
+          const ULONG t = at + i;
+          const ULONG m = t / 8, j = t % 8;
+          const ULONG column = ccw ? first + n - 1 - m : first + m;
+          const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
+          const BYTE* turned = batch + static_cast<size_t>(i) * groups;
+          emit(PrinterRow{turned, groups, scans[i].ink_end, number++, pixel >= f.width,
+                          t > 0 ? turned - groups : nullptr, scans[i].repeat, t + 1 == rows});
+        }
+      }
+      done += n;
     }
-#endif
-    passes(
-        fits >= 64 ? fits / 64 * 64 : fits,
-        [&](ULONG first, ULONG n) {
-          if (ccw) {
-            transforms::Rotate1BitColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride,
-                                            groups, f.areas.turned, f.invert_bits);
-          } else {
-            transforms::Rotate1BitColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride,
-                                             groups, f.areas.turned, f.invert_bits);
-          }
-        },
-        [&](const BYTE* batch, ULONG at, ULONG count, transforms::RowScan* scans) {
-          // The row before a pass's first is gone (the area was turned anew).
-          kernels.scan_rows(batch, count, groups, at > 0 ? batch - groups : nullptr, scans);
-        });
     return;
   }
   const ULONG rows = f.height < kMaxGatheredRows ? f.height : kMaxGatheredRows;
