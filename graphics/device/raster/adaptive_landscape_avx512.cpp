@@ -285,10 +285,28 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
     kept = seed_length;
     seed = copy;
   };
+  // Padding columns beyond the page's right edge (negative row numbers), and
+  // in the viewer those past the band's width, are left out. The turned rows
+  // run through the band's pixels one way, from its right edge (90) or its
+  // left (270), so the rows taken are one range of row numbers, and a row's
+  // number alone says whether it is taken.
+  const ULONG rows = 8 * f.RowBytes();
+  const LONG start = VerticalStart(f);
+  ULONG from = 0, to = rows;  // rows [from, to) of the band are taken
+  if (skip_beyond_width && f.width < rows) {
+    if (f.turn == Turn::kLandscape90) {
+      from = rows - f.width;
+    } else {
+      to = f.width;
+    }
+  }
+  if (start < 0 && static_cast<ULONG>(-static_cast<LONGLONG>(start)) > from) {
+    from = static_cast<ULONG>(-static_cast<LONGLONG>(start));
+  }
+  const LONGLONG first_taken = static_cast<LONGLONG>(start) + from;
+  const ULONGLONG taken = to > from ? to - from : 0;
   ForEachPrinterRow(f, [&](const PrinterRow& row) Q7_WIDE {
-    // Padding columns beyond the page's right edge, and in the viewer those
-    // past the band's width, are left out.
-    if (row.number < 0 || (skip_beyond_width && row.beyond_width)) {
+    if (static_cast<ULONGLONG>(row.number - first_taken) >= taken) {
       follows = false;
       if (row.overwritten_next) keep();
       return;

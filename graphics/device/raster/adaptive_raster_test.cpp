@@ -470,9 +470,12 @@ TEST(AdaptiveRaster, TurnedPassesOfAnyWidthRebuildEveryColumn) {
           }
           band.frame.turn = turn;
           band.frame.invert_bits = engine;
-          // The band ends short of the page's right edge, so a 90 degree
-          // turn's padding columns are printer rows of the raster.
-          band.frame.page_width = static_cast<LONG>(width + 16);
+          // With printer bits the band ends short of the page's right edge,
+          // so a 90 degree turn's padding columns are printer rows of the
+          // raster; with engine bits it ends at the edge, and they are left
+          // out of the raster too (their row numbers are negative).
+          band.frame.page_width = static_cast<LONG>(engine ? width : width + 16);
+          const ULONG dropped = engine && ccw ? columns - width : 0;
           std::vector<uint8_t> sent[2][2];
           for (int plain = 0; plain < 2; ++plain) {
             if (plain == 0 && !wide) continue;
@@ -500,10 +503,10 @@ TEST(AdaptiveRaster, TurnedPassesOfAnyWidthRebuildEveryColumn) {
           ASSERT_EQ(v.images.size(), 1u) << what;
           const auto& printed = s.rasters[0].rows;
           const auto& viewed = v.images[0].rows;
-          ASSERT_EQ(printed.size(), columns) << what;
+          ASSERT_EQ(printed.size(), columns - dropped) << what;
           ASSERT_EQ(viewed.size(), width) << what;
-          for (ULONG k = 0; k < columns; ++k) {
-            const ULONG x = ccw ? columns - 1 - k : k;
+          for (ULONG k = 0; k < columns - dropped; ++k) {
+            const ULONG x = ccw ? columns - 1 - dropped - k : k;
             auto got = printed[k];
             while (!got.empty() && got.back() == 0) got.pop_back();
             ASSERT_EQ(got, expect[x]) << "raster row " << k << ", " << what;
