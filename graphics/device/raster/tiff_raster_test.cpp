@@ -152,6 +152,78 @@ TEST(TiffRaster, GatheredRowsAcrossManyWrites) {
   }
 }
 
+// Rows that begin as the row before and differ from a point on (a turned
+// label's strokes), with their ink ending anywhere, on rows of every length
+// around one and two blocks, and across many writes of area 1 for the
+// longest.
+TEST(TiffRaster, RowsBeginningAsTheRowBefore) {
+  std::mt19937 rng(61);
+  std::vector<ULONG> widths = {1, 2, 3, 63, 64, 129, 130, 140, 200};
+  for (ULONG bytes = 65; bytes <= 128; ++bytes) widths.push_back(bytes);
+  for (ULONG bytes : widths) {
+    const ULONG rows = bytes == 128 ? 4000 : 160;
+    BandFixture band(8 * bytes, rows);
+    const auto label = [&](uint8_t* row, ULONG from, ULONG to) {
+      for (ULONG i = from; i < to;) {
+        const ULONG len = 1 + rng() % (rng() % 3 == 0 ? 40 : 5);
+        const uint8_t v = rng() % 3 == 0 ? 0x00 : rng() % 2 ? 0xFF : static_cast<uint8_t>(rng());
+        for (ULONG k = 0; k < len && i < to; ++k, ++i) row[i] = rng() % 5 == 0 ? static_cast<uint8_t>(rng()) : v;
+      }
+    };
+    label(band.Row(0), 0, bytes);
+    for (ULONG y = 1; y < rows; ++y) {
+      uint8_t* row = band.Row(y);
+      std::memcpy(row, band.Row(y - 1), bytes);
+      if (rng() % 8 == 0) continue;  // a repeat
+      const ULONG from = std::min<ULONG>(bytes - 1, rng() % 4 == 0 ? rng() % 8 : rng() % bytes);
+      label(row, from, bytes);
+      if (rng() % 4 == 0) {
+        const ULONG ink = from + rng() % (bytes - from + 1);
+        std::memset(row + ink, 0, bytes - ink);
+      }
+    }
+    const auto expect = ExpectedPortraitStream(band, bytes, rows);
+    for (auto level : {q7::transforms::VectorLevel::kAvx512, q7::transforms::VectorLevel::kPlain}) {
+      const auto old = q7::transforms::LimitVectors(level);
+      CollectingSink out;
+      SendTiffRaster(band.frame, out.sink());
+      q7::transforms::LimitVectors(old);
+      ASSERT_EQ(out.bytes, expect) << bytes << " level " << static_cast<int>(level);
+    }
+  }
+}
+
+// Pairs of rows alike up to one byte, which turns what ends there into a
+// pair or a run (or breaks one) right after a packet start of the first.
+TEST(TiffRaster, RowsChangedJustAfterAPacketStart) {
+  std::mt19937 rng(67);
+  const uint8_t shapes[][3] = {{1, 2, 3}, {1, 2, 2}, {2, 2, 2}, {1, 1, 2}, {0, 0, 0}};
+  for (ULONG bytes : {65u, 66u, 100u, 127u, 128u}) {
+    std::vector<std::vector<uint8_t>> rows;
+    for (ULONG d = 3; d < bytes; ++d) {
+      for (const auto& shape : shapes) {
+        for (int change = 0; change < 3; ++change) {
+          std::vector<uint8_t> first(bytes);
+          for (auto& b : first) b = rng() % 3 == 0 ? static_cast<uint8_t>(rng()) : 0;
+          for (int k = 0; k < 3; ++k) first[d - 3 + k] = static_cast<uint8_t>(0x40 + shape[k]);
+          first[d] = 0x77;
+          std::vector<uint8_t> second = first;
+          second[d] = change == 0 ? first[d - 1] : static_cast<uint8_t>(first[d - 1] + 1);
+          if (change == 2 && d + 1 < bytes) second[d + 1] = second[d];
+          rows.push_back(first);
+          rows.push_back(second);
+        }
+      }
+    }
+    BandFixture band(8 * bytes, static_cast<ULONG>(rows.size()));
+    for (ULONG y = 0; y < rows.size(); ++y) std::memcpy(band.Row(y), rows[y].data(), bytes);
+    const auto expect = ExpectedPortraitStream(band, bytes, static_cast<ULONG>(rows.size()));
+    CollectingSink out;
+    SendTiffRaster(band.frame, out.sink());
+    ASSERT_EQ(out.bytes, expect) << bytes;
+  }
+}
+
 // One staged row put by each kernel at an offset of a buffer of just the
 // room it may use: the wide kernel and the plain one give the same command
 // and packed bytes for rows of every length they take (all digit counts).
