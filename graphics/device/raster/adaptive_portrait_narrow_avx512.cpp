@@ -88,8 +88,11 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
   __m512i above_low = _mm512_setzero_si512(), above_high = _mm512_setzero_si512();
   __m512i ink_low = _mm512_setzero_si512(), ink_high = _mm512_setzero_si512();
   const __m512i ones = _mm512_set1_epi8(-1);
-  for (ULONG r = 0; r < f.height; ++r) {
-    const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
+  // Read once: the record stores could otherwise alias the frame.
+  const ULONG height = f.height;
+  const size_t stride = f.bitmap_stride;
+  const BYTE* row = f.bits;
+  for (ULONG r = 0; r < height; ++r, row += stride) {
     const __m512i low = _mm512_maskz_loadu_epi8(live_low, row);
     const __m512i high = _mm512_maskz_loadu_epi8(live_high, row + 64);
     const uint64_t differ_low = _mm512_cmpneq_epi8_mask(low, above_low);
@@ -107,8 +110,8 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
         // The rows after it that repeat it too, in a loop of their own;
         // nothing is written, so the block cannot have filled.
         ULONG n = count + 1;
-        const BYTE* next = row + f.bitmap_stride;
-        for (; r + 1 < f.height && n < 0xFFFF; ++r, ++n, next += f.bitmap_stride) {
+        const BYTE* next = row + stride;
+        for (; r + 1 < height && n < 0xFFFF; ++r, ++n, row = next, next += stride) {
           const uint64_t differ = _mm512_cmpneq_epi8_mask(_mm512_maskz_loadu_epi8(live_low, next), low) |
                                   _mm512_cmpneq_epi8_mask(_mm512_maskz_loadu_epi8(live_high, next + 64), high);
           if (differ != 0) break;
