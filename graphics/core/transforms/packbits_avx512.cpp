@@ -251,10 +251,10 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
   return from < count ? from : count;
 }
 
-// Rows of up to this many bytes are first packed from registers. Longer
-// label rows (of a turned page's bitmap, say) hold blank stretches past 128
-// bytes too often for that to pay.
-constexpr ULONG kHeldBytes = 384;
+// Rows of up to two blocks are packed from registers: they hold no packet
+// longer than 128 bytes, so that never has to give way to the windows. On
+// longer label rows the windows measure as fast.
+constexpr ULONG kHeldBytes = 128;
 
 template <int N>
 Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
@@ -266,26 +266,11 @@ Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
   return wide::PackHeld<N, true>(dst, v, length, wide::LoadPackTables());
 }
 
-// A short row's packets from registers, or 0 when one is longer than 128
-// bytes (the window path then packs the row, having nothing to undo).
-Q7_WIDE inline ULONG PackShortRow(PBYTE dst, const BYTE* src, ULONG length) {
-  switch ((length + 63) / 64) {
-    case 1: return PackShort<1>(dst, src, length);
-    case 2: return PackShort<2>(dst, src, length);
-    case 3: return PackShort<3>(dst, src, length);
-    case 4: return PackShort<4>(dst, src, length);
-    case 5: return PackShort<5>(dst, src, length);
-    case 6: return PackShort<6>(dst, src, length);
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 Q7_WIDE ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
   if (length <= kHeldBytes) {
-    const ULONG n = PackShortRow(dst, src, length);
-    if (n != 0) return n;
+    return length > 64 ? PackShort<2>(dst, src, length) : PackShort<1>(dst, src, length);
   }
   PBYTE out = dst;
   ULONG p = 0;  // a packet start: the rest of the row packs as a row of its own

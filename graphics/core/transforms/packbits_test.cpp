@@ -334,7 +334,7 @@ TEST_F(PackBitsWide, LongPacketsAtEveryOffset) {
 // A run of every length up to past four packets, of blank and of solid
 // bytes, starting at every offset of a 64-byte block behind a literal and
 // followed by a literal, a single byte or the row's end: rows of up to
-// six blocks are packed from registers, longer ones by windows, and a
+// two blocks are packed from registers, longer ones by windows, and a
 // run's end falls on every block edge and every packet cut.
 TEST_F(PackBitsWide, RunsOfEveryLengthAtEveryOffset) {
   const Bytes tails[] = {{}, {0x42}, {0x42, 0x43, 0x43}};
