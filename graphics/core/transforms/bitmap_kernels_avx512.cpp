@@ -114,17 +114,19 @@ Q7_WIDE __attribute__((noinline)) void ScanHeldRows(const BYTE* rows, ULONG coun
   bool have = before != nullptr;
   for (ULONG i = 0; i < count; ++i) {
     const BYTE* row = rows + static_cast<size_t>(i) * n;
-    uint64_t diff = 0;
+    __m512i diff = _mm512_setzero_si512();
     ULONG end = 0;
     for (int b = 0; b < kBlocks; ++b) {
-      const __m512i v = _mm512_maskz_loadu_epi8(m[b], row + 64 * b);
-      diff |= _mm512_cmpneq_epi8_mask(v, p[b]);
+      // Every block but the last is whole: only the last load is masked.
+      const __m512i v = b + 1 < kBlocks ? _mm512_loadu_si512(row + 64 * b) : _mm512_maskz_loadu_epi8(m[b], row + 64 * b);
+      // The differences gathered in a register: one mask a row, not one a block.
+      diff = _mm512_or_si512(diff, _mm512_xor_si512(v, p[b]));
       const uint64_t ink = _mm512_test_epi8_mask(v, v);
       // lzcnt of a blank block is 64: it leaves the end where it was.
       end = ink != 0 ? 64 * (b + 1) - static_cast<ULONG>(_lzcnt_u64(ink)) : end;
       p[b] = v;
     }
-    out[i] = RowScan{end, have && diff == 0};
+    out[i] = RowScan{end, have && _mm512_test_epi64_mask(diff, diff) == 0};
     have = true;
   }
 }
