@@ -33,11 +33,13 @@ inline constexpr delta_wide::LaneTables kAcross = MakeAcross();
 Q7_WIDE inline ULONG RepeatsIn(__m512i low, __m512i high, ULONG length) {
   const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
   const __m512i across = _mm512_load_si512(kAcross.iota);
-  const uint64_t same_low = _mm512_cmpeq_epi8_mask(low, _mm512_maskz_permutexvar_epi8(~1ULL, before, low)) &
-                            _bzhi_u64(~1ULL, length);
-  const uint64_t same_high = length > 64 ? _mm512_cmpeq_epi8_mask(high, _mm512_permutex2var_epi8(low, across, high)) &
-                                               _bzhi_u64(~0ULL, length - 64)
-                                         : 0;
+  const __m512i low_before = _mm512_maskz_permutexvar_epi8(~1ULL, before, low);
+  const uint64_t same_low = _mm512_cmpeq_epi8_mask(low, low_before) & _bzhi_u64(~1ULL, length);
+  uint64_t same_high = 0;
+  if (length > 64) {
+    const __m512i high_before = _mm512_permutex2var_epi8(low, across, high);
+    same_high = _mm512_cmpeq_epi8_mask(high, high_before) & _bzhi_u64(~0ULL, length - 64);
+  }
   return static_cast<ULONG>(_mm_popcnt_u64(same_low) + _mm_popcnt_u64(same_high));
 }
 
