@@ -1,7 +1,8 @@
 // The turned adaptive loop with AVX-512 (see adaptive_landscape.h). A turned
 // row stays intact in area 2 until its pass's last row, so the row before is
 // the seed where it lies; only a pass's last row kept as a seed is copied
-// into area 0. The records are those of adaptive_records.h.
+// into area 0. A repeat of the row before adds to the last record's count
+// directly. The records are those of adaptive_records.h.
 #include "graphics/device/raster/adaptive_landscape.h"
 
 #if defined(__x86_64__)
@@ -258,10 +259,12 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedRecord(
   return records::PutRecord<order>(out, method, size) + size;
 }
 
+// Everything the loop calls is inlined into it (the row walk of
+// ForEachPrinterRow too), so that a row costs no call but PackBits.
 template <records::CountOrder order>
 Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveState& state,
-                                              bool skip_beyond_width,
-                     BlockFlush flush, void* context) {
+                                              bool skip_beyond_width, BlockFlush flush,
+                                              void* context) {
   const AdaptiveKernels kernels = CurrentAdaptiveKernels();
   const LONG limit = AdaptiveBlockLimit(f.RowBytes());
   const PBYTE block = f.areas.packed;
