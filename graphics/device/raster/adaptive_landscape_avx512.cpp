@@ -262,9 +262,11 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedRecord(
 // Everything the loop calls is inlined into it (the row walk of
 // ForEachPrinterRow too), so that a row costs no call but PackBits.
 template <records::CountOrder order>
-Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveState& state,
+Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveState& device,
                                               bool skip_beyond_width, BlockFlush flush,
                                               void* context) {
+  // The device's state is kept in registers while the rows go by.
+  AdaptiveState state = device;
   const AdaptiveKernels kernels = CurrentAdaptiveKernels();
   const LONG limit = AdaptiveBlockLimit(f.RowBytes());
   const PBYTE block = f.areas.packed;
@@ -351,6 +353,7 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
       run = 0;
     }
   });
+  device = state;
   return fill;
 }
 
