@@ -70,7 +70,12 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG RepeatsOf(const BYTE* row, U
 }
 
 template <records::CountOrder order>
-Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flush, void* context) {
+Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& io, BlockFlush flush, void* context) {
+  // Held here rather than through references, which the record stores could
+  // otherwise alias: the state and the frame's rows.
+  AdaptiveState state = io;
+  const ULONG height = f.height;
+  const size_t stride = f.bitmap_stride;
   const ULONG rb = f.RowBytes();
   const ULONG blocks = (rb + 63) / 64;
   const AdaptiveKernels kernels = CurrentAdaptiveKernels();
@@ -88,10 +93,10 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flus
     return delta_wide::FromMasks(masks, row, span, data);
   };
   auto repeats = [](const BYTE* row, ULONG length) Q7_WIDE { return RepeatsOf(row, length); };
-  for (ULONG r = 0; r < f.height; ++r) {
-    const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
+  const BYTE* row = f.bits;
+  for (ULONG r = 0; r < height; ++r, row += stride) {
     const BYTE* here = inverted[last];
-    if (r == 0 || Compare(row, row - f.bitmap_stride, rb, blocks, masks)) {
+    if (r == 0 || Compare(row, row - stride, rb, blocks, masks)) {
       const ULONG into = r > 0 ? last ^ 1 : 0;
       const ULONG ink = Invert(inverted[into], row, rb, blocks);
       if (first) {
@@ -116,6 +121,7 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& state, BlockFlush flus
       first = false;
     }
   }
+  io = state;
   return fill;
 }
 
