@@ -145,21 +145,6 @@ Q7_WIDE_STEP bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask6
   return true;
 }
 
-// Each row of a pass is a fresh cache line the hardware does not fetch soon
-// enough (the pass goes down the bitmap a few columns wide), so the rows a
-// few tiles on are asked for ahead; only rows and columns of the pass.
-constexpr ULONG kAhead = 128;
-
-Q7_WIDE_STEP void Prefetch(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, size_t stride,
-                           ULONG from) {
-  const ULONG to = from + 64 < lines ? from + 64 : lines;
-  for (ULONG row = from; row < to; ++row) {
-    const BYTE* p = bits + row * stride + first;
-    for (ULONG c = 0; c < columns; c += 64) _mm_prefetch(reinterpret_cast<const char*>(p + c), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(p + columns - 1), _MM_HINT_T0);
-  }
-}
-
 // Rows [0, present) of a tile (up to 64 rows from `rows`) in the `width`
 // byte columns of `mask` (at most 64), held by strip: held[q][g] is strip q
 // of group g, complemented by `flip`. inked[q] tells which groups of strip
@@ -287,12 +272,6 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     const ULONG present_a = lines - top < 8 * tile_groups ? lines - top : 8 * tile_groups;
     const ULONG present_b = !pair || top + 64 >= lines ? 0 : (lines - top - 64 < 64 ? lines - top - 64 : 64);
     const BYTE* rows = bits + static_cast<size_t>(top) * step + first;
-    // The first tiles' rows are asked for together before the first is read.
-    if (i == 0) {
-      for (ULONG ahead = 64; ahead < kAhead; ahead += 64) Prefetch(bits, lines, first, columns, step, ahead);
-    }
-    Prefetch(bits, lines, first, columns, step, top + kAhead);
-    if (pair) Prefetch(bits, lines, first, columns, step, top + 64 + kAhead);
     const size_t at_a = TileAt<kReversed>(groups, i, tile_groups);
     const size_t at_b = pair ? TileAt<kReversed>(groups, i + 8, 8) : 0;
     for (ULONG chunk = 0; chunk < columns; chunk += 64) {
