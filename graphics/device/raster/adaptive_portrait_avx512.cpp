@@ -109,6 +109,19 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& io, BlockFlush flush, 
       last_ink = ink;
     } else if (first) {
       fill += records::FirstRecord<order>(state, kernels, here, last_ink, block + fill);
+    } else if (last_ink != 0 && state.PrevCompMethod == kMethodRepeatRows &&
+               records::GetCount<order>(block + fill - sizeof(AdaptiveRowRecord)) < 0xFFFF) {
+      // The row repeats a counted one: it and the rows after it that repeat
+      // it too go into the last record's count at once, found in a loop of
+      // their own; nothing is written, so the block cannot have filled.
+      const PBYTE counted = block + fill - sizeof(AdaptiveRowRecord);
+      ULONG count = records::GetCount<order>(counted) + 1;
+      for (; r + 1 < height && count < 0xFFFF && !Compare(row + stride, row, rb, blocks, masks);
+           ++r, row += stride) {
+        ++count;
+      }
+      records::PutCount<order>(counted, count);
+      continue;
     } else {
       fill += records::NextRecordBy<order>(state, kernels, here, here, last_ink, block + fill,
                                            delta, repeats);

@@ -629,6 +629,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NarrowPage{"FullBlocks968", 968, 1500, &FullBlocks}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rows of three and more blocks take the general upright loop, which counts
+// runs of repeated rows into the last record in a loop of its own.
+INSTANTIATE_TEST_SUITE_P(
+    WiderRows, NarrowUprightPages,
+    ::testing::Values(NarrowPage{"LongRuns1120", 1120, 132100, &LongRuns},
+                      NarrowPage{"Label1120", 1120, 1500, &LabelRows},
+                      NarrowPage{"FullBlocks1600", 1600, 900, &FullBlocks}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
