@@ -1,10 +1,9 @@
 // The row commands of the TIFF PCL raster, shared by its general row loop and
-// the one-pass loop for inverted portrait pages: runs of blank rows batched
-// into one write, a row's command put just before its packed bytes, and
-// short rows' commands gathered into one write a work area at a time.
+// the one-pass loop for inverted portrait pages: a long row's command put
+// just before its packed bytes, and short rows' commands (blank rows and
+// repeats among them) gathered into one write a work area at a time.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -16,30 +15,6 @@
 #endif
 
 namespace q7::raster::tiff {
-
-// A blank row is only its command: runs of them go out as one write.
-class BlankRows {
- public:
-  explicit BlankRows(const RasterSink& sink) : sink_(sink) {}
-  void Add() { ++count_; }
-  void Send() {
-    static constexpr char kCommand[] = "\x1b*b0W";
-    static constexpr ULONG kSize = sizeof kCommand - 1;
-    static constexpr ULONG kBatch = 64;
-    static constexpr auto kMany = [] {
-      std::array<BYTE, kSize * kBatch> many{};
-      for (ULONG i = 0; i < many.size(); ++i) many[i] = static_cast<BYTE>(kCommand[i % kSize]);
-      return many;
-    }();
-    for (; count_ > 0; count_ -= count_ < kBatch ? count_ : kBatch) {
-      sink_.Write(kMany.data(), (count_ < kBatch ? count_ : kBatch) * kSize);
-    }
-  }
-
- private:
-  const RasterSink& sink_;
-  ULONG count_ = 0;
-};
 
 // Room before the packed row in area 1 for its command, so that the two go
 // out as one write.

@@ -1,7 +1,7 @@
 // One pass over each row of an inverted 1-bit portrait page for the TIFF PCL
 // raster: the bitmap row is read once into registers, compared there with the
-// row before, inverted, and packed from the registers, with no work area
-// between the steps and no call a row but the sink's.
+// row before, inverted, and packed from the registers into the command
+// stage, with no work area between the steps and no call a row.
 #pragma once
 
 #include "graphics/device/raster/raster_frame.h"

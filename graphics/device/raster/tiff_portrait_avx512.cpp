@@ -7,6 +7,7 @@
 #include "graphics/device/raster/tiff_portrait.h"
 
 #include "graphics/device/raster/tiff_commands.h"
+#include "graphics/device/raster/tiff_rows.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -23,26 +24,13 @@ namespace q7::raster::tiff {
 namespace {
 
 using transforms::wide::Below;
+using transforms::wide::FindHeld;
+using transforms::wide::HeldPackets;
 using transforms::wide::LoadPackTables;
-using transforms::wide::PackHeld;
 using transforms::wide::PackTables;
+using transforms::wide::PutHeld;
 
-// Writes "\e*b<n>W1" so that it ends at `end` (n below 1000, with 6 bytes
-// of room before the command); returns its start. The digits are stored
-// whatever their count, since a row's packed length changes its count of
-// digits from row to row unpredictably.
-inline PBYTE PutShortCommand(PBYTE end, ULONG n) {
-  end[-2] = 'W';
-  end[-1] = '1';
-  end[-3] = static_cast<BYTE>('0' + n % 10);
-  end[-4] = static_cast<BYTE>('0' + n / 10 % 10);
-  end[-5] = static_cast<BYTE>('0' + n / 100);
-  const PBYTE p = end - 2 - 1 - (n >= 10 ? 1 : 0) - (n >= 100 ? 1 : 0) - 3;
-  std::memcpy(p, "\x1b*b", 3);
-  return p;
-}
-
-static_assert(PackBitsBound(kOnePassRowBytes) < 1000 && kCommandRoom >= 8);
+static_assert(kOnePassRowBytes <= kStagedRowBytes);
 
 template <int N>
 Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
@@ -50,15 +38,12 @@ Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
   const __m512i ones = _mm512_set1_epi8(-1);
   const ULONG rb = f.RowBytes();
   const __mmask64 tail = Below(rb - 64 * (N - 1));
-  BlankRows blank(sink);
+  Stage stage(f.areas.packed, kWorkAreaBytes, sink);
   // What the row before gave: nothing to repeat (the first row, or one
-  // above the page), a blank row, or the packed row still in area 1.
+  // above the page), a blank row, or the packed row kept in the stage.
   enum class Kind { kNone, kBlank, kPacked } last = Kind::kNone;
   __m512i before[N];
   for (int w = 0; w < N; ++w) before[w] = _mm512_setzero_si512();
-  const PBYTE at = f.areas.packed + kCommandRoom;
-  PBYTE command = at;
-  ULONG sent = 0;  // bytes of the last packed row with its command
   LONG number = VerticalStart(f);
   for (ULONG r = 0; r < f.height; ++r, ++number) {
     const BYTE* row = f.bits + static_cast<size_t>(r) * f.bitmap_stride;
@@ -72,9 +57,9 @@ Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
     // the one before goes out as it did.
     if (differ == 0 && last != Kind::kNone) {
       if (last == Kind::kBlank) {
-        blank.Add();
+        stage.Blank();
       } else {
-        sink.Write(command, sent);
+        stage.Repeat();
       }
       continue;
     }
@@ -92,23 +77,27 @@ Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
       length = ink != 0 ? 64u * w + 64 - static_cast<ULONG>(_lzcnt_u64(ink)) : length;
     }
     if (length == 0) {
-      blank.Add();
+      stage.Blank();
       last = Kind::kBlank;
       continue;
     }
-    blank.Send();
-    ULONG packed = PackHeld<N>(at, v, length, t);
-    if (packed == 0) {
+    // The command first, with the packed length known, then the packets.
+    const PBYTE at = stage.At(kStagedRowRoom);
+    HeldPackets<N> p;
+    if (FindHeld<N>(v, length, t, p)) [[likely]] {
+      stage.Put(PutHeld<N>(PutCommandAt(at, p.size, "W1"), v, p, t));
+    } else {
       // A packet past 128 bytes: the row goes through the general packer.
       for (int w = 0; w < N; ++w) _mm512_storeu_si512(f.areas.converted + 64 * w, v[w]);
-      packed = transforms::detail::PackBitsAvx512(at, f.areas.converted, length);
+      const PBYTE packed = at + kCommandLead;
+      const ULONG n = transforms::detail::PackBitsAvx512(packed, f.areas.converted, length);
+      const PBYTE body = PutCommandAt(at, n, "W1");
+      std::memmove(body, packed, n);
+      stage.Put(body + n);
     }
-    command = PutShortCommand(at, packed);
-    sent = static_cast<ULONG>(at + packed - command);
-    sink.Write(command, sent);
     last = Kind::kPacked;
   }
-  blank.Send();
+  stage.Send();
 }
 
 }  // namespace

@@ -489,3 +489,29 @@ TEST_F(OnePassPortrait, EveryModelsLabelPage) {
     }
   }
 }
+
+TEST_F(OnePassPortrait, PagesThatFillAreaOneManyTimes) {
+  // Noise rows pack to more than they hold: a few hundred of them fill the
+  // work area that gathers the commands, between blank rows and repeats.
+  std::mt19937 rng(71);
+  for (ULONG rb : {1u, 64u, 112u, 128u, 129u, 336u, 384u}) {
+    const ULONG rows = 1200;
+    BandFixture band(8 * rb, rows);
+    for (ULONG y = 0; y < rows; ++y) {
+      uint8_t* row = band.Row(y);
+      switch (rng() % 5) {
+        case 0:
+          break;
+        case 1:
+          if (y > 0) std::memcpy(row, band.Row(y - 1), rb);
+          break;
+        case 2:
+          for (ULONG i = 0; i < rb; ++i) row[i] = static_cast<uint8_t>(rng() % 4 ? rng() : 0);
+          break;
+        default:
+          for (ULONG i = rng() % 5; i < rb; i += 1 + rng() % 9) row[i] = 0xFF;
+      }
+    }
+    Check(band, "row bytes " + std::to_string(rb));
+  }
+}
