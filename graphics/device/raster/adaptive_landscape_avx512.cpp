@@ -316,13 +316,33 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
       if (row.overwritten_next) keep();
       return;
     }
-    if (follows && row.repeat && run - 1 < 0xFFFE) {
-      // Counted into the last record, as the records would count it: the
-      // same bytes and ink as the row before, so the same method.
-      records::PutCount<order>(block + fill - sizeof(AdaptiveRowRecord), ++run);
-      seed = row.bytes;
-      if (row.overwritten_next) keep();
-      return;
+    if (follows && row.repeat && !first) {
+      // A repeat has the bytes and ink of the row before, so the records
+      // count it as a row of the method that row's ink says.
+      if (run - 1 < 0xFFFE) {
+        // Counted into the last record.
+        records::PutCount<order>(block + fill - sizeof(AdaptiveRowRecord), ++run);
+        seed = row.bytes;
+        if (row.overwritten_next) keep();
+        return;
+      }
+      if (run == 0) {
+        // The last record is of another method, so the row before had ink
+        // (a blank row's record is one of empty rows): a record of one
+        // repeated row.
+        fill += records::PutRecord<order>(block + fill, kMethodRepeatRows, 1);
+        state.PrevCompMethod = kMethodRepeatRows;
+        run = 1;
+        seed = row.bytes;
+        if (row.overwritten_next) keep();
+        if (static_cast<LONG>(fill) > limit) {
+          flush(context, block, fill);
+          fill = 0;
+          first = true;
+          run = 0;
+        }
+        return;
+      }
     }
     const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
     const ULONG length = InkLength(row, fits);

@@ -737,3 +737,76 @@ TEST(AdaptiveRaster, TurnedRowsOfRunsChooseAsThePlainPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band so wide that a block of records closes after a few dozen short
+// turned rows (the limit is 32768 less five times the band's row bytes), so
+// that blocks close after records of every kind, a repeat's among them, and
+// the next row starts a block whatever it is: the wide loop sends the plain
+// path's bytes, and every row rebuilds.
+TEST(AdaptiveRaster, TurnedBlocksCloseAfterAnyRecord) {
+  using q7::transforms::VectorLevel;
+  if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
+  const ULONG width = 52000, height = 13;
+  ASSERT_LT(AdaptiveBlockLimit((width + 7) / 8), 300);
+  std::mt19937 rng(83);
+  BandFixture band(width, height);
+  std::vector<uint16_t> column(width);  // the dots of each page column, bit y for row y
+  uint16_t dots = 0;
+  for (ULONG x = 0; x < width; ++x) {
+    switch (rng() % 8) {
+      case 0:
+        dots = 0;
+        break;
+      case 1:
+        dots = static_cast<uint16_t>(rng());
+        break;
+      case 2:
+        dots ^= static_cast<uint16_t>(1u << (rng() % height));
+        break;
+      default:  // a repeat
+        break;
+    }
+    dots &= static_cast<uint16_t>((1u << height) - 1);
+    column[x] = dots;
+    for (ULONG y = 0; y < height; ++y) {
+      if (dots & (1u << y)) band.Ink(x, y);
+    }
+  }
+  for (Turn turn : {Turn::kLandscape90, Turn::kLandscape270}) {
+    band.frame.turn = turn;
+    std::vector<uint8_t> sent[2][2];
+    for (int plain = 0; plain < 2; ++plain) {
+      const VectorLevel was =
+          q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
+      AdaptiveState state{};
+      sent[plain][0] = SendAdaptive(band, state);
+      AdaptiveState viewer_state{};
+      sent[plain][1] = SendViewer(band, viewer_state);
+      q7::transforms::LimitVectors(was);
+    }
+    EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, turn " << static_cast<int>(turn);
+    EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, turn " << static_cast<int>(turn);
+    const auto v = DecodeViewerStreams(sent[0][1]);
+    ASSERT_TRUE(v.ok()) << v.error;
+    ASSERT_EQ(v.images.size(), 1u);
+    ASSERT_EQ(v.images[0].rows.size(), width);
+    const bool ccw = turn == Turn::kLandscape90;
+    for (ULONG k = 0; k < width; ++k) {
+      const ULONG x = ccw ? width - 1 - k : k;
+      std::vector<uint8_t> expect(2, 0);
+      for (ULONG y = 0; y < height; ++y) {
+        if ((column[x] & (1u << y)) == 0) continue;
+        const ULONG bit = ccw ? y : 16 - 1 - y;
+        expect[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+      }
+      while (!expect.empty() && expect.back() == 0) expect.pop_back();
+      auto got = v.images[0].rows[k];
+      while (!got.empty() && got.back() == 0) got.pop_back();
+      ASSERT_EQ(got, expect) << "row " << k << ", turn " << static_cast<int>(turn);
+    }
+  }
+}
+
+}  // namespace
