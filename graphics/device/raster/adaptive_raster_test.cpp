@@ -22,6 +22,7 @@ using q7::testing::DecodePrinterStream;
 using q7::testing::DecodeViewerStreams;
 using q7::testing::Stream;
 using q7::testing::Text;
+using q7::transforms::VectorLevel;
 
 std::vector<uint8_t> SendAdaptive(BandFixture& band, AdaptiveState& state) {
   CollectingSink out;
@@ -33,6 +34,19 @@ std::vector<uint8_t> SendViewer(BandFixture& band, AdaptiveState& state) {
   CollectingSink out;
   SendViewerStream(band.frame, state, 0x0328, out.sink());
   return out.bytes;
+}
+
+// The adaptive raster and the viewer stream of the band, each from a fresh
+// device state, with the kernels of `level`.
+struct BothStreams {
+  std::vector<uint8_t> adaptive, viewer;
+};
+BothStreams SendBoth(BandFixture& band, VectorLevel level) {
+  const VectorLevel was = q7::transforms::LimitVectors(level);
+  AdaptiveState state{}, viewer_state{};
+  BothStreams sent{SendAdaptive(band, state), SendViewer(band, viewer_state)};
+  q7::transforms::LimitVectors(was);
+  return sent;
 }
 
 TEST(AdaptiveRaster, ThreeHundredBlankRows) {
@@ -192,7 +206,6 @@ TEST(ViewerStream, RecordsAfterAPieceNeverExtendIt) {
 // from the one before in every byte, and rows of noise, upright and turned,
 // in both modes.
 TEST(AdaptiveRaster, WideAndPlainPathsSendTheSameBytes) {
-  using q7::transforms::VectorLevel;
   if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
   const ULONG w = 1120, h = 420;
   const auto label = q7::testing::InkPage::Label(w, h, 3);
@@ -218,18 +231,11 @@ TEST(AdaptiveRaster, WideAndPlainPathsSendTheSameBytes) {
       }
     }
     band.frame.turn = turn;
-    std::vector<uint8_t> sent[2][2];
-    for (int plain = 0; plain < 2; ++plain) {
-      const VectorLevel was = q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
-      AdaptiveState state{};
-      sent[plain][0] = SendAdaptive(band, state);
-      AdaptiveState viewer_state{};
-      sent[plain][1] = SendViewer(band, viewer_state);
-      q7::transforms::LimitVectors(was);
-    }
-    EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, turn " << static_cast<int>(turn);
-    EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, turn " << static_cast<int>(turn);
-    const auto decoded = DecodePrinterStream(sent[0][0]);
+    const BothStreams sent[2] = {SendBoth(band, VectorLevel::kAvx512),
+                                   SendBoth(band, VectorLevel::kPlain)};
+    EXPECT_EQ(sent[0].adaptive, sent[1].adaptive) << "adaptive, turn " << static_cast<int>(turn);
+    EXPECT_EQ(sent[0].viewer, sent[1].viewer) << "viewer, turn " << static_cast<int>(turn);
+    const auto decoded = DecodePrinterStream(sent[0].adaptive);
     EXPECT_TRUE(decoded.ok()) << decoded.error;
   }
 }
@@ -298,7 +304,6 @@ void FillEngineRows(BandFixture& band, ULONG width, ULONG height, std::mt19937& 
 // the bytes of the general reader on the plain kernels, for both modes, for
 // a device state left by the page before, and across full blocks.
 TEST(AdaptiveRaster, UprightWideLoopSendsTheBytesOfThePlainPath) {
-  using q7::transforms::VectorLevel;
   if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
   std::mt19937 rng(29);
   const ULONG widths[] = {1, 7, 8, 9, 100, 504, 511, 512, 513, 895, 1020, 1024, 1030, 1120,
@@ -434,7 +439,6 @@ std::vector<uint8_t> TurnedRow(const std::vector<uint8_t>& dots, ULONG width, UL
 // the wide path sends the plain path's bytes. The tallest pages have rows
 // too long for a block of records, so every row is a block of its own.
 TEST(AdaptiveRaster, TurnedPassesOfAnyWidthRebuildEveryColumn) {
-  using q7::transforms::VectorLevel;
   const bool wide = q7::transforms::ProcessorVectors() == VectorLevel::kAvx512;
   struct Case {
     ULONG groups;
@@ -476,29 +480,20 @@ TEST(AdaptiveRaster, TurnedPassesOfAnyWidthRebuildEveryColumn) {
           // out of the raster too (their row numbers are negative).
           band.frame.page_width = static_cast<LONG>(engine ? width : width + 16);
           const ULONG dropped = engine && ccw ? columns - width : 0;
-          std::vector<uint8_t> sent[2][2];
-          for (int plain = 0; plain < 2; ++plain) {
-            if (plain == 0 && !wide) continue;
-            const VectorLevel was =
-                q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
-            AdaptiveState state{};
-            sent[plain][0] = SendAdaptive(band, state);
-            AdaptiveState viewer_state{};
-            sent[plain][1] = SendViewer(band, viewer_state);
-            q7::transforms::LimitVectors(was);
-          }
+          const BothStreams plain = SendBoth(band, VectorLevel::kPlain);
           const std::string what = "groups " + std::to_string(c.groups) + ", width " +
                                    std::to_string(width) + ", turn " +
                                    std::to_string(static_cast<int>(turn)) +
                                    (engine ? ", engine bits" : ", printer bits");
           if (wide) {
-            EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, " << what;
-            EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, " << what;
+            const BothStreams sent = SendBoth(band, VectorLevel::kAvx512);
+            EXPECT_EQ(sent.adaptive, plain.adaptive) << "adaptive, " << what;
+            EXPECT_EQ(sent.viewer, plain.viewer) << "viewer, " << what;
           }
-          const auto s = DecodePrinterStream(sent[1][0]);
+          const auto s = DecodePrinterStream(plain.adaptive);
           ASSERT_TRUE(s.ok()) << s.error << ", " << what;
           ASSERT_EQ(s.rasters.size(), 1u) << what;
-          const auto v = DecodeViewerStreams(sent[1][1]);
+          const auto v = DecodeViewerStreams(plain.viewer);
           ASSERT_TRUE(v.ok()) << v.error << ", " << what;
           ASSERT_EQ(v.images.size(), 1u) << what;
           const auto& printed = s.rasters[0].rows;
@@ -586,7 +581,6 @@ void PrintTo(const NarrowPage& page, std::ostream* os) { *os << page.name; }
 class NarrowUprightPages : public ::testing::TestWithParam<NarrowPage> {};
 
 TEST_P(NarrowUprightPages, SendTheBytesOfThePlainPath) {
-  using q7::transforms::VectorLevel;
   if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
   const NarrowPage& page = GetParam();
   std::mt19937 rng(71);
@@ -647,7 +641,6 @@ namespace {
 // PackBits are close and either wins; the wide loop (which skips PackBits
 // where it cannot win) sends the plain path's bytes, and both methods occur.
 TEST(AdaptiveRaster, TurnedRowsOfRunsChooseAsThePlainPath) {
-  using q7::transforms::VectorLevel;
   if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
   std::mt19937 rng(73);
   for (ULONG groups : {1u, 2u, 63u, 64u, 65u, 112u, 168u, 337u}) {
@@ -702,19 +695,11 @@ TEST(AdaptiveRaster, TurnedRowsOfRunsChooseAsThePlainPath) {
       }
     }
     band.frame.turn = Turn::kLandscape90;
-    std::vector<uint8_t> sent[2][2];
-    for (int plain = 0; plain < 2; ++plain) {
-      const VectorLevel was =
-          q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
-      AdaptiveState state{};
-      sent[plain][0] = SendAdaptive(band, state);
-      AdaptiveState viewer_state{};
-      sent[plain][1] = SendViewer(band, viewer_state);
-      q7::transforms::LimitVectors(was);
-    }
-    EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, groups " << groups;
-    EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, groups " << groups;
-    const auto s = DecodePrinterStream(sent[0][0]);
+    const BothStreams sent[2] = {SendBoth(band, VectorLevel::kAvx512),
+                                   SendBoth(band, VectorLevel::kPlain)};
+    EXPECT_EQ(sent[0].adaptive, sent[1].adaptive) << "adaptive, groups " << groups;
+    EXPECT_EQ(sent[0].viewer, sent[1].viewer) << "viewer, groups " << groups;
+    const auto s = DecodePrinterStream(sent[0].adaptive);
     ASSERT_TRUE(s.ok()) << s.error;
     ASSERT_EQ(s.rasters[0].rows.size(), width);
     bool packed = false, delta = false;
@@ -746,7 +731,6 @@ namespace {
 // the next row starts a block whatever it is: the wide loop sends the plain
 // path's bytes, and every row rebuilds.
 TEST(AdaptiveRaster, TurnedBlocksCloseAfterAnyRecord) {
-  using q7::transforms::VectorLevel;
   if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
   const ULONG width = 52000, height = 13;
   ASSERT_LT(AdaptiveBlockLimit((width + 7) / 8), 300);
@@ -776,19 +760,11 @@ TEST(AdaptiveRaster, TurnedBlocksCloseAfterAnyRecord) {
   }
   for (Turn turn : {Turn::kLandscape90, Turn::kLandscape270}) {
     band.frame.turn = turn;
-    std::vector<uint8_t> sent[2][2];
-    for (int plain = 0; plain < 2; ++plain) {
-      const VectorLevel was =
-          q7::transforms::LimitVectors(plain ? VectorLevel::kPlain : VectorLevel::kAvx512);
-      AdaptiveState state{};
-      sent[plain][0] = SendAdaptive(band, state);
-      AdaptiveState viewer_state{};
-      sent[plain][1] = SendViewer(band, viewer_state);
-      q7::transforms::LimitVectors(was);
-    }
-    EXPECT_EQ(sent[0][0], sent[1][0]) << "adaptive, turn " << static_cast<int>(turn);
-    EXPECT_EQ(sent[0][1], sent[1][1]) << "viewer, turn " << static_cast<int>(turn);
-    const auto v = DecodeViewerStreams(sent[0][1]);
+    const BothStreams sent[2] = {SendBoth(band, VectorLevel::kAvx512),
+                                   SendBoth(band, VectorLevel::kPlain)};
+    EXPECT_EQ(sent[0].adaptive, sent[1].adaptive) << "adaptive, turn " << static_cast<int>(turn);
+    EXPECT_EQ(sent[0].viewer, sent[1].viewer) << "viewer, turn " << static_cast<int>(turn);
+    const auto v = DecodeViewerStreams(sent[0].viewer);
     ASSERT_TRUE(v.ok()) << v.error;
     ASSERT_EQ(v.images.size(), 1u);
     ASSERT_EQ(v.images[0].rows.size(), width);
