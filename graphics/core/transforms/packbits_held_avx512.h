@@ -116,7 +116,9 @@ Q7_WIDE_TARGET inline bool FindHeld(const __m512i (&v)[N], ULONG length, const P
 }
 
 // Writes the packets FindHeld found (p.size bytes at `dst`); returns the end.
-template <int N>
+// With kSpill the caller has 64 bytes of room past the packed row, and each
+// piece is stored whole (the next one over its tail), with no masks to make.
+template <int N, bool kSpill = false>
 Q7_WIDE_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const HeldPackets<N>& p,
                                     const PackTables& t) {
   constexpr uint64_t kEven = 0x5555555555555555ULL;
@@ -139,12 +141,19 @@ Q7_WIDE_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const Held
     const uint64_t lo_mask = _pdep_u64(head, kEven) | _pdep_u64(keep, kOdd);
     const uint64_t hi_mask = _pdep_u64(head >> 32, kEven) | _pdep_u64(keep >> 32, kOdd);
     const int lo_n = std::popcount(lo_mask), hi_n = std::popcount(hi_mask);
-    _mm512_mask_storeu_epi8(out, _bzhi_u64(~0ULL, static_cast<unsigned>(lo_n)),
-                            _mm512_maskz_compress_epi8(lo_mask, lo));
-    out += lo_n;
-    _mm512_mask_storeu_epi8(out, _bzhi_u64(~0ULL, static_cast<unsigned>(hi_n)),
-                            _mm512_maskz_compress_epi8(hi_mask, hi));
-    out += hi_n;
+    if constexpr (kSpill) {
+      _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(lo_mask, lo));
+      out += lo_n;
+      _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(hi_mask, hi));
+      out += hi_n;
+    } else {
+      _mm512_mask_storeu_epi8(out, _bzhi_u64(~0ULL, static_cast<unsigned>(lo_n)),
+                              _mm512_maskz_compress_epi8(lo_mask, lo));
+      out += lo_n;
+      _mm512_mask_storeu_epi8(out, _bzhi_u64(~0ULL, static_cast<unsigned>(hi_n)),
+                              _mm512_maskz_compress_epi8(hi_mask, hi));
+      out += hi_n;
+    }
   }
   return out;
 }

@@ -48,6 +48,19 @@ inline PBYTE PutCommandAt(PBYTE at, ULONG n, const char* suffix) {
   return end + 2;
 }
 
+// "\e*b<n>" and the two-byte suffix as the low bytes of a word, for n below
+// 1000 (a row of up to 128 bytes packs into at most 130); `size` gets its
+// length. One store puts the whole command.
+inline uint64_t ShortCommand(ULONG n, const char* suffix, ULONG& size) {
+  const ULONG digits = 1 + (n >= 10 ? 1 : 0) + (n >= 100 ? 1 : 0);
+  const uint64_t all = (uint64_t{'0'} + n / 100) | (uint64_t{'0'} + n / 10 % 10) << 8 |
+                       (uint64_t{'0'} + n % 10) << 16;
+  uint16_t tail;
+  std::memcpy(&tail, suffix, 2);
+  size = 5 + digits;
+  return 0x622a1bULL | (all >> (8 * (3 - digits))) << 24 | uint64_t{tail} << (24 + 8 * digits);
+}
+
 // Row commands gathered in a work area and written a stage at a time: a
 // label page is thousands of short commands, mostly repeats of the row
 // before and blank rows, and one write for each costs more than the bytes.
@@ -70,28 +83,19 @@ class Stage {
     kept_end_ = end;
     pos_ = end;
   }
-  void Blank() {
-    Room(8);
-    std::memcpy(pos_, "\x1b*b0W\0\0\0", 8);
-    pos_ += 5;
-  }
-  void Repeat() {
-    const ULONG n = static_cast<ULONG>(kept_end_ - kept_);
-    Room(n + 32);
-    // 32 bytes a step: the copy may read past the kept row into the stage,
-    // never past it, and writes land beyond the kept bytes it reads.
-    for (ULONG i = 0; i < n; i += 32) {
-#if defined(__x86_64__)
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_ + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_ + i + 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(pos_ + i), a);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(pos_ + i + 16), b);
-#else
-      uint64_t unit[4];
-      std::memcpy(unit, kept_ + i, sizeof unit);
-      std::memcpy(pos_ + i, unit, sizeof unit);
-#endif
-    }
+  void Blank() { Again(true); }
+  // A blank row's command, or a repeat of the kept row: the two come in no
+  // order a branch could foresee on a label, so they are one copy from one
+  // of two places. A label row's command and packed bytes nearly always fit
+  // 64 bytes, which one fixed-length move copies.
+  void Again(bool blank) {
+    const ULONG n = blank ? 5 : static_cast<ULONG>(kept_end_ - kept_);
+    Room(n + 64);  // may move the kept row
+    const BYTE* from = blank ? kBlankCommand : kept_;
+    // The copy may read past the kept row into the stage, never past it,
+    // and all of a step's reads come before its writes.
+    Copy64(pos_, from);
+    for (ULONG i = 64; i < n; i += 64) [[unlikely]] Copy64(pos_ + i, from + i);
     pos_ += n;
   }
   // Writes out all that is gathered; the stage then keeps nothing.
@@ -101,6 +105,24 @@ class Stage {
   }
 
  private:
+  alignas(64) static constexpr BYTE kBlankCommand[64] = {0x1b, '*', 'b', '0', 'W'};
+
+  static void Copy64(PBYTE to, const BYTE* from) {
+#if defined(__x86_64__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), d);
+#else
+    uint64_t unit[8];
+    std::memcpy(unit, from, sizeof unit);
+    std::memcpy(to, unit, sizeof unit);
+#endif
+  }
   void Room(ULONG n) {
     if (static_cast<ULONG>(end_ - pos_) < n) [[unlikely]] Flush();
   }

@@ -56,11 +56,7 @@ Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
     // Labels repeat rows a lot (strokes, bars, blank lines): a row equal to
     // the one before goes out as it did.
     if (differ == 0 && last != Kind::kNone) {
-      if (last == Kind::kBlank) {
-        stage.Blank();
-      } else {
-        stage.Repeat();
-      }
+      stage.Again(last == Kind::kBlank);
       continue;
     }
     for (int w = 0; w < N; ++w) before[w] = x[w];
@@ -85,7 +81,7 @@ Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
     const PBYTE at = stage.At(kStagedRowRoom);
     HeldPackets<N> p;
     if (FindHeld<N>(v, length, t, p)) [[likely]] {
-      stage.Put(PutHeld<N>(PutCommandAt(at, p.size, "W1"), v, p, t));
+      stage.Put(PutHeld<N, true>(PutCommandAt(at, p.size, "W1"), v, p, t));
     } else {
       // A packet past 128 bytes: the row goes through the general packer.
       for (int w = 0; w < N; ++w) _mm512_storeu_si512(f.areas.converted + 64 * w, v[w]);

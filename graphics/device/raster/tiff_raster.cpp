@@ -96,11 +96,6 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
     }
     const ULONG fits = row.length < kMaxTiffRowBytes ? row.length : kMaxTiffRowBytes;
     const ULONG length = InkLength(row, fits);
-    if (length == 0) {
-      last_length = 0;
-      stage.Blank();
-      return;
-    }
     // Labels repeat rows a lot (strokes, bars): a row equal to the one before
     // packs the same, so its packed bytes are sent again.
     const bool repeat = row.repeat && length == last_length;
@@ -108,8 +103,9 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
     if (length > tiff::kStagedRowBytes) [[unlikely]] {
       stage.Send();
       long_rows.Send(row.bytes, length, repeat);
-    } else if (repeat) {
-      stage.Repeat();
+    } else if ((length == 0) | repeat) {
+      // Blank rows and repeats come mixed: one branch and one copy for both.
+      stage.Again(length == 0);
     } else {
       stage.Put(put_row(stage.At(tiff::kStagedRowRoom), row.bytes, length, suffix));
     }

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/packbits.h"
+#include "graphics/device/raster/tiff_commands.h"
 #include "graphics/device/raster/tiff_portrait.h"
 #include "graphics/device/raster/tiff_rows.h"
 
@@ -237,7 +240,7 @@ TEST(TiffRaster, StagedRowKernelsAgree) {
   for (ULONG n = 1; n <= 600; ++n) lengths.push_back(n);
   for (ULONG n : {666u, 667u, 700u, 1023u, 1024u, 1025u, 1500u, 2047u, 2048u}) lengths.push_back(n);
   for (ULONG n : lengths) {
-    for (int trial = 0; trial < 6; ++trial) {
+    for (int trial = 0; trial < 7; ++trial) {
       std::vector<uint8_t> row(n);
       for (ULONG i = 0; i < n; ++i) {
         switch (trial) {
@@ -246,7 +249,11 @@ TEST(TiffRaster, StagedRowKernelsAgree) {
           case 2: row[i] = 0; break;                                               // blank
           case 3: row[i] = (i / 130) % 2 ? 0xFF : 0x00; break;                     // long runs
           case 4: row[i] = i > 0 && rng() % 4 ? row[i - 1] : static_cast<uint8_t>(rng() % 3); break;
-          default: row[i] = (i * 5) % 11 < 3 ? 0x3C : (i % 9 == 0 ? 0xFF : 0); break;
+          case 5: row[i] = (i * 5) % 11 < 3 ? 0x3C : (i % 9 == 0 ? 0xFF : 0); break;
+          default:  // sparse strokes: short literals and runs of every length mixed
+            row[i] = rng() % 4 == 0 ? static_cast<uint8_t>(rng())
+                                    : (i > 0 && rng() % 2 ? row[i - 1] : 0);
+            break;
         }
       }
       std::vector<uint8_t> wide(tiff::kStagedRowRoom), plain(tiff::kStagedRowRoom);
@@ -261,6 +268,48 @@ TEST(TiffRaster, StagedRowKernelsAgree) {
       expect.insert(expect.end(), packed.begin(), packed.end());
       ASSERT_EQ(plain, expect) << n << " " << trial;
     }
+  }
+}
+
+// The command stage on its own, in an area small enough to be written out
+// many times: kept rows of lengths either side of the 64-byte copy, repeated
+// and mixed with blank rows in random order, come out as the bytes put.
+TEST(TiffRaster, StageRepeatsAndBlanksAcrossWrites) {
+  namespace tiff = q7::raster::tiff;
+  std::vector<uint8_t> out;
+  const q7::raster::RasterSink sink{&out, [](void* c, const BYTE* d, ULONG n) {
+                                      auto& o = *static_cast<std::vector<uint8_t>*>(c);
+                                      o.insert(o.end(), d, d + n);
+                                    }};
+  std::mt19937 rng(83);
+  for (ULONG area_size : {600u, 1000u, 4096u}) {
+    out.clear();
+    std::vector<uint8_t> area(area_size), expect, kept;
+    tiff::Stage stage(area.data(), area_size, sink);
+    for (int step = 0; step < 3000; ++step) {
+      const unsigned kind = rng() % 4;
+      if (kind == 0 || kept.empty()) {  // a new row of 1..200 bytes
+        static constexpr ULONG kLengths[] = {1, 5, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200};
+        const ULONG n = rng() % 2 ? kLengths[rng() % std::size(kLengths)] : 1 + rng() % 200;
+        kept.resize(n);
+        for (auto& b : kept) b = static_cast<uint8_t>(rng());
+        const PBYTE at = stage.At(n + 64);
+        std::memcpy(at, kept.data(), n);
+        stage.Put(at + n);
+        expect.insert(expect.end(), kept.begin(), kept.end());
+      } else if (kind == 1) {
+        stage.Again(true);
+        for (char c : std::string("\x1b*b0W")) expect.push_back(static_cast<uint8_t>(c));
+      } else if (kind == 2) {
+        stage.Blank();
+        for (char c : std::string("\x1b*b0W")) expect.push_back(static_cast<uint8_t>(c));
+      } else {
+        stage.Again(false);
+        expect.insert(expect.end(), kept.begin(), kept.end());
+      }
+    }
+    stage.Send();
+    ASSERT_EQ(out, expect) << area_size;
   }
 }
 

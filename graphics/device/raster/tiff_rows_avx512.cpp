@@ -32,7 +32,14 @@ Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutHeldRow(PBYTE at, 
   const wide::PackTables t = wide::LoadPackTables();
   wide::HeldPackets<N> p;
   if (!wide::FindHeld<N, true>(v, length, t, p)) return nullptr;
-  return wide::PutHeld<N>(PutCommandAt(at, p.size, suffix), v, p, t);
+  if constexpr (N <= 2) {
+    // At most 130 packed bytes: three digits, the command one word.
+    ULONG command_size;
+    const uint64_t command = ShortCommand(p.size, suffix, command_size);
+    std::memcpy(at, &command, sizeof command);
+    return wide::PutHeld<N, true>(at + command_size, v, p, t);
+  }
+  return wide::PutHeld<N, true>(PutCommandAt(at, p.size, suffix), v, p, t);
 }
 
 }  // namespace
