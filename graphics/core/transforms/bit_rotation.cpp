@@ -291,26 +291,30 @@ bool WideTurns() { return Vectors() == VectorLevel::kAvx512 && HasGfni(); }
 
 }  // namespace
 
-void Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
-                         ULONG groups, PBYTE out, bool invert) {
+bool Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                         ULONG groups, PBYTE out, bool invert, TurnedMarks* marks) {
 #if defined(__x86_64__)
   if (WideTurns()) {
-    detail::Rotate1BitColumns90Wide(bits, lines, first, columns, stride, groups, out, invert);
-    return;
+    return detail::Rotate1BitColumns90WideMarked(bits, lines, first, columns, stride, groups, out, invert,
+                                           marks);
   }
 #endif
+  (void)marks;
   RotateColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert);
+  return false;
 }
 
-void Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
-                          ULONG groups, PBYTE out, bool invert) {
+bool Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                          ULONG groups, PBYTE out, bool invert, TurnedMarks* marks) {
 #if defined(__x86_64__)
   if (WideTurns()) {
-    detail::Rotate1BitColumns270Wide(bits, lines, first, columns, stride, groups, out, invert);
-    return;
+    return detail::Rotate1BitColumns270WideMarked(bits, lines, first, columns, stride, groups, out,
+                                            invert, marks);
   }
 #endif
+  (void)marks;
   RotateColumns<true, true>(bits, lines, first, columns, stride, groups, out, invert);
+  return false;
 }
 
 namespace detail {

@@ -123,14 +123,34 @@ Q7_WIDE_STEP void StoreRowsMasked(__m512i v, PBYTE row0, size_t groups, ULONG ti
   for (size_t j = 0; j < 8; ++j) std::memcpy(row0 + j * groups, words + 8 * j + skip, tile_groups);
 }
 
+// The lines of a pass gathered for its marks (TurnedMarks): a line is taken
+// with its bytes swapped in each word, so that its pixels run from the
+// word's top bit down and a pixel's neighbour is one bit shift away. `diff`
+// gathers where a pixel differs from its neighbour towards the row before
+// (the pixel left of it for 270, right of it for 90) on some line; the
+// words' end pixels have no neighbour in the word and are checked instead.
+// `ink` gathers the lines as read.
+struct LineMarks {
+  __m512i swap;
+  __m512i diff;
+  __m512i ink;
+  template <bool kReversed>
+  Q7_WIDE_STEP void Add(__m512i line) {
+    // The zero-masked forms: gcc 12 warns on the plain ones' undefined start.
+    const __m512i s = _mm512_maskz_shuffle_epi8(~0ULL, line, swap);
+    const __m512i neighbour = kReversed ? _mm512_maskz_srli_epi64(0xFF, s, 1) : _mm512_maskz_slli_epi64(0xFF, s, 1);
+    diff = _mm512_ternarylogic_epi64(diff, s, neighbour, 0xF6);  // diff | (s ^ neighbour)
+  }
+};
+
 // A group's 8 rows of up to 64 byte columns, read whole (masked to the
 // columns, nothing past them read), complemented by `flip`, and regrouped
 // by the byte transpose into the 8 strips of 8 columns: word c of strip q is
 // column 8q + c's matrix, row r in byte r (90) or 7 - r (270). False (and
 // nothing stored) when all are blank.
-template <bool kReversed>
+template <bool kReversed, bool kMark>
 Q7_WIDE_STEP bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask64 columns,
-                             __m512i flip, __m512i (&strips)[8]) {
+                             __m512i flip, __m512i (&strips)[8], LineMarks& marks) {
   __m512i r[8];
   for (ULONG k = 0; k < 8; ++k) {
     r[k] = k < valid ? _mm512_xor_si512(_mm512_maskz_loadu_epi8(columns, p + k * stride), flip)
@@ -139,25 +159,100 @@ Q7_WIDE_STEP bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask6
   const __m512i any = _mm512_or_si512(
       _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
       _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
+  // Blank lines add nothing to the marks.
   if (_mm512_test_epi64_mask(any, any) == 0) return false;
+  if constexpr (kMark) {
+    for (ULONG k = 0; k < 8; ++k) marks.Add<kReversed>(r[k]);
+    marks.ink = _mm512_or_si512(marks.ink, any);
+  }
   TransposeBytes<kReversed>(r);
   for (int q = 0; q < 8; ++q) strips[q] = r[q];
   return true;
+}
+
+// Byte swaps within each word, and the reversal of a register's bytes.
+constexpr Bytes64 SwapWords() {
+  Bytes64 t{};
+  for (int i = 0; i < 64; ++i) t.b[i] = static_cast<unsigned char>((i & ~7) + 7 - (i & 7));
+  return t;
+}
+constexpr Bytes64 ReverseBytes() {
+  Bytes64 t{};
+  for (int i = 0; i < 64; ++i) t.b[i] = static_cast<unsigned char>(63 - i);
+  return t;
+}
+constexpr Bytes64 kSwapWords = SwapWords();
+constexpr Bytes64 kReverseBytes = ReverseBytes();
+// The bit-matrix that reverses the bits of each byte.
+constexpr long long kReverseBits = 0x8040201008040201LL;
+
+// The pass's marks from what its lines gave. Turned row t is pixel t of the
+// window (270) or pixel 8 * columns - 1 - t (90); in the swapped words pixel
+// p is bit 63 - p % 64 of word p / 64.
+template <bool kReversed, bool kNarrow>
+Q7_WIDE_TURN void FinishMarks(const LineMarks& gathered, ULONG columns, TurnedMarks& marks) {
+  __m512i diff = gathered.diff, ink = gathered.ink;
+  if constexpr (kNarrow) {
+    // Fold the two groups' halves into the low one.
+    const __m512i zero = _mm512_setzero_si512();
+    diff = _mm512_or_si512(__builtin_shufflevector(diff, zero, 0, 1, 2, 3, 8, 9, 10, 11),
+                           __builtin_shufflevector(diff, zero, 4, 5, 6, 7, 8, 9, 10, 11));
+    ink = _mm512_or_si512(__builtin_shufflevector(ink, zero, 0, 1, 2, 3, 8, 9, 10, 11),
+                          __builtin_shufflevector(ink, zero, 4, 5, 6, 7, 8, 9, 10, 11));
+  }
+  // Back to the bitmap's byte order: pixel p in bit 7 - p % 8 of byte p / 8.
+  diff = _mm512_maskz_shuffle_epi8(~0ULL, diff, Load(kSwapWords));
+  const ULONG rows = 8 * columns;
+  alignas(64) uint64_t words[2][16] = {};
+  if constexpr (kReversed) {
+    // Row t is pixel t: the bits of each byte reversed put pixel p in bit p.
+    const __m512i reverse = _mm512_set1_epi64(kReverseBits);
+    _mm512_store_si512(words[0], _mm512_gf2p8affine_epi64_epi8(diff, reverse, 0));
+    _mm512_store_si512(words[1], _mm512_gf2p8affine_epi64_epi8(ink, reverse, 0));
+  } else {
+    // Row t is pixel rows - 1 - t: the whole register's bits reversed (its
+    // bytes reversed, so their bits too in the printer's order) put pixel p
+    // in bit 511 - p, and row t's bit is found 512 - rows bits on.
+    alignas(64) BYTE bytes[2][128] = {};
+    _mm512_store_si512(bytes[0], _mm512_maskz_permutexvar_epi8(~0ULL, Load(kReverseBytes), diff));
+    _mm512_store_si512(bytes[1], _mm512_maskz_permutexvar_epi8(~0ULL, Load(kReverseBytes), ink));
+    std::memcpy(words[0], bytes[0] + 64 - columns, 64);
+    std::memcpy(words[1], bytes[1] + 64 - columns, 64);
+  }
+  for (ULONG q = 0; q < 8; ++q) {
+    const ULONG at = 64 * q;
+    const uint64_t live = rows <= at ? 0 : rows - at >= 64 ? ~0ULL : (1ULL << (rows - at)) - 1;
+    // Rows whose pixel sits at a word's end had no neighbour in the shift.
+    uint64_t unsure = 0;
+    if (kReversed) {
+      unsure = at > 0 ? 1 : 0;  // pixel 64 q is row 64 q
+    } else {
+      // Pixels 64 k + 63 are the rows t with (rows - t) % 64 == 0.
+      const ULONG bit = rows % 64;
+      if (at + bit > 0 && at + bit < rows) unsure = 1ULL << bit;
+    }
+    uint64_t repeat = ~words[0][q] & live & ~unsure;
+    if (q == 0) repeat &= ~1ULL;  // the row before a pass's first is not in it
+    marks.repeat[q] = repeat;
+    marks.blank[q] = ~words[1][q] & live;
+    marks.check[q] = unsure & live;
+  }
 }
 
 // Rows [0, present) of a tile (up to 64 rows from `rows`) in the `width`
 // byte columns of `mask` (at most 64), held by strip: held[q][g] is strip q
 // of group g, complemented by `flip`. inked[q] tells which groups of strip
 // q have ink (the others are not stored).
-template <bool kReversed>
+template <bool kReversed, bool kMark>
 Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
-                             __mmask64 mask, __m512i flip, __m512i (&held)[8][8], unsigned (&inked)[8]) {
+                             __mmask64 mask, __m512i flip, __m512i (&held)[8][8], unsigned (&inked)[8],
+                             LineMarks& marks) {
   const ULONG strips = (width + 7) / 8;
   for (ULONG q = 0; q < 8; ++q) inked[q] = 0;
   for (ULONG g = 0; 8 * g < present; ++g) {
     const ULONG valid = present - 8 * g < 8 ? present - 8 * g : 8;
     __m512i s[8];
-    if (!LoadStrips<kReversed>(rows + 8 * g * stride, stride, valid, mask, flip, s)) continue;
+    if (!LoadStrips<kReversed, kMark>(rows + 8 * g * stride, stride, valid, mask, flip, s, marks)) continue;
     for (ULONG q = 0; q < strips; ++q) {
       held[q][g] = s[q];
       inked[q] |= 1u << g;
@@ -169,9 +264,10 @@ Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULO
 // the first group's rows in the low half and the next group's in the high
 // half, so that one byte transpose serves both (strips 0..3 come out of it
 // for the first group, 4..7 for the next).
-template <bool kReversed>
+template <bool kReversed, bool kMark>
 Q7_WIDE_STEP void GatherNarrowTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
-                                   __mmask32 mask, __m256i flip, __m512i (&held)[8][8], unsigned (&inked)[8]) {
+                                   __mmask32 mask, __m256i flip, __m512i (&held)[8][8], unsigned (&inked)[8],
+                                   LineMarks& marks) {
   const ULONG strips = (width + 7) / 8;
   for (ULONG q = 0; q < 8; ++q) inked[q] = 0;
   for (ULONG g = 0; 8 * g < present; g += 2) {
@@ -192,7 +288,13 @@ Q7_WIDE_STEP void GatherNarrowTile(const BYTE* rows, size_t stride, ULONG presen
         _mm512_or_si512(_mm512_or_si512(r[0], r[1]), _mm512_or_si512(r[2], r[3])),
         _mm512_or_si512(_mm512_or_si512(r[4], r[5]), _mm512_or_si512(r[6], r[7])));
     const unsigned halves = _mm512_test_epi64_mask(any, any);
+    // Blank lines add nothing to the marks.
     if (halves == 0) continue;
+    if constexpr (kMark) {
+      // Each register holds a line of both groups: the halves are folded at the end.
+      for (ULONG k = 0; k < 8; ++k) marks.Add<kReversed>(r[k]);
+      marks.ink = _mm512_or_si512(marks.ink, any);
+    }
     TransposeBytes<kReversed>(r);
     for (ULONG q = 0; q < strips; ++q) {
       if ((halves & 0x0F) != 0) {
@@ -252,11 +354,15 @@ size_t TileAt(ULONG groups, ULONG i, ULONG n) {
 // blank). Tiles go two at a time down the pass, so that an output row
 // takes 16 bytes a store where both have ink.
 // kNarrow: a pass of at most 32 columns, two groups read into a register.
-template <bool kReversed, bool kNarrow>
+template <bool kReversed, bool kNarrow, bool kMark>
 Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                              ULONG stride, ULONG groups, PBYTE out, bool invert) {
+                              ULONG stride, ULONG groups, PBYTE out, bool invert, TurnedMarks* marks) {
   std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
-  if (columns == 0) return;
+  LineMarks gathered{Load(kSwapWords), _mm512_setzero_si512(), _mm512_setzero_si512()};
+  if (columns == 0) {
+    if constexpr (kMark) FinishMarks<kReversed, kNarrow>(gathered, columns, *marks);
+    return;
+  }
   const size_t step = stride;
   const __m512i select = Load(kSelect[kReversed]);
   __m512i held[2][8][8];
@@ -282,17 +388,19 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
         // Both halves of a register: the columns of two groups.
         const auto narrow = static_cast<__mmask32>(mask);
         const __m256i pair_flip = invert ? _mm256_maskz_mov_epi8(narrow, _mm256_set1_epi8(-1)) : _mm256_setzero_si256();
-        GatherNarrowTile<kReversed>(rows + chunk, step, present_a, width, narrow, pair_flip, held[0], inked[0]);
+        GatherNarrowTile<kReversed, kMark>(rows + chunk, step, present_a, width, narrow, pair_flip, held[0],
+                                           inked[0], gathered);
         if (present_b != 0) {
-          GatherNarrowTile<kReversed>(rows + chunk + 64 * step, step, present_b, width, narrow, pair_flip, held[1],
-                                      inked[1]);
+          GatherNarrowTile<kReversed, kMark>(rows + chunk + 64 * step, step, present_b, width, narrow, pair_flip,
+                                             held[1], inked[1], gathered);
         } else {
           for (auto& k : inked[1]) k = 0;
         }
       } else {
-        GatherTile<kReversed>(rows + chunk, step, present_a, width, mask, flip, held[0], inked[0]);
+        GatherTile<kReversed, kMark>(rows + chunk, step, present_a, width, mask, flip, held[0], inked[0], gathered);
         if (present_b != 0) {
-          GatherTile<kReversed>(rows + chunk + 64 * step, step, present_b, width, mask, flip, held[1], inked[1]);
+          GatherTile<kReversed, kMark>(rows + chunk + 64 * step, step, present_b, width, mask, flip, held[1],
+                                       inked[1], gathered);
         } else {
           for (auto& k : inked[1]) k = 0;
         }
@@ -328,26 +436,44 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
     }
     i += span;
   }
+  if constexpr (kMark) FinishMarks<kReversed, kNarrow>(gathered, columns, *marks);
+}
+
+template <bool kReversed, bool kNarrow>
+Q7_WIDE_TURN bool Turn(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride, ULONG groups,
+                       PBYTE out, bool invert, TurnedMarks* marks) {
+  if (marks != nullptr && columns <= TurnedMarks::kMaxColumns) {
+    TurnColumns<kReversed, kNarrow, true>(bits, lines, first, columns, stride, groups, out, invert, marks);
+    return true;
+  }
+  TurnColumns<kReversed, kNarrow, false>(bits, lines, first, columns, stride, groups, out, invert, nullptr);
+  return false;
 }
 
 }  // namespace
 
 void Rotate1BitColumns90Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                              ULONG stride, ULONG groups, PBYTE out, bool invert) {
-  if (columns <= 32) {
-    TurnColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert);
-  } else {
-    TurnColumns<false, false>(bits, lines, first, columns, stride, groups, out, invert);
-  }
+  Rotate1BitColumns90WideMarked(bits, lines, first, columns, stride, groups, out, invert, nullptr);
 }
 
 void Rotate1BitColumns270Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                               ULONG stride, ULONG groups, PBYTE out, bool invert) {
-  if (columns <= 32) {
-    TurnColumns<true, true>(bits, lines, first, columns, stride, groups, out, invert);
-  } else {
-    TurnColumns<true, false>(bits, lines, first, columns, stride, groups, out, invert);
-  }
+  Rotate1BitColumns270WideMarked(bits, lines, first, columns, stride, groups, out, invert, nullptr);
+}
+
+bool Rotate1BitColumns90WideMarked(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                                   ULONG stride, ULONG groups, PBYTE out, bool invert,
+                                   TurnedMarks* marks) {
+  return columns <= 32 ? Turn<false, true>(bits, lines, first, columns, stride, groups, out, invert, marks)
+                       : Turn<false, false>(bits, lines, first, columns, stride, groups, out, invert, marks);
+}
+
+bool Rotate1BitColumns270WideMarked(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+                                    ULONG stride, ULONG groups, PBYTE out, bool invert,
+                                    TurnedMarks* marks) {
+  return columns <= 32 ? Turn<true, true>(bits, lines, first, columns, stride, groups, out, invert, marks)
+                       : Turn<true, false>(bits, lines, first, columns, stride, groups, out, invert, marks);
 }
 
 #endif

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -189,8 +190,17 @@ TEST_P(Rotate1BitColumns, InvertedReadTurnsTheComplementedBitmap) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothPaths, Rotate1BitColumns,
-    ::testing::Values(ColumnsPath{"Built", &q7::transforms::Rotate1BitColumns90,
-                                  &q7::transforms::Rotate1BitColumns270},
+    ::testing::Values(ColumnsPath{"Built",
+                                  [](const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                                     ULONG groups, PBYTE out, bool invert) {
+                                    q7::transforms::Rotate1BitColumns90(bits, lines, first, columns, stride,
+                                                                        groups, out, invert);
+                                  },
+                                  [](const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                                     ULONG groups, PBYTE out, bool invert) {
+                                    q7::transforms::Rotate1BitColumns270(bits, lines, first, columns, stride,
+                                                                         groups, out, invert);
+                                  }},
                       ColumnsPath{"Portable", &q7::transforms::detail::Rotate1BitColumns90Portable,
                                   &q7::transforms::detail::Rotate1BitColumns270Portable}
 #if defined(__x86_64__)
@@ -297,6 +307,109 @@ TEST(Rotate1BitColumnsWide, ChosenByTheVectorLevel) {
     q7::transforms::LimitVectors(before);
     EXPECT_EQ(plain, built) << static_cast<int>(cap);
   }
+}
+#endif
+
+#if defined(__x86_64__)
+// A bitmap whose pixel columns often copy the one left of them (strokes and
+// bars run across a label's columns), so repeats meet byte-column and word
+// edges in every way; a quarter of the others are blank.
+Bitmap ColumnRunsBitmap(std::mt19937& rng, ULONG stride, ULONG lines, unsigned copy_percent) {
+  Bitmap bm{stride, lines, std::vector<uint8_t>(static_cast<size_t>(stride) * lines)};
+  for (ULONG x = 0; x < 8 * stride; ++x) {
+    const bool copy = x > 0 && rng() % 100 < copy_percent;
+    const bool blank = !copy && rng() % 4 == 0;
+    for (ULONG y = 0; y < lines; ++y) {
+      const bool on = copy ? bm.Pixel(x - 1, y) : !blank && rng() % 3 == 0;
+      if (on) bm.bytes[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return bm;
+}
+
+// The marks of the wide turn held to the rows it writes: a marked repeat is
+// the row before byte for byte, an unmarked unchecked row differs from it, a
+// blank mark is a row without ink; a pass's first row is never a repeat, and
+// no bit is set past the pass's rows. Passes of 1 to 64 columns (both the
+// narrow and the full register paths), lines off multiples of 8, rows past
+// the bitmap, both turns, with and without inversion.
+TEST(Rotate1BitColumnsWide, MarksTellRepeatsAndBlankRows) {
+  if (!ProcessorTurnsWide()) GTEST_SKIP() << "no AVX-512 with GFNI here";
+  using q7::transforms::TurnedMarks;
+  std::mt19937 rng(33);
+  const ULONG kLines[] = {1, 5, 8, 63, 130, 203};
+  const ULONG kColumns[] = {1, 2, 7, 8, 13, 31, 32, 33, 52, 63, 64};
+  for (ULONG lines : kLines) {
+    for (unsigned copy : {0u, 60u, 95u, 100u}) {
+      const ULONG stride = 70;
+      Bitmap bm = ColumnRunsBitmap(rng, stride, lines, copy);
+      const ULONG needed = (lines + 7) / 8;
+      for (ULONG groups : {needed, needed + 1}) {
+        for (ULONG columns : kColumns) {
+          const ULONG first = columns % 3 == 0 ? 0 : stride - columns - columns % 5;
+          for (bool invert : {false, true}) {
+            for (bool ccw : {true, false}) {
+              std::vector<uint8_t> out(static_cast<size_t>(8) * columns * groups);
+              TurnedMarks marks;
+              std::fill_n(&marks.repeat[0], 24, 0xA5A5A5A5A5A5A5A5ULL);
+              const bool filled =
+                  ccw ? q7::transforms::detail::Rotate1BitColumns90WideMarked(
+                            bm.bytes.data(), lines, first, columns, stride, groups, out.data(), invert, &marks)
+                      : q7::transforms::detail::Rotate1BitColumns270WideMarked(
+                            bm.bytes.data(), lines, first, columns, stride, groups, out.data(), invert, &marks);
+              ASSERT_TRUE(filled);
+              // The bytes are those of the turn without marks.
+              std::vector<uint8_t> plain(out.size());
+              if (ccw) {
+                q7::transforms::detail::Rotate1BitColumns90Portable(bm.bytes.data(), lines, first, columns, stride,
+                                                                    groups, plain.data(), invert);
+              } else {
+                q7::transforms::detail::Rotate1BitColumns270Portable(bm.bytes.data(), lines, first, columns, stride,
+                                                                     groups, plain.data(), invert);
+              }
+              ASSERT_EQ(out, plain);
+              const ULONG rows = 8 * columns;
+              for (ULONG t = 0; t < 512; ++t) {
+                const uint64_t bit = 1ULL << (t % 64);
+                const bool repeat = (marks.repeat[t / 64] & bit) != 0;
+                const bool blank = (marks.blank[t / 64] & bit) != 0;
+                const bool check = (marks.check[t / 64] & bit) != 0;
+                const auto where = [&] {
+                  return std::to_string(lines) + " lines " + std::to_string(columns) + " columns from " +
+                         std::to_string(first) + (ccw ? " 90" : " 270") + (invert ? " inverted" : "") +
+                         " copy " + std::to_string(copy) + " row " + std::to_string(t);
+                };
+                if (t >= rows) {
+                  ASSERT_FALSE(repeat || blank || check) << where();
+                  continue;
+                }
+                const auto row = OutRow(out, groups, static_cast<int>(t));
+                ASSERT_EQ(blank, std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0; })) << where();
+                if (t == 0) {
+                  ASSERT_FALSE(repeat || check) << where();
+                  continue;
+                }
+                const bool same = row == OutRow(out, groups, static_cast<int>(t - 1));
+                ASSERT_FALSE(repeat && check) << where();
+                if (!check) {
+                  ASSERT_EQ(repeat, same) << where();
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  // Passes wider than the marks hold, and the plain turn, leave them alone.
+  const Bitmap bm = ColumnRunsBitmap(rng, 80, 16, 50);
+  std::vector<uint8_t> out(8 * 80 * 2);
+  TurnedMarks marks;
+  EXPECT_FALSE(q7::transforms::detail::Rotate1BitColumns90WideMarked(bm.bytes.data(), 16, 0, 65, 80, 2, out.data(),
+                                                                     false, &marks));
+  const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+  EXPECT_FALSE(q7::transforms::Rotate1BitColumns270(bm.bytes.data(), 16, 0, 8, 80, 2, out.data(), false, &marks));
+  q7::transforms::LimitVectors(was);
 }
 #endif
 

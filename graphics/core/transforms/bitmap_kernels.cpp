@@ -109,7 +109,37 @@ void ScanRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before
   }
 }
 
+uint64_t ScanMarkedRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+                                const RowMarks& marks, ULONG* ends) {
+  uint64_t repeats = 0;
+  for (ULONG i = 0; i < 64; ++i) {
+    ends[i] = 0;
+    if (i >= count) continue;
+    const uint64_t bit = 1ULL << i;
+    const BYTE* row = rows + static_cast<size_t>(i) * n;
+    const BYTE* prior = i > 0 ? row - n : before;
+    bool repeat = prior != nullptr && (marks.repeat & bit) != 0;
+    if (!repeat && prior != nullptr && (marks.check & bit) != 0) {
+      repeat = std::memcmp(row, prior, n) == 0;
+    }
+    if (repeat) {
+      repeats |= bit;
+    } else if ((marks.blank & bit) == 0) {
+      ends[i] = RtgStripTrail(row, n);
+    }
+  }
+  return repeats;
+}
+
 }  // namespace detail
+
+uint64_t ScanMarkedRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+                        const RowMarks& marks, ULONG* ends) {
+#if defined(__x86_64__)
+  if (WideVectors()) return detail::ScanMarkedRowsAvx512(rows, count, n, before, marks, ends);
+#endif
+  return detail::ScanMarkedRowsPortable(rows, count, n, before, marks, ends);
+}
 
 ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
 #if defined(__x86_64__)
@@ -153,11 +183,13 @@ const RowKernels& CurrentRowKernels() {
   static constexpr RowKernels plain = {
       &detail::InvertNewRowPortable, &detail::ScanRowPortable,
       [](const BYTE* a, const BYTE* b, ULONG n) { return std::memcmp(a, b, n) == 0; },
-      &InvertRowPlain, &RtgStripTrail, &detail::ScanRowsPortable};
+      &InvertRowPlain, &RtgStripTrail, &detail::ScanRowsPortable,
+      &detail::ScanMarkedRowsPortable};
 #if defined(__x86_64__)
   static constexpr RowKernels wide = {&detail::InvertNewRowAvx512, &detail::ScanRowAvx512,
                                       &detail::SameRowAvx512, &detail::InvertRowAvx512,
-                                      &detail::StripTrailAvx512, &detail::ScanRowsAvx512};
+                                      &detail::StripTrailAvx512, &detail::ScanRowsAvx512,
+                                      &detail::ScanMarkedRowsAvx512};
   if (WideVectors()) return wide;
 #endif
   return plain;

@@ -2,6 +2,8 @@
 // page-bitmap entry points in page_transforms.h hand their fields to these.
 #pragma once
 
+#include <cstdint>
+
 #include "plat/types.h"
 
 namespace q7::transforms {
@@ -43,6 +45,25 @@ bool SameRow(const BYTE* a, const BYTE* b, ULONG n);
 // One walk over each row in place of a call a row with two walks.
 void ScanRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
 
+// What is known of such a batch of up to 64 rows before it is read (the wide
+// quarter turn tells it from the bitmap lines it turns), bit i for row i:
+// `repeat` rows have the bytes of the row before, `blank` rows no ink, and
+// `check` rows are compared with the row before (their repeat is not known).
+struct RowMarks {
+  uint64_t repeat;
+  uint64_t blank;
+  uint64_t check;
+};
+
+// ScanRows where the marks tell the repeats and blank rows: only the other
+// rows are read, for their ink end, and only `check` rows compared. Row 0's
+// row before is `before` (null: none). Returns the rows that repeat the row
+// before (bit i for row i); ends[i] (64 of them) is the ink end of every
+// other row. A repeat's ink end is that of the row before, which the caller
+// carries on as it walks the rows (ScanRows gives the same).
+uint64_t ScanMarkedRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+                        const RowMarks& marks, ULONG* ends);
+
 // The row kernels of the current vector level, picked once for a page or
 // band: a sender calling through them does not ask for the level every row.
 struct RowKernels {
@@ -53,6 +74,8 @@ struct RowKernels {
   ULONG (*invert_row)(PBYTE out, const BYTE* row, ULONG n);
   ULONG (*strip_trail)(const BYTE* row, ULONG length);
   void (*scan_rows)(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
+  uint64_t (*scan_marked_rows)(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+                               const RowMarks& marks, ULONG* ends);
 };
 const RowKernels& CurrentRowKernels();
 
@@ -63,6 +86,8 @@ RowScan InvertNewRowPortable(PBYTE out, const BYTE* row, const BYTE* before, ULO
                              ULONG before_ink);
 RowScan ScanRowPortable(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
 void ScanRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
+uint64_t ScanMarkedRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+                                const RowMarks& marks, ULONG* ends);
 
 #if defined(__x86_64__)
 // 64 bytes a step with AVX-512 (masked loads and stores for a row's tail, so
@@ -75,6 +100,8 @@ RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULONG before
 bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n);
 ULONG StripTrailAvx512(const BYTE* row, ULONG length);
 void ScanRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
+uint64_t ScanMarkedRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+                              const RowMarks& marks, ULONG* ends);
 #endif
 }  // namespace detail
 

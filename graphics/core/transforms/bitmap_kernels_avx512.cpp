@@ -156,6 +156,28 @@ Q7_WIDE void ScanRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* 
   }
 }
 
+Q7_WIDE uint64_t ScanMarkedRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+                                      const RowMarks& marks, ULONG* ends) {
+  if (count > 64) count = 64;
+  const uint64_t live = count >= 64 ? ~0ULL : (1ULL << count) - 1;
+  // Row 0 repeats nothing when there is no row before.
+  const uint64_t known = before != nullptr ? live : live & ~1ULL;
+  uint64_t repeat = marks.repeat & known;
+  // Only the rows with ink whose repeat is not known are read, in a loop
+  // over them alone; blank rows keep the cleared end.
+  for (ULONG k = 0; k < 64; k += 16) _mm512_storeu_si512(ends + k, _mm512_setzero_si512());
+  for (uint64_t todo = ~(repeat | marks.blank) & live; todo != 0; todo &= todo - 1) {
+    const ULONG i = static_cast<ULONG>(_tzcnt_u64(todo));
+    ends[i] = StripTrailAvx512(rows + static_cast<size_t>(i) * n, n);
+  }
+  for (uint64_t check = marks.check & known & ~repeat; check != 0; check &= check - 1) {
+    const ULONG i = static_cast<ULONG>(_tzcnt_u64(check));
+    const BYTE* row = rows + static_cast<size_t>(i) * n;
+    if (SameRowAvx512(row, i > 0 ? row - n : before, n)) repeat |= 1ULL << i;
+  }
+  return repeat;
+}
+
 }  // namespace q7::transforms::detail
 
 #endif  // __x86_64__

@@ -204,6 +204,7 @@ TEST(RowReads, KernelsOfTheLevelTheProcessorIsHeldTo) {
       EXPECT_EQ(k.invert_new_row, &detail::InvertNewRowPortable);
       EXPECT_EQ(k.scan_row, &detail::ScanRowPortable);
       EXPECT_EQ(k.scan_rows, &detail::ScanRowsPortable);
+      EXPECT_EQ(k.scan_marked_rows, &detail::ScanMarkedRowsPortable);
     }
 #if defined(__x86_64__)
     if (level == VectorLevel::kAvx512) {
@@ -213,6 +214,7 @@ TEST(RowReads, KernelsOfTheLevelTheProcessorIsHeldTo) {
       EXPECT_EQ(k.invert_row, &detail::InvertRowAvx512);
       EXPECT_EQ(k.strip_trail, &detail::StripTrailAvx512);
       EXPECT_EQ(k.scan_rows, &detail::ScanRowsAvx512);
+      EXPECT_EQ(k.scan_marked_rows, &detail::ScanMarkedRowsAvx512);
     }
 #endif
     // Whatever the set, it reads a row as the byte-by-byte reference does.
@@ -321,6 +323,61 @@ TEST(RowReads, ScanRowsMatchesTheBytewiseReadOfEachRowAtEveryLevel) {
             ASSERT_EQ(got[i].repeat, repeat)
                 << static_cast<int>(level) << " n " << n << " row " << i << " of " << count;
             ASSERT_EQ(got[i].ink_end, InkEnd(row, n))
+                << static_cast<int>(level) << " n " << n << " row " << i << " of " << count;
+          }
+        }
+      }
+    }
+  });
+}
+
+TEST(RowReads, ScanMarkedRowsGivesWhatScanRowsGives) {
+  // The marks as a quarter turn gives them: exact repeats and blank rows,
+  // with some rows left to be compared (repeats or not, blank or not); the
+  // scan must give each row's repeat and (a repeat's carried on from the
+  // row before it) ink end as the plain scan does.
+  std::mt19937 rng(57);
+  AtEveryLevel([&](VectorLevel level) {
+    for (ULONG n : {1u, 7u, 8u, 63u, 64u, 65u, 100u, 112u, 128u, 129u, 191u, 200u, 300u}) {
+      for (ULONG count : {1u, 2u, 9u, 63u, 64u}) {
+        auto rows = RowStack(n, count, rng);
+        // Runs of repeats and blank rows, as a label's turned rows have them.
+        for (ULONG i = 1; i < count; ++i) {
+          const unsigned pick = rng() % 4;
+          if (pick < 2) std::memcpy(rows.data() + i * n, rows.data() + (i - 1) * n, n);
+          if (pick == 2) std::fill_n(rows.data() + i * n, n, 0);
+        }
+        std::vector<uint8_t> before(rows.begin(), rows.begin() + n);
+        if (rng() % 2 == 0) before[rng() % n] ^= 0x10;
+        for (const bool none : {true, false}) {
+          const uint8_t* prior = none ? nullptr : before.data();
+          std::vector<RowScan> want(count);
+          ScanRows(rows.data(), count, n, prior, want.data());
+          RowMarks marks{0, 0, 0};
+          for (ULONG i = 0; i < count; ++i) {
+            const uint64_t bit = 1ULL << i;
+            if (want[i].ink_end == 0) marks.blank |= bit;
+            // A compared row's repeat is not marked; the first row, with no
+            // row before, may be marked either way and repeats nothing.
+            if (rng() % 5 == 0 || (i == 0 && none && rng() % 2 == 0)) {
+              marks.check |= bit;
+            } else if (want[i].repeat || (i == 0 && none && rng() % 2 == 0)) {
+              marks.repeat |= bit;
+            }
+          }
+          std::vector<ULONG> ends(64, 77777);
+          const uint64_t repeats = ScanMarkedRows(rows.data(), count, n, prior, marks, ends.data());
+          ULONG ink = none ? 0 : InkEnd(before.data(), n);  // carried on into repeats
+          for (ULONG i = 0; i < 64; ++i) {
+            const bool again = ((repeats >> i) & 1) != 0;
+            if (i >= count) {
+              ASSERT_FALSE(again) << static_cast<int>(level) << " n " << n << " row " << i;
+              continue;
+            }
+            ASSERT_EQ(again, want[i].repeat)
+                << static_cast<int>(level) << " n " << n << " row " << i << " of " << count;
+            ink = again ? ink : ends[i];
+            ASSERT_EQ(ink, want[i].ink_end)
                 << static_cast<int>(level) << " n " << n << " row " << i << " of " << count;
           }
         }

@@ -162,62 +162,75 @@ TEST(PrinterRows, KeepTheirMeaningAtEveryLevel) {
   for (const Turn turn : {Turn::kPortrait, Turn::kLandscape90, Turn::kLandscape270}) {
     // Short bands turn in one pass; the tall ones in several, of whole
     // 64-column chunks (900 rows), narrower than a chunk (1400 rows) or of
-    // at most 32 columns (2700 rows).
-    const std::pair<ULONG, ULONG> sizes[] = {{5, 0},       {64, 0},      {130, 0},   {1120, 0},
-                                             {1120, 900}, {1000, 1400}, {200, 2700}};
+    // at most 32 columns (2700 rows). Passes of up to 64 columns have their
+    // repeats and blank rows told by the wide turn: widths off multiples of
+    // 8 and 64 (90's first pass then takes the odd columns), heights whose
+    // last group reaches past the bitmap.
+    const std::pair<ULONG, ULONG> sizes[] = {{5, 0},      {64, 0},      {130, 0},    {1120, 0},
+                                             {1120, 900}, {1000, 1400}, {200, 2700}, {1003, 897},
+                                             {517, 1100}, {261, 2100},  {77, 2049}};
     for (const auto& [width, tall] : sizes) {
       if (turn == Turn::kPortrait && tall != 0) continue;  // no turn, no passes
       const ULONG height = tall != 0 ? tall : 8 + rng() % 60;
-      const InkPage page = InkPage::Label(width, height, rng());
-      // The rows the printer gets: portrait as they stand, turned otherwise.
-      const InkPage seen = turn == Turn::kPortrait      ? page
-                           : turn == Turn::kLandscape90 ? page.TurnedCounterClockwise()
-                                                        : page.TurnedClockwise((height + 7) / 8 * 8 - height);
-      const ULONG row_bytes = (seen.width() + 7) / 8;
-      for (const auto level : levels) {
-        if (level == q7::transforms::VectorLevel::kAvx512 &&
-            q7::transforms::ProcessorVectors() != level) {
-          continue;
+      for (const bool stripes : {false, true}) {
+        // Stripes across the page: every turned row the same, so each repeats
+        // the one before across byte columns and passes but a pass's first.
+        InkPage page = stripes ? InkPage(width, height) : InkPage::Label(width, height, rng());
+        if (stripes) {
+          for (ULONG y = 0; y < height; ++y) {
+            for (ULONG x = 0; y % 5 < 2 && x < width; ++x) page.Set(x, y);
+          }
         }
-        EngineBand band(page, width, height, (width + 31) / 32 * 4, turn);
-        const auto was = q7::transforms::LimitVectors(level);
-        std::vector<uint8_t> before;  // the row before, as it was handed on
-        bool overwritten = false;     // the row before said the next one replaces it
-        ULONG index = 0;
-        ForEachPrinterRow(band.frame, [&](const PrinterRow& row) {
-          // Landscape 90 starts with padding columns of a whole byte column.
-          const LONG y = turn == Turn::kLandscape90
-                             ? static_cast<LONG>(index) - static_cast<LONG>(8 * ((width + 7) / 8) - width)
-                             : static_cast<LONG>(index);
-          ++index;
-          std::vector<uint8_t> expect(row.length, 0);
-          if (y >= 0 && static_cast<ULONG>(y) < seen.height()) {
-            std::copy(seen.Row(static_cast<ULONG>(y)), seen.Row(static_cast<ULONG>(y)) + row_bytes,
-                      expect.begin());
+        // The rows the printer gets: portrait as they stand, turned otherwise.
+        const InkPage seen = turn == Turn::kPortrait      ? page
+                             : turn == Turn::kLandscape90 ? page.TurnedCounterClockwise()
+                                                          : page.TurnedClockwise((height + 7) / 8 * 8 - height);
+        const ULONG row_bytes = (seen.width() + 7) / 8;
+        for (const auto level : levels) {
+          if (level == q7::transforms::VectorLevel::kAvx512 &&
+              q7::transforms::ProcessorVectors() != level) {
+            continue;
           }
-          const std::vector<uint8_t> got(row.bytes, row.bytes + row.length);
-          ASSERT_EQ(got, expect) << "row " << index - 1;
-          ULONG end = row.length;
-          while (end > 0 && expect[end - 1] == 0) --end;
-          ASSERT_EQ(row.ink_end, end) << "row " << index - 1;
-          if (row.previous != nullptr) {
-            ASSERT_EQ(std::vector<uint8_t>(row.previous, row.previous + row.length), before);
-          }
-          ASSERT_TRUE(!row.repeat || row.previous != nullptr);
-          // Every row but the first of a turn pass knows the one before.
-          ASSERT_EQ(row.repeat, row.previous != nullptr && got == before) << "row " << index - 1;
-          if (turn == Turn::kPortrait) {
-            ASSERT_EQ(row.previous != nullptr, index > 1);
-          } else if (index > 1) {
-            // A reader copies a row it keeps exactly when the next one cannot see it.
-            ASSERT_EQ(overwritten, row.previous == nullptr) << "row " << index - 1;
-          }
-          overwritten = row.overwritten_next;
-          before = got;
-        });
-        q7::transforms::LimitVectors(was);
-        EXPECT_EQ(index, turn == Turn::kPortrait ? height : 8 * ((width + 7) / 8));
-        EXPECT_TRUE(turn == Turn::kPortrait || overwritten) << "a pass's last row";
+          EngineBand band(page, width, height, (width + 31) / 32 * 4, turn);
+          const auto was = q7::transforms::LimitVectors(level);
+          std::vector<uint8_t> before;  // the row before, as it was handed on
+          bool overwritten = false;     // the row before said the next one replaces it
+          ULONG index = 0;
+          ForEachPrinterRow(band.frame, [&](const PrinterRow& row) {
+            // Landscape 90 starts with padding columns of a whole byte column.
+            const LONG y = turn == Turn::kLandscape90
+                               ? static_cast<LONG>(index) - static_cast<LONG>(8 * ((width + 7) / 8) - width)
+                               : static_cast<LONG>(index);
+            ++index;
+            std::vector<uint8_t> expect(row.length, 0);
+            if (y >= 0 && static_cast<ULONG>(y) < seen.height()) {
+              std::copy(seen.Row(static_cast<ULONG>(y)), seen.Row(static_cast<ULONG>(y)) + row_bytes,
+                        expect.begin());
+            }
+            const std::vector<uint8_t> got(row.bytes, row.bytes + row.length);
+            ASSERT_EQ(got, expect) << "row " << index - 1;
+            ULONG end = row.length;
+            while (end > 0 && expect[end - 1] == 0) --end;
+            ASSERT_EQ(row.ink_end, end) << "row " << index - 1;
+            if (row.previous != nullptr) {
+              ASSERT_EQ(std::vector<uint8_t>(row.previous, row.previous + row.length), before);
+            }
+            ASSERT_TRUE(!row.repeat || row.previous != nullptr);
+            // Every row but the first of a turn pass knows the one before.
+            ASSERT_EQ(row.repeat, row.previous != nullptr && got == before) << "row " << index - 1;
+            if (turn == Turn::kPortrait) {
+              ASSERT_EQ(row.previous != nullptr, index > 1);
+            } else if (index > 1) {
+              // A reader copies a row it keeps exactly when the next one cannot see it.
+              ASSERT_EQ(overwritten, row.previous == nullptr) << "row " << index - 1;
+            }
+            overwritten = row.overwritten_next;
+            before = got;
+          });
+          q7::transforms::LimitVectors(was);
+          EXPECT_EQ(index, turn == Turn::kPortrait ? height : 8 * ((width + 7) / 8));
+          EXPECT_TRUE(turn == Turn::kPortrait || overwritten) << "a pass's last row";
+        }
       }
     }
   }

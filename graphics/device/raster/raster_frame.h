@@ -148,8 +148,14 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
     const ULONG per_pass = fits >= 64 ? fits / 64 * 64 : fits;
     // The turned rows of a pass are scanned (ink end, repeat of the row
     // before) a batch at a time, one call and one walk a row, then handed on.
+    // Where the turn tells the pass's repeats and blank rows (the wide turn
+    // of up to 64 columns: three vector steps a bitmap line with ink), only
+    // the other rows are read, and a repeat takes the ink end of the row
+    // before here.
     constexpr ULONG kBatch = 64;
     transforms::RowScan scans[kBatch];
+    transforms::TurnedMarks marks;
+    ULONG ends[kBatch];
     for (ULONG done = 0; done < rb;) {
       // 90 walks from the rightmost byte column, 270 from the leftmost; 90's
       // first pass takes the odd columns, so that both start their other
@@ -158,27 +164,37 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
       const ULONG n = ccw ? (left % per_pass != 0 ? left % per_pass : per_pass)
                           : (left < per_pass ? left : per_pass);
       const ULONG first = ccw ? rb - done - n : done;
-      if (ccw) {
-        transforms::Rotate1BitColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
-                                        f.areas.turned, f.invert_bits);
-      } else {
-        transforms::Rotate1BitColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride, groups,
-                                         f.areas.turned, f.invert_bits);
-      }
+      const bool marked =
+          ccw ? transforms::Rotate1BitColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride,
+                                                groups, f.areas.turned, f.invert_bits, &marks)
+              : transforms::Rotate1BitColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride,
+                                                 groups, f.areas.turned, f.invert_bits, &marks);
       const ULONG rows = 8 * n;
+      ULONG ink = 0;
       for (ULONG at = 0; at < rows; at += kBatch) {
         const ULONG count = rows - at < kBatch ? rows - at : kBatch;
         const BYTE* batch = f.areas.turned + static_cast<size_t>(at) * groups;
         // The row before a pass's first is gone (the area was turned anew).
-        kernels.scan_rows(batch, count, groups, at > 0 ? batch - groups : nullptr, scans);
+        const BYTE* before = at > 0 ? batch - groups : nullptr;
+        uint64_t repeats = 0;
+        if (marked) {
+          const ULONG w = at / kBatch;
+          repeats = kernels.scan_marked_rows(
+              batch, count, groups, before,
+              transforms::RowMarks{marks.repeat[w], marks.blank[w], marks.check[w]}, ends);
+        } else {
+          kernels.scan_rows(batch, count, groups, before, scans);
+        }
         for (ULONG i = 0; i < count; ++i) {
           const ULONG t = at + i;
           const ULONG m = t / 8, j = t % 8;
           const ULONG column = ccw ? first + n - 1 - m : first + m;
           const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
           const BYTE* turned = batch + static_cast<size_t>(i) * groups;
-          emit(PrinterRow{turned, groups, scans[i].ink_end, number++, pixel >= f.width,
-                          t > 0 ? turned - groups : nullptr, scans[i].repeat, t + 1 == rows});
+          const bool again = marked ? ((repeats >> i) & 1) != 0 : scans[i].repeat;
+          ink = marked ? (again ? ink : ends[i]) : scans[i].ink_end;
+          emit(PrinterRow{turned, groups, ink, number++, pixel >= f.width,
+                          t > 0 ? turned - groups : nullptr, again, t + 1 == rows});
         }
       }
       done += n;
