@@ -245,16 +245,8 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedRecord(
   if (delta == 0) return records::CountRow<order>(state, kMethodRepeatRows, out);
   ULONG size = delta;
   BYTE method = kMethodDeltaRow;
-  // Ties go to the delta row.
-  if (delta > compared.least) {
-    PBYTE scratch = data + delta + 1;
-    const ULONG packed = k.pack(scratch, row, length);
-    if (delta > packed) {
-      std::memmove(data, scratch, packed);
-      size = packed;
-      method = kMethodPackBits;
-    }
-  }
+  // Only where PackBits may be the shorter.
+  if (delta > compared.least) method = records::PackIfShorter(k, row, length, data, delta, size);
   state.PrevCompMethod = method;
   return records::PutRecord<order>(out, method, size) + size;
 }

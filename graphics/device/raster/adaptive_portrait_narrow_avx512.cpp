@@ -149,13 +149,7 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
         BYTE method = kMethodDeltaRow;
         // As records::NextRecordBy: PackBits is tried only where it may win.
         if (delta > 2 && delta > ink - RepeatsIn(ink_low, ink_high, ink)) {
-          PBYTE scratch = data + delta + 1;
-          const ULONG packed = kernels.pack(scratch, inverted, ink);
-          if (delta > packed) {
-            std::memmove(data, scratch, packed);
-            size = packed;
-            method = kMethodPackBits;
-          }
+          method = records::PackIfShorter(kernels, inverted, ink, data, delta, size);
         }
         if (delta == 0) {
           // Not met: a differing byte lies inside one of the two rows' ink.

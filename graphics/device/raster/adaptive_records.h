@@ -61,6 +61,19 @@ inline ULONG CountRow(AdaptiveState& state, BYTE method, PBYTE out) {
   return PutRecord<order>(out, method, 1);
 }
 
+// A row's delta commands (`delta` bytes at `data`) replaced in place by its
+// PackBits where that is shorter; ties go to the delta row. Returns the
+// record's method and its data size in `size`. Room for both lies past `data`.
+inline BYTE PackIfShorter(const AdaptiveKernels& k, const BYTE* row, ULONG length, PBYTE data,
+                          ULONG delta, ULONG& size) {
+  PBYTE scratch = data + delta + 1;
+  const ULONG packed = k.pack(scratch, row, length);
+  if (delta <= packed) return kMethodDeltaRow;
+  std::memmove(data, scratch, packed);
+  size = packed;
+  return kMethodPackBits;
+}
+
 // The first record of a block; returns its size.
 template <CountOrder order>
 inline ULONG FirstRecord(AdaptiveState& state, const AdaptiveKernels& k, const BYTE* row,
@@ -110,13 +123,7 @@ inline ULONG NextRecordBy(AdaptiveState& state, const AdaptiveKernels& k, const 
   // delta row no longer than that count wins without packing the row; nor
   // can it lose when it is no longer than 2, the least a packed row takes.
   if (delta > 2 && delta > length - repeats_of(row, length)) {
-    PBYTE scratch = data + delta + 1;
-    const ULONG packed = k.pack(scratch, row, length);
-    if (delta > packed) {
-      std::memmove(data, scratch, packed);
-      size = packed;
-      method = kMethodPackBits;
-    }
+    method = PackIfShorter(k, row, length, data, delta, size);
   }
   state.PrevCompMethod = method;
   return PutRecord<order>(out, method, size) + size;
