@@ -37,6 +37,14 @@ std::vector<uint8_t> Send(BandFixture& band) {
   return out.bytes;
 }
 
+// The same with the kernels of `level`.
+std::vector<uint8_t> SendAt(BandFixture& band, q7::transforms::VectorLevel level) {
+  const auto old = q7::transforms::LimitVectors(level);
+  auto sent = Send(band);
+  q7::transforms::LimitVectors(old);
+  return sent;
+}
+
 TEST(TiffRaster, SixteenByTwoPage) {
   BandFixture band(16, 2);
   band.Row(0)[0] = 0xFF;
@@ -146,11 +154,7 @@ TEST(TiffRaster, GatheredRowsAcrossManyWrites) {
     }
     const auto expect = ExpectedPortraitStream(band, bytes, rows);
     for (auto level : {q7::transforms::VectorLevel::kAvx512, q7::transforms::VectorLevel::kPlain}) {
-      const auto old = q7::transforms::LimitVectors(level);
-      CollectingSink out;
-      SendTiffRaster(band.frame, out.sink());
-      q7::transforms::LimitVectors(old);
-      ASSERT_EQ(out.bytes, expect) << bytes << " level " << static_cast<int>(level);
+      ASSERT_EQ(SendAt(band, level), expect) << bytes << " level " << static_cast<int>(level);
     }
   }
 }
@@ -187,11 +191,7 @@ TEST(TiffRaster, RowsBeginningAsTheRowBefore) {
     }
     const auto expect = ExpectedPortraitStream(band, bytes, rows);
     for (auto level : {q7::transforms::VectorLevel::kAvx512, q7::transforms::VectorLevel::kPlain}) {
-      const auto old = q7::transforms::LimitVectors(level);
-      CollectingSink out;
-      SendTiffRaster(band.frame, out.sink());
-      q7::transforms::LimitVectors(old);
-      ASSERT_EQ(out.bytes, expect) << bytes << " level " << static_cast<int>(level);
+      ASSERT_EQ(SendAt(band, level), expect) << bytes << " level " << static_cast<int>(level);
     }
   }
 }
@@ -410,9 +410,7 @@ TEST(TiffRaster, SameStreamOnEveryVectorLevel) {
     }
     band.frame.turn = turn;
     const auto wide = Send(band);
-    const auto old = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
-    const auto plain = Send(band);
-    q7::transforms::LimitVectors(old);
+    const auto plain = SendAt(band, q7::transforms::VectorLevel::kPlain);
     EXPECT_EQ(wide, plain) << "turn " << static_cast<int>(turn);
     const auto s = DecodePrinterStream(wide);
     ASSERT_TRUE(s.ok()) << s.error;
