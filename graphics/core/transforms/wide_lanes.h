@@ -1,6 +1,7 @@
-// Byte-lane tables the AVX-512 packers share (PackBits, and the TIFF rows
-// packed straight from registers): lane positions, the lane after, and the
-// two halves of a header/byte interleave for two-register permutes.
+// Byte-lane tables the AVX-512 packers and delta-row writers share (PackBits,
+// the TIFF rows packed straight from registers, the adaptive delta rows): lane
+// positions, the lane after, and the two halves of a header/byte (command /
+// byte) interleave for two-register permutes.
 #pragma once
 
 #if defined(__x86_64__)

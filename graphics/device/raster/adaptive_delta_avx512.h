@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/core/transforms/wide_lanes.h"
 #include "graphics/core/transforms/wide_target.h"
 #include "plat/types.h"
 
@@ -43,25 +44,15 @@ Q7_WIDE inline uint64_t Differing(const BYTE* seed, const BYTE* row, ULONG at, U
                                       _mm512_maskz_loadu_epi8(live, row + at));
 }
 
-// Lane tables: each lane's number, the lane before it, and the lanes of the
-// row's first and second half as command / byte pairs (indices 0-63 pick the
-// commands, 64-127 the bytes).
+// The lane before each lane (lane 0 its own); the lane numbers and the
+// command / byte pairs of a row's two halves are the packers' (wide_lanes.h).
 struct LaneTables {
-  alignas(64) BYTE iota[64];
   alignas(64) BYTE before[64];
-  alignas(64) BYTE pairs_low[64];
-  alignas(64) BYTE pairs_high[64];
 };
 
 constexpr LaneTables MakeLaneTables() {
   LaneTables t{};
-  for (int i = 0; i < 64; ++i) {
-    t.iota[i] = static_cast<BYTE>(i);
-    t.before[i] = static_cast<BYTE>(i == 0 ? 0 : i - 1);
-    const int pair = i / 2;
-    t.pairs_low[i] = static_cast<BYTE>(i % 2 == 0 ? pair : 64 + pair);
-    t.pairs_high[i] = static_cast<BYTE>(i % 2 == 0 ? 32 + pair : 96 + pair);
-  }
+  for (int i = 0; i < 64; ++i) t.before[i] = static_cast<BYTE>(i == 0 ? 0 : i - 1);
   return t;
 }
 
@@ -154,10 +145,10 @@ Q7_WIDE __attribute__((always_inline)) inline void WriteWindow(const uint64_t* m
   // than a byte (an offset of 31 or more) has its further bytes put in by
   // hand: the block's first group after a gap from an earlier block, and at
   // most one group after a gap inside the block.
-  const __m512i iota = _mm512_load_si512(kLanes.iota);
+  const __m512i iota = transforms::wide::Load(transforms::wide::kPositions);
   const __m512i before_lane = _mm512_load_si512(kLanes.before);
-  const __m512i pairs_low = _mm512_load_si512(kLanes.pairs_low);
-  const __m512i pairs_high = _mm512_load_si512(kLanes.pairs_high);
+  const __m512i pairs_low = transforms::wide::Load(transforms::wide::kLowPairs);
+  const __m512i pairs_high = transforms::wide::Load(transforms::wide::kHighPairs);
   constexpr uint64_t kEven = 0x5555555555555555ULL, kOdd = 0xAAAAAAAAAAAAAAAAULL;
   PBYTE& p = c.p;
   const PBYTE end = c.end;

@@ -7,6 +7,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <array>
 #include <cstdint>
 
 #include "graphics/device/raster/adaptive_delta_avx512.h"
@@ -35,25 +36,12 @@ inline Bits128 Earlier(Bits128 a) {
   return {(a.lo >> n) | (a.hi << (64 - n)), a.hi >> n};
 }
 
-// Each lane's next lane (lane 63's is lane 0 of the second register).
-// and each lane's number in the second block; 31 in every lane.
-struct NextLanes {
-  alignas(64) BYTE after[64];
-  alignas(64) BYTE high[64];
-  alignas(64) BYTE thirty_one[64];
-};
-
-constexpr NextLanes MakeNextLanes() {
-  NextLanes t{};
-  for (int i = 0; i < 64; ++i) {
-    t.after[i] = static_cast<BYTE>(i + 1);
-    t.high[i] = static_cast<BYTE>(64 + i);
-    t.thirty_one[i] = 31;
-  }
-  return t;
-}
-
-inline constexpr NextLanes kNext = MakeNextLanes();
+// Each lane's next lane (lane 63's is lane 0 of the second register), and
+// each lane's number in the second block.
+alignas(64) inline constexpr std::array<BYTE, 64> kAfter =
+    transforms::wide::LaneTable([](int i) { return i + 1; });
+alignas(64) inline constexpr std::array<BYTE, 64> kHighPositions =
+    transforms::wide::LaneTable([](int i) { return 64 + i; });
 
 // What a row's groups are, from where its bytes differ: bit masks over the
 // row's byte positions (low block first) and counts.
@@ -120,10 +108,10 @@ struct GroupCommands {
 };
 
 Q7_WIDE __attribute__((always_inline)) inline GroupCommands CommandsOf(const NarrowGroups& g) {
-  const __m512i iota = _mm512_load_si512(delta_wide::kLanes.iota);
-  const __m512i iota_high = _mm512_load_si512(kNext.high);
+  const __m512i iota = transforms::wide::Load(transforms::wide::kPositions);
+  const __m512i iota_high = transforms::wide::Load(kHighPositions);
   const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
-  const __m512i thirty_one = _mm512_load_si512(kNext.thirty_one);
+  const __m512i thirty_one = _mm512_set1_epi8(31);
   const __m512i ones = _mm512_set1_epi8(-1);
   // Starts and ends of the groups in lanes.
   const __m512i start_at = _mm512_mask_expand_epi8(_mm512_maskz_compress_epi8(g.starts[0], iota),
@@ -160,7 +148,7 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG WriteShortDelta(const Narrow
   const uint64_t command_slots = _pdep_u64(_bzhi_u64(~0ULL, g.groups), kEven) | _pdep_u64(long_lanes, kOdd);
   const __m512i commands = _mm512_maskz_compress_epi8(
       command_slots,
-      _mm512_permutex2var_epi8(c.command, _mm512_load_si512(delta_wide::kLanes.pairs_low), c.extra));
+      _mm512_permutex2var_epi8(c.command, transforms::wide::Load(transforms::wide::kLowPairs), c.extra));
   // Slots kept: a group start's, and a differing byte's or, before a long
   // offset's group, that of its first command byte.
   const uint64_t byte_slots_low = differ_low | (g.longer_at[0] >> 1) | (g.longer_at[1] << 63);
@@ -208,8 +196,8 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG DeltaOfTwoBlocks(uint64_t di
   if (g.size <= 64) return WriteShortDelta(g, c, differ_low, differ_high, low, high, out);
   const uint64_t s0 = g.starts[0], s1 = g.starts[1];
   const ULONG g0 = g.groups_low;
-  const __m512i iota = _mm512_load_si512(delta_wide::kLanes.iota);
-  const __m512i after = _mm512_load_si512(kNext.after);
+  const __m512i iota = transforms::wide::Load(transforms::wide::kPositions);
+  const __m512i after = transforms::wide::Load(kAfter);
   // Back to the start bytes; the second block's groups from lane g0 on.
   const __m512i from_g0 = _mm512_add_epi8(iota, _mm512_set1_epi8(static_cast<char>(g0)));
   const __m512i command_high_lanes = _mm512_maskz_permutexvar_epi8(~0ULL, from_g0, c.command);
@@ -234,8 +222,8 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG DeltaOfTwoBlocks(uint64_t di
   const uint64_t keep1 = _pdep_u64(s0 >> 32, kEven) | _pdep_u64(keep_b_low >> 32, kOdd);
   const uint64_t keep2 = _pdep_u64(s1, kEven) | _pdep_u64(keep_b_high, kOdd);
   const uint64_t keep3 = _pdep_u64(s1 >> 32, kEven) | _pdep_u64(keep_b_high >> 32, kOdd);
-  const __m512i pairs_low = _mm512_load_si512(delta_wide::kLanes.pairs_low);
-  const __m512i pairs_high = _mm512_load_si512(delta_wide::kLanes.pairs_high);
+  const __m512i pairs_low = transforms::wide::Load(transforms::wide::kLowPairs);
+  const __m512i pairs_high = transforms::wide::Load(transforms::wide::kHighPairs);
   const __m512i packed0 =
       _mm512_maskz_compress_epi8(keep0, _mm512_permutex2var_epi8(slot_a_low, pairs_low, slot_b_low));
   const __m512i packed1 =

@@ -7,6 +7,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <array>
 #include <bit>
 
 #include "graphics/device/raster/adaptive_delta_avx512.h"
@@ -21,18 +22,14 @@ namespace {
 
 // Lane 63 of the first register, then lanes 0-62 of the second: the byte
 // before each byte of the second block.
-constexpr delta_wide::LaneTables MakeAcross() {
-  delta_wide::LaneTables t{};
-  for (int i = 0; i < 64; ++i) t.iota[i] = static_cast<BYTE>(63 + i);
-  return t;
-}
-inline constexpr delta_wide::LaneTables kAcross = MakeAcross();
+alignas(64) constexpr std::array<BYTE, 64> kAcross =
+    transforms::wide::LaneTable([](int i) { return 63 + i; });
 
 // How many of row[1 .. length - 1] repeat the byte before them (length > 0),
 // for the inverted row held in two registers.
 Q7_WIDE inline ULONG RepeatsIn(__m512i low, __m512i high, ULONG length) {
   const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
-  const __m512i across = _mm512_load_si512(kAcross.iota);
+  const __m512i across = transforms::wide::Load(kAcross);
   const __m512i low_before = _mm512_maskz_permutexvar_epi8(~1ULL, before, low);
   const uint64_t same_low = _mm512_cmpeq_epi8_mask(low, low_before) & _bzhi_u64(~1ULL, length);
   uint64_t same_high = 0;
