@@ -282,6 +282,15 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
     kept = seed_length;
     seed = copy;
   };
+  // A block past the limit goes out; the next row starts a new one.
+  auto flush_if_full = [&]() Q7_WIDE {
+    if (static_cast<LONG>(fill) <= limit) return false;
+    flush(context, block, fill);
+    fill = 0;
+    first = true;
+    run = 0;
+    return true;
+  };
   // Padding columns beyond the page's right edge (negative row numbers), and
   // in the viewer those past the band's width, are left out. The turned rows
   // run through the band's pixels one way, from its right edge (90) or its
@@ -327,12 +336,7 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
         run = 1;
         seed = row.bytes;
         if (row.overwritten_next) keep();
-        if (static_cast<LONG>(fill) > limit) {
-          flush(context, block, fill);
-          fill = 0;
-          first = true;
-          run = 0;
-        }
+        flush_if_full();
         return;
       }
     }
@@ -353,11 +357,8 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
     seed = row.bytes;
     seed_length = length;
     if (row.overwritten_next) keep();
-    if (static_cast<LONG>(fill) > limit) {
-      flush(context, block, fill);
-      fill = 0;
-      first = true;
-      run = 0;
+    if (flush_if_full()) {
+      // run is 0 with the block.
     } else if (state.PrevCompMethod == kMethodRepeatRows ||
                state.PrevCompMethod == kMethodEmptyRows) {
       run = records::GetCount<order>(block + fill - sizeof(AdaptiveRowRecord));
