@@ -236,4 +236,101 @@ TEST(PrinterRows, KeepTheirMeaningAtEveryLevel) {
   }
 }
 
+// A printer row as a reader sees it when it is handed on.
+struct SeenRow {
+  std::vector<uint8_t> bytes;
+  const BYTE* at;
+  ULONG length, ink_end;
+  LONG number;
+  bool beyond_width;
+  const BYTE* previous;
+  bool repeat, overwritten_next;
+  bool operator==(const SeenRow&) const = default;
+};
+
+SeenRow See(const PrinterRow& row, const BYTE* at, LONG number, const BYTE* previous, bool repeat,
+            bool overwritten) {
+  return {std::vector<uint8_t>(at, at + row.length), at, row.length, row.ink_end, number,
+          row.beyond_width, previous, repeat, overwritten};
+}
+
+// Runs of repeated rows, expanded, are the very rows ForEachPrinterRow hands
+// on, field by field and pointer by pointer: for both turns and portrait,
+// inverted as read or not, 1-bit and grey, bands of one pass and of many
+// (whole 64-column chunks, narrower passes, passes of at most 32 columns),
+// padding columns past the band's width and heights whose last group reaches
+// past the bitmap, at either level; and only turned 1-bit rows come in runs.
+TEST(PrinterRuns, ExpandToThePrinterRows) {
+  std::mt19937 rng(23);
+  const q7::transforms::VectorLevel levels[] = {q7::transforms::VectorLevel::kPlain,
+                                                 q7::transforms::VectorLevel::kAvx512};
+  const std::pair<ULONG, ULONG> sizes[] = {{5, 9},      {64, 40},    {130, 77},  {1120, 900},
+                                           {1000, 1400}, {200, 2700}, {1003, 897}, {77, 2049},
+                                           {3996, 895}};
+  for (const Turn turn : {Turn::kPortrait, Turn::kLandscape90, Turn::kLandscape270}) {
+    for (const auto& [width, height] : sizes) {
+      for (const ULONG format : {0u, 1u}) {
+        if (format == 1 && width * height > 400000) continue;  // one grey page of each kind will do
+        for (int content = 0; content < 3; ++content) {
+          // Stripes across the page turn into rows that all repeat: runs
+          // that meet every batch and pass edge. A blank page: one long run a pass.
+          InkPage page = content == 0 ? InkPage::Label(width, height, rng()) : InkPage(width, height);
+          for (ULONG y = 0; content == 1 && y < height; ++y) {
+            for (ULONG x = 0; y % 5 < 2 && x < width; ++x) page.Set(x, y);
+          }
+          for (const bool invert : {false, true}) {
+            if (format == 1 && invert) continue;  // grey is never inverted as read
+            const ULONG rb = format == 0 ? (width + 7) / 8 : width;
+            q7::testing::BandFixture band(width, height, format, (rb + 3) / 4 * 4);
+            const auto engine = page.RenderBand(0, 0, width, height, (rb + 3) / 4 * 4, height, format == 1);
+            std::copy(engine.begin(), engine.end(), band.Bits().begin());
+            if (format == 0 && !invert) {
+              for (auto& b : band.Bits()) b = static_cast<uint8_t>(~b);
+            }
+            band.frame.turn = turn;
+            band.frame.invert_bits = invert;
+            for (const auto level : levels) {
+              if (level == q7::transforms::VectorLevel::kAvx512 &&
+                  q7::transforms::ProcessorVectors() != level) {
+                continue;
+              }
+              const auto was = q7::transforms::LimitVectors(level);
+              std::vector<SeenRow> rows, runs;
+              ForEachPrinterRow(band.frame, [&](const PrinterRow& row) {
+                rows.push_back(See(row, row.bytes, row.number, row.previous, row.repeat,
+                                   row.overwritten_next));
+              });
+              ULONG longest = 0;
+              bool in_order = true;
+              ForEachPrinterRun(band.frame, [&](const PrinterRow& row, ULONG again) {
+                in_order = in_order && (runs.empty() || runs.back().number + 1 == row.number);
+                longest = std::max(longest, again);
+                runs.push_back(See(row, row.bytes, row.number, row.previous, row.repeat,
+                                   again == 0 && row.overwritten_next));
+                for (ULONG k = 1; k <= again; ++k) {
+                  const BYTE* at = row.bytes + static_cast<size_t>(k) * row.length;
+                  runs.push_back(See(row, at, row.number + static_cast<LONG>(k), at - row.length,
+                                     true, k == again && row.overwritten_next));
+                }
+              });
+              q7::transforms::LimitVectors(was);
+              const std::string where = std::to_string(width) + " x " + std::to_string(height) +
+                                        " turn " + std::to_string(static_cast<int>(turn)) +
+                                        " format " + std::to_string(format) + " content " +
+                                        std::to_string(content) + " invert " + std::to_string(invert);
+              ASSERT_TRUE(in_order) << where;
+              ASSERT_EQ(runs.size(), rows.size()) << where;
+              for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(runs[i], rows[i]) << where << " row " << i;
+              // Repeats come in runs only where rows are turned 1-bit rows.
+              const bool turned = turn != Turn::kPortrait && format == 0;
+              EXPECT_TRUE(turned || longest == 0) << where;
+              EXPECT_TRUE(!turned || content == 0 || longest > 0) << where;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // (portrait rows as they stand, landscape columns turned a quarter turn).
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/core/transforms/bit_rotation.h"
@@ -93,9 +94,13 @@ constexpr ULONG kMaxGatheredRows = kWorkAreaBytes;
 // Widest grey row the conversion area holds.
 constexpr ULONG kMaxGreyRowPixels = kWorkAreaBytes * 8;
 
-// Calls emit(const PrinterRow&) for every printer row of the frame in order.
-template <class Emit>
-void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
+namespace detail {
+
+// The one walk behind ForEachPrinterRow and ForEachPrinterRun: with kRuns,
+// emit(row, again) gets a turned 1-bit row and the count of rows right after
+// it that repeat it; without, emit(row, 0) gets every row on its own.
+template <bool kRuns, class Emit>
+void WalkPrinterRows(const RasterFrame& f, Emit&& emit) {
   LONG number = VerticalStart(f);
   const ULONG rb = f.RowBytes();
   const transforms::RowKernels& kernels = transforms::CurrentRowKernels();
@@ -117,22 +122,25 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
         const transforms::RowScan read =
             kernels.invert_new_row(inverted[into], row, before, copied, last_ink);
         if (read.repeat) {
-          emit(PrinterRow{inverted[last], copied, last_ink, number++, false, inverted[last], true});
+          emit(PrinterRow{inverted[last], copied, last_ink, number++, false, inverted[last], true},
+               ULONG{0});
           continue;
         }
         last_ink = read.ink_end;
         emit(PrinterRow{inverted[into], copied, last_ink, number++, false,
-                        r > 0 ? inverted[last] : nullptr});
+                        r > 0 ? inverted[last] : nullptr},
+             ULONG{0});
         last = into;
       } else if (f.OneBit()) {
         const transforms::RowScan read = kernels.scan_row(row, before, rb, last_ink);
         last_ink = read.ink_end;
-        emit(PrinterRow{row, rb, read.ink_end, number++, false, before, read.repeat});
+        emit(PrinterRow{row, rb, read.ink_end, number++, false, before, read.repeat}, ULONG{0});
       } else {
         const ULONG n = f.grey.convert(f.grey.context, f.areas.converted, row, pixels, f.band_x,
                                        f.band_y + static_cast<LONG>(r), kConvInvert | kConvRow);
         emit(PrinterRow{f.areas.converted, n, kernels.strip_trail(f.areas.converted, n), number++,
-                        false, nullptr, false, true});
+                        false, nullptr, false, true},
+             ULONG{0});
       }
     }
     return;
@@ -170,6 +178,12 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
               : transforms::Rotate1BitColumns270(f.bits, f.bitmap_lines, first, n, f.column_stride,
                                                  groups, f.areas.turned, f.invert_bits, &marks);
       const ULONG rows = 8 * n;
+      // Turned row t is pixel 8 * (first + n) - 1 - t of the band (90) or
+      // 8 * first + t (270): rows [0, split) lie past the band's width (90),
+      // or rows [split, rows) do (270). A run never spans the split.
+      const LONG far = ccw ? static_cast<LONG>(8 * (first + n)) - static_cast<LONG>(f.width)
+                           : static_cast<LONG>(f.width) - static_cast<LONG>(8 * first);
+      const ULONG split = far <= 0 ? 0 : static_cast<ULONG>(far) < rows ? static_cast<ULONG>(far) : rows;
       ULONG ink = 0;
       for (ULONG at = 0; at < rows; at += kBatch) {
         const ULONG count = rows - at < kBatch ? rows - at : kBatch;
@@ -185,16 +199,43 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
         } else {
           kernels.scan_rows(batch, count, groups, before, scans);
         }
-        for (ULONG i = 0; i < count; ++i) {
-          const ULONG t = at + i;
-          const ULONG m = t / 8, j = t % 8;
-          const ULONG column = ccw ? first + n - 1 - m : first + m;
-          const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
-          const BYTE* turned = batch + static_cast<size_t>(i) * groups;
-          const bool again = marked ? ((repeats >> i) & 1) != 0 : scans[i].repeat;
-          ink = marked ? (again ? ink : ends[i]) : scans[i].ink_end;
-          emit(PrinterRow{turned, groups, ink, number++, pixel >= f.width,
-                          t > 0 ? turned - groups : nullptr, again, t + 1 == rows});
+        if constexpr (kRuns) {
+          if (!marked) {
+            repeats = 0;
+            for (ULONG i = 0; i < count; ++i) repeats |= uint64_t{scans[i].repeat} << i;
+          }
+          // Rows that may join the run of the row before them: the repeats,
+          // but for the row at the split.
+          uint64_t joins = count < kBatch ? repeats & ((uint64_t{1} << count) - 1) : repeats;
+          if (split > at && split - at < count) joins &= ~(uint64_t{1} << (split - at));
+          for (ULONG i = 0; i < count;) {
+            const ULONG t = at + i;
+            // The repeats right after row i, counted by one bit scan.
+            const ULONG again = static_cast<ULONG>(__builtin_ctzll(~((joins >> i) >> 1)));
+            const ULONG last = i + again;  // the run's last row
+            const BYTE* turned = batch + static_cast<size_t>(i) * groups;
+            const bool repeat = ((repeats >> i) & 1) != 0;
+            ink = marked ? (repeat ? ink : ends[i]) : scans[i].ink_end;
+            const bool beyond = ccw ? t < split : t >= split;
+            emit(PrinterRow{turned, groups, ink, number, beyond, t > 0 ? turned - groups : nullptr,
+                            repeat, at + last + 1 == rows},
+                 again);
+            number += static_cast<LONG>(again + 1);
+            i = last + 1;
+          }
+        } else {
+          for (ULONG i = 0; i < count; ++i) {
+            const ULONG t = at + i;
+            const ULONG m = t / 8, j = t % 8;
+            const ULONG column = ccw ? first + n - 1 - m : first + m;
+            const ULONG pixel = ccw ? 8 * column + 7 - j : 8 * column + j;
+            const BYTE* turned = batch + static_cast<size_t>(i) * groups;
+            const bool again = marked ? ((repeats >> i) & 1) != 0 : scans[i].repeat;
+            ink = marked ? (again ? ink : ends[i]) : scans[i].ink_end;
+            emit(PrinterRow{turned, groups, ink, number++, pixel >= f.width,
+                            t > 0 ? turned - groups : nullptr, again, t + 1 == rows},
+                 ULONG{0});
+          }
         }
       }
       done += n;
@@ -215,8 +256,36 @@ void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
                                    f.band_x + static_cast<LONG>(column), f.band_y,
                                    ccw ? (kConvInvert | kConvTopDown) : kConvInvert);
     emit(PrinterRow{f.areas.converted, n, kernels.strip_trail(f.areas.converted, n), number++, false,
-                    nullptr, false, true});
+                    nullptr, false, true},
+         ULONG{0});
   }
+}
+
+}  // namespace detail
+
+// Calls emit(const PrinterRow&) for every printer row of the frame in order.
+template <class Emit>
+void ForEachPrinterRow(const RasterFrame& f, Emit&& emit) {
+  detail::WalkPrinterRows<false>(f, [&](const PrinterRow& row, ULONG) { emit(row); });
+}
+
+// The printer rows of the frame in order, a run at a time: calls
+// emit(const PrinterRow& row, ULONG again), where the `again` rows right
+// after `row` repeat it. Expanding each run gives exactly ForEachPrinterRow's
+// rows: `row` is the run's first row as ForEachPrinterRow hands it on (it may
+// itself repeat the row before: a run stops at each batch of 64 turned rows
+// and at each turn pass), and its k-th follower (k = 1..again) has the same
+// bytes, length, ink_end and beyond_width, number row.number + k, repeat
+// true, previous = the row before it, and lies at row.bytes + k * row.length
+// in the pass's area. The next run's first row is number row.number + again
+// + 1. A run never spans a change of beyond_width. overwritten_next says that
+// the row after the run's LAST row is written over the bytes of the whole
+// run (the run ends on a pass's last row; a converted grey row): a reader
+// keeping any of them copies them first. Only turned 1-bit rows come in runs
+// (again = 0 for every other row).
+template <class Emit>
+void ForEachPrinterRun(const RasterFrame& f, Emit&& emit) {
+  detail::WalkPrinterRows<true>(f, emit);
 }
 
 }  // namespace q7::raster
