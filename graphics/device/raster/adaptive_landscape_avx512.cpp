@@ -1,8 +1,8 @@
 // The turned adaptive loop with AVX-512 (see adaptive_landscape.h). A turned
 // row stays intact in area 2 until its pass's last row, so the row before is
 // the seed where it lies; only a pass's last row kept as a seed is copied
-// into area 0. A repeat of the row before adds to the last record's count
-// directly. The records are those of adaptive_records.h.
+// into area 0. A run of repeats of the row before adds to the last record's
+// count at once. The records are those of adaptive_records.h.
 #include "graphics/device/raster/adaptive_landscape.h"
 
 #if defined(__x86_64__)
@@ -251,8 +251,9 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedRecord(
   return records::PutRecord<order>(out, method, size) + size;
 }
 
-// Everything the loop calls is inlined into it (the row walk of
-// ForEachPrinterRow too), so that a row costs no call but PackBits.
+// Everything the loop calls is inlined into it (the run walk of
+// ForEachPrinterRun too), so that a row costs no call but PackBits, and a run
+// of repeats one count.
 template <records::CountOrder order>
 Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveState& device,
                                               bool skip_beyond_width, BlockFlush flush,
@@ -291,6 +292,61 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
     run = 0;
     return true;
   };
+  // The record of a row taken (a repeat of the row just taken when
+  // `repeat`), with its own compare and ink end.
+  auto take = [&](const PrinterRow& row, bool repeat) Q7_WIDE {
+    const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
+    const ULONG length = InkLength(row, fits);
+    follows = true;
+    if (first) {
+      fill += records::FirstRecord<order>(state, kernels, row.bytes, length, block);
+      first = false;
+    } else {
+      // A repeat of the row just taken is counted whatever it repeats.
+      fill += repeat ? records::NextRecord<order>(state, kernels, row.bytes, row.bytes, length,
+                                                  block + fill)
+                     : TurnedRecord<order>(state, kernels, seed, row.bytes, length, row.length,
+                                           block + fill);
+    }
+    seed = row.bytes;
+    seed_length = length;
+    if (flush_if_full()) {
+      // run is 0 with the block.
+    } else if (state.PrevCompMethod == kMethodRepeatRows ||
+               state.PrevCompMethod == kMethodEmptyRows) {
+      run = records::GetCount<order>(block + fill - sizeof(AdaptiveRowRecord));
+    } else {
+      run = 0;
+    }
+  };
+  // `count` rows repeating the row just taken (`row` has their bytes). A
+  // repeat has the bytes and ink of the row before, so the records count it
+  // as a row of the method that row's ink says: as many as the last record
+  // still counts go into it at once.
+  auto repeats = [&](const PrinterRow& row, ULONG count) Q7_WIDE {
+    while (count > 0) {
+      if (!first && run - 1 < 0xFFFE) {
+        const ULONG added = count < 0xFFFF - run ? count : 0xFFFF - run;
+        run += added;
+        records::PutCount<order>(block + fill - sizeof(AdaptiveRowRecord), run);
+        count -= added;
+      } else if (!first && run == 0) {
+        // The last record is of another method, so the row before had ink
+        // (a blank row's record is one of empty rows): a record of one
+        // repeated row.
+        fill += records::PutRecord<order>(block + fill, kMethodRepeatRows, 1);
+        state.PrevCompMethod = kMethodRepeatRows;
+        run = 1;
+        --count;
+        flush_if_full();
+      } else {
+        // A block's first row, or a record full.
+        take(row, true);
+        --count;
+      }
+    }
+    seed = row.bytes;
+  };
   // Padding columns beyond the page's right edge (negative row numbers), and
   // in the viewer those past the band's width, are left out. The turned rows
   // run through the band's pixels one way, from its right edge (90) or its
@@ -310,61 +366,41 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
     from = static_cast<ULONG>(-static_cast<LONGLONG>(start));
   }
   const LONGLONG first_taken = static_cast<LONGLONG>(start) + from;
-  const ULONGLONG taken = to > from ? to - from : 0;
-  ForEachPrinterRow(f, [&](const PrinterRow& row) Q7_WIDE {
-    if (static_cast<ULONGLONG>(row.number - first_taken) >= taken) {
+  const LONGLONG taken = to > from ? static_cast<LONGLONG>(to - from) : 0;
+  ForEachPrinterRun(f, [&](const PrinterRow& row, ULONG again) Q7_WIDE {
+    // The run's rows [lead, last] of its again + 1 are taken.
+    const LONGLONG at = row.number - first_taken;
+    if (static_cast<ULONGLONG>(at) < static_cast<ULONGLONG>(taken) &&
+        at + again < taken) [[likely]] {
+      if (follows && row.repeat && !first && again < 0xFFFE && run - 1 < 0xFFFE - again) {
+        // The whole run counted into the last record.
+        run += again + 1;
+        records::PutCount<order>(block + fill - sizeof(AdaptiveRowRecord), run);
+        seed = row.bytes;
+      } else {
+        if (follows && row.repeat) {
+          repeats(row, 1);
+        } else {
+          take(row, false);
+        }
+        if (again != 0) repeats(row, again);
+      }
+    } else if (at + again < 0 || at >= taken) {
       follows = false;
-      if (row.overwritten_next) keep();
-      return;
-    }
-    if (follows && row.repeat && !first) {
-      // A repeat has the bytes and ink of the row before, so the records
-      // count it as a row of the method that row's ink says.
-      if (run - 1 < 0xFFFE) {
-        // Counted into the last record.
-        records::PutCount<order>(block + fill - sizeof(AdaptiveRowRecord), ++run);
-        seed = row.bytes;
-        if (row.overwritten_next) keep();
-        return;
-      }
-      if (run == 0) {
-        // The last record is of another method, so the row before had ink
-        // (a blank row's record is one of empty rows): a record of one
-        // repeated row.
-        fill += records::PutRecord<order>(block + fill, kMethodRepeatRows, 1);
-        state.PrevCompMethod = kMethodRepeatRows;
-        run = 1;
-        seed = row.bytes;
-        if (row.overwritten_next) keep();
-        flush_if_full();
-        return;
-      }
-    }
-    const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
-    const ULONG length = InkLength(row, fits);
-    const bool repeat = follows && row.repeat;
-    follows = true;
-    if (first) {
-      fill += records::FirstRecord<order>(state, kernels, row.bytes, length, block);
-      first = false;
     } else {
-      // A repeat of the row just taken is counted whatever it repeats.
-      fill += repeat ? records::NextRecord<order>(state, kernels, row.bytes, row.bytes, length,
-                                                  block + fill)
-                     : TurnedRecord<order>(state, kernels, seed, row.bytes, length, row.length,
-                                           block + fill);
+      // A run across an end of the range taken.
+      const ULONG lead = at < 0 ? static_cast<ULONG>(-at) : 0;
+      const ULONG last = at + again < taken ? again : static_cast<ULONG>(taken - 1 - at);
+      if (lead > 0) follows = false;
+      if (follows && row.repeat) {
+        repeats(row, 1);
+      } else {
+        take(row, false);
+      }
+      if (last > lead) repeats(row, last - lead);
+      if (last < again) follows = false;
     }
-    seed = row.bytes;
-    seed_length = length;
     if (row.overwritten_next) keep();
-    if (flush_if_full()) {
-      // run is 0 with the block.
-    } else if (state.PrevCompMethod == kMethodRepeatRows ||
-               state.PrevCompMethod == kMethodEmptyRows) {
-      run = records::GetCount<order>(block + fill - sizeof(AdaptiveRowRecord));
-    } else {
-      run = 0;
-    }
   });
   device = state;
   return fill;

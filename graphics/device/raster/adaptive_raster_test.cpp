@@ -786,3 +786,79 @@ TEST(AdaptiveRaster, TurnedBlocksCloseAfterAnyRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turned pages of long runs of equal columns (a few rows to hundreds, across
+// batches of 64 turned rows, turn passes and full blocks), blank runs among
+// them, with the band reaching past the page's right edge or short of it,
+// so that runs start among the padding columns the raster leaves out and go
+// on into the page: the wide loop, which counts a run at once, sends the
+// plain path's bytes, and every row rebuilds.
+TEST(AdaptiveRaster, TurnedRunsCountAsThePlainPathRowByRow) {
+  if (q7::transforms::ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512";
+  struct Case {
+    ULONG width, height;
+  } cases[] = {{3000, 8}, {2501, 13}, {4099, 895}, {2000, 1597}, {30000, 16}, {52000, 11}};
+  std::mt19937 rng(97);
+  for (const Case& c : cases) {
+    const ULONG groups = (c.height + 7) / 8;
+    std::vector<uint8_t> base(c.height), column(c.height, 0);
+    for (auto& d : base) d = static_cast<uint8_t>(rng() % 2);
+    BandFixture printer_bits(c.width, c.height);
+    for (ULONG x = 0; x < c.width;) {
+      switch (rng() % 5) {
+        case 0:
+          std::fill(column.begin(), column.end(), uint8_t{0});
+          break;
+        case 1:
+          for (auto& d : column) d = static_cast<uint8_t>(rng() % 2);
+          break;
+        case 2:
+          column = base;
+          break;
+        default:
+          for (int n = 0; n < 3; ++n) column[rng() % c.height] ^= 1;
+          break;
+      }
+      static constexpr ULONG kRuns[] = {1, 2, 3, 63, 64, 65, 127, 130, 511, 513, 700};
+      const ULONG n = kRuns[rng() % std::size(kRuns)] + rng() % 3;
+      for (ULONG k = 0; k < n && x < c.width; ++k, ++x) {
+        for (ULONG y = 0; y < c.height; ++y) {
+          if (column[y] != 0) printer_bits.Ink(x, y);
+        }
+      }
+    }
+    for (Turn turn : {Turn::kLandscape90, Turn::kLandscape270}) {
+      for (LONG past : {16, 0, -5, -13}) {
+        BandFixture band(c.width, c.height);
+        band.Bits() = printer_bits.Bits();
+        band.frame.bits = band.Bits().data();
+        band.frame.turn = turn;
+        band.frame.page_width = static_cast<LONG>(c.width) + past;
+        const std::string what = "width " + std::to_string(c.width) + ", groups " +
+                                 std::to_string(groups) + ", turn " +
+                                 std::to_string(static_cast<int>(turn)) + ", page past band " +
+                                 std::to_string(past);
+        const BothStreams sent[2] = {SendBoth(band, VectorLevel::kAvx512),
+                                     SendBoth(band, VectorLevel::kPlain)};
+        EXPECT_EQ(sent[0].adaptive, sent[1].adaptive) << "adaptive, " << what;
+        EXPECT_EQ(sent[0].viewer, sent[1].viewer) << "viewer, " << what;
+        const auto s = DecodePrinterStream(sent[0].adaptive);
+        ASSERT_TRUE(s.ok()) << s.error << ", " << what;
+        const auto v = DecodeViewerStreams(sent[0].viewer);
+        ASSERT_TRUE(v.ok()) << v.error << ", " << what;
+        ASSERT_EQ(v.images.size(), 1u) << what;
+        // A 90 degree turn leaves out the columns past the page's edge.
+        const ULONG columns = 8 * ((c.width + 7) / 8);
+        const ULONG page = static_cast<ULONG>(band.frame.page_width);
+        const bool ccw = turn == Turn::kLandscape90;
+        ASSERT_EQ(s.rasters.size(), 1u) << what;
+        EXPECT_EQ(s.rasters[0].rows.size(), ccw ? std::min(columns, page) : columns) << what;
+        EXPECT_EQ(v.images[0].rows.size(), ccw ? std::min(c.width, page) : c.width) << what;
+      }
+    }
+  }
+}
+
+}  // namespace
