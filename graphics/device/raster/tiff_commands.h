@@ -98,6 +98,58 @@ class Stage {
     for (ULONG i = 64; i < n; i += 64) [[unlikely]] Copy64(pos_ + i, from + i);
     pos_ += n;
   }
+  // `times` blank rows' commands, or repeats of the kept row, at once: the
+  // room is checked once for as many as fit, and the copies come from
+  // registers loaded once, so that no copy reads what the one before wrote.
+  void Again(bool blank, ULONG times) {
+    if (blank) {
+      Blanks(times);
+    } else {
+      Repeats(times);
+    }
+  }
+  void Blanks(ULONG times) {
+    constexpr ULONG kSize = 5;
+    constexpr ULONG kStep = sizeof kBlankRun / kSize * kSize;  // twelve commands a store
+    while (times > 0) {
+      const ULONG fit = Fit(kSize);
+      if (fit == 0) {
+        Flush();
+        continue;
+      }
+      const ULONG now = times < fit ? times : fit;
+      const ULONG bytes = now * kSize;
+      const Unit64 run = Unit64::Load(kBlankRun);
+      for (ULONG i = 0; i < bytes; i += kStep) run.Store(pos_ + i);
+      pos_ += bytes;
+      times -= now;
+    }
+  }
+  void Repeats(ULONG times) {
+    const ULONG n = static_cast<ULONG>(kept_end_ - kept_);
+    if (n == 0) return;
+    while (times > 0) {
+      const ULONG fit = Fit(n);
+      if (fit == 0) {
+        Flush();  // moves the kept row, leaving room for many copies
+        continue;
+      }
+      const ULONG now = times < fit ? times : fit;
+      if (n <= 16) {
+        Copies<1>(now, n);
+      } else if (n <= 32) {
+        Copies<2>(now, n);
+      } else if (n <= 64) {
+        Copies<4>(now, n);
+      } else {
+        for (ULONG k = 0; k < now; ++k) {
+          for (ULONG i = 0; i < n; i += 64) Copy64(pos_ + i, kept_ + i);
+          pos_ += n;
+        }
+      }
+      times -= now;
+    }
+  }
   // Writes out all that is gathered; the stage then keeps nothing.
   void Send() {
     sink_.Write(unsent_, static_cast<ULONG>(pos_ - unsent_));
@@ -106,6 +158,54 @@ class Stage {
 
  private:
   alignas(64) static constexpr BYTE kBlankCommand[64] = {0x1b, '*', 'b', '0', 'W'};
+  // Blank rows' commands back to back: a 64-byte store puts twelve whole
+  // ones (the next store starts over the thirteenth's first four bytes).
+  alignas(64) static constexpr BYTE kBlankRun[64] = {
+#define Q7_BLANK_ROW 0x1b, '*', 'b', '0', 'W'
+      Q7_BLANK_ROW, Q7_BLANK_ROW, Q7_BLANK_ROW, Q7_BLANK_ROW, Q7_BLANK_ROW, Q7_BLANK_ROW,
+      Q7_BLANK_ROW, Q7_BLANK_ROW, Q7_BLANK_ROW, Q7_BLANK_ROW, Q7_BLANK_ROW, Q7_BLANK_ROW,
+      0x1b, '*', 'b', '0',
+#undef Q7_BLANK_ROW
+  };
+
+  // Up to 64 bytes held in registers (16 bytes a register).
+  struct Unit64 {
+#if defined(__x86_64__)
+    __m128i v[4];
+    static Unit64 Load(const BYTE* from, int units = 4) {
+      Unit64 u{};
+      for (int i = 0; i < units; ++i) {
+        u.v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i));
+      }
+      return u;
+    }
+    void Store(PBYTE to, int units = 4) const {
+      for (int i = 0; i < units; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i), v[i]);
+    }
+#else
+    uint64_t v[8];
+    static Unit64 Load(const BYTE* from, int units = 4) {
+      Unit64 u{};
+      std::memcpy(u.v, from, 16 * units);
+      return u;
+    }
+    void Store(PBYTE to, int units = 4) const { std::memcpy(to, v, 16 * units); }
+#endif
+  };
+  // Copies that fit the room left, with 64 bytes past the last for its store.
+  ULONG Fit(ULONG n) const {
+    const ULONG room = static_cast<ULONG>(end_ - pos_);
+    return room > 64 ? (room - 64) / n : 0;
+  }
+  // `times` copies of the kept row of n bytes (at most 16 * kUnits), each
+  // one register store a unit over the copy before's tail.
+  template <int kUnits>
+  void Copies(ULONG times, ULONG n) {
+    const Unit64 row = Unit64::Load(kept_, kUnits);
+    PBYTE to = pos_;
+    for (ULONG k = 0; k < times; ++k, to += n) row.Store(to, kUnits);
+    pos_ = to;
+  }
 
   static void Copy64(PBYTE to, const BYTE* from) {
 #if defined(__x86_64__)

@@ -89,25 +89,35 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
   tiff::Stage stage(f.areas.packed, kWorkAreaBytes, sink);
   LongRows long_rows{f.areas.packed, suffix, sink};
   ULONG last_length = 0;  // ink of the row before (0: nothing it could repeat)
-  ForEachPrinterRow(f, [&](const PrinterRow& row) {
-    if (row.number < 0) {  // padding columns beyond the page's right edge
+  // A run is a row and the `again` rows after it that repeat it (3 of 4
+  // turned label rows repeat the row before): they go out at once.
+  ForEachPrinterRun(f, [&](const PrinterRow& row, ULONG again) {
+    bool repeats_before = row.repeat;
+    if (row.number < 0) [[unlikely]] {  // padding columns beyond the page's right edge
       last_length = 0;
-      return;
+      const ULONG past = static_cast<ULONG>(-static_cast<LONGLONG>(row.number));
+      if (past > again) return;
+      // The rest of the run lies on the page, led by a row with nothing
+      // before it to repeat.
+      again -= past;
+      repeats_before = false;
     }
     const ULONG fits = row.length < kMaxTiffRowBytes ? row.length : kMaxTiffRowBytes;
     const ULONG length = InkLength(row, fits);
     // Labels repeat rows a lot (strokes, bars): a row equal to the one before
     // packs the same, so its packed bytes are sent again.
-    const bool repeat = row.repeat && length == last_length;
+    const bool repeat = repeats_before && length == last_length;
     last_length = length;
     if (length > tiff::kStagedRowBytes) [[unlikely]] {
       stage.Send();
       long_rows.Send(row.bytes, length, repeat);
+      for (ULONG k = 0; k < again; ++k) long_rows.Send(row.bytes, length, true);
     } else if ((length == 0) | repeat) {
       // Blank rows and repeats come mixed: one branch and one copy for both.
-      stage.Again(length == 0);
+      stage.Again(length == 0, again + 1);
     } else {
       stage.Put(put_row(stage.At(tiff::kStagedRowRoom), row.bytes, length, suffix));
+      if (again != 0) stage.Repeats(again);
     }
   });
   stage.Send();

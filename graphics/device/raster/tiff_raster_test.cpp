@@ -562,3 +562,164 @@ TEST_F(OnePassPortrait, PagesThatFillAreaOneManyTimes) {
     Check(band, "row bytes " + std::to_string(rb));
   }
 }
+
+namespace {
+
+namespace tiff = q7::raster::tiff;
+
+// Runs of repeats of the kept row and of blank rows, put at once, give what
+// as many single puts give: runs of every length around the twelve blank
+// commands one store puts and the 64 rows of a batch, and of thousands,
+// after kept rows of every size the copies take in one, two or four
+// registers or more, in stages so small that a run meets many writes.
+TEST(TiffRuns, StageRunsAcrossWrites) {
+  std::vector<uint8_t> out;
+  const q7::raster::RasterSink sink{&out, [](void* c, const BYTE* d, ULONG n) {
+                                      auto& o = *static_cast<std::vector<uint8_t>*>(c);
+                                      o.insert(o.end(), d, d + n);
+                                    }};
+  std::mt19937 rng(89);
+  static constexpr ULONG kTimes[] = {1, 2, 11, 12, 13, 24, 25, 63, 64, 65, 200, 3000};
+  static constexpr ULONG kLengths[] = {1, 7, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 127, 128, 200};
+  for (ULONG area_size : {600u, 1000u, 4096u, 65536u}) {
+    out.clear();
+    std::vector<uint8_t> area(area_size), expect, kept;
+    tiff::Stage stage(area.data(), area_size, sink);
+    for (int step = 0; step < 1500; ++step) {
+      const unsigned kind = rng() % 4;
+      const ULONG times = rng() % 2 ? kTimes[rng() % std::size(kTimes)] : 1 + rng() % 100;
+      if (kind == 0 || kept.empty()) {
+        const ULONG n = rng() % 2 ? kLengths[rng() % std::size(kLengths)] : 1 + rng() % 200;
+        kept.resize(n);
+        for (auto& b : kept) b = static_cast<uint8_t>(rng());
+        const PBYTE at = stage.At(n + 64);
+        std::memcpy(at, kept.data(), n);
+        stage.Put(at + n);
+        expect.insert(expect.end(), kept.begin(), kept.end());
+      } else if (kind == 1) {
+        stage.Again(true, times);
+        for (ULONG k = 0; k < times; ++k) {
+          for (char c : std::string("\x1b*b0W")) expect.push_back(static_cast<uint8_t>(c));
+        }
+      } else {
+        if (kind == 2) {
+          stage.Repeats(times);
+        } else {
+          stage.Again(false, times);
+        }
+        for (ULONG k = 0; k < times; ++k) expect.insert(expect.end(), kept.begin(), kept.end());
+      }
+    }
+    stage.Send();
+    ASSERT_EQ(out, expect) << area_size;
+  }
+}
+
+// The stream of a turned 1-bit page built by hand from the page turned as
+// the printer sees it, row by row around RtgTiffComp with no regard to
+// repeats; rows before the page's right edge (90) left out.
+std::vector<uint8_t> ExpectedTurnedStream(const q7::testing::InkPage& page, Turn turn,
+                                          LONG page_width) {
+  const ULONG w = page.width(), h = page.height(), rb = (w + 7) / 8, groups = (h + 7) / 8;
+  const bool ccw = turn == Turn::kLandscape90;
+  const auto seen = ccw ? page.TurnedCounterClockwise() : page.TurnedClockwise(groups * 8 - h);
+  std::vector<uint8_t> expect = Text("\x1b*b2M\x1b*p0X\x1b*p0Y\x1b*r1A");
+  const LONG start = ccw ? page_width - static_cast<LONG>(8 * rb) : 0;
+  std::vector<uint8_t> row(groups);
+  for (ULONG i = 0; i < 8 * rb; ++i) {
+    if (start + static_cast<LONG>(i) < 0) continue;
+    // 90 starts with the padding columns of a whole byte column.
+    const LONG y = ccw ? static_cast<LONG>(i) - static_cast<LONG>(8 * rb - w) : static_cast<LONG>(i);
+    std::fill(row.begin(), row.end(), 0);
+    if (y >= 0 && static_cast<ULONG>(y) < seen.height()) {
+      std::copy(seen.Row(static_cast<ULONG>(y)), seen.Row(static_cast<ULONG>(y)) + groups, row.begin());
+    }
+    const ULONG n = RtgStripTrail(row.data(), std::min(groups, q7::raster::kMaxTiffRowBytes));
+    if (n == 0) {
+      const auto b = Text("\x1b*b0W");
+      expect.insert(expect.end(), b.begin(), b.end());
+      continue;
+    }
+    std::vector<uint8_t> packed(PackBitsBound(n));
+    packed.resize(RtgTiffComp(packed.data(), row.data(), n));
+    const auto command = Text("\x1b*b" + std::to_string(packed.size()) + (ccw ? "W2" : "W4"));
+    expect.insert(expect.end(), command.begin(), command.end());
+    expect.insert(expect.end(), packed.begin(), packed.end());
+  }
+  const auto end = Text("\x1b*r0B");
+  expect.insert(expect.end(), end.begin(), end.end());
+  return expect;
+}
+
+// A page whose columns (the turned rows) come in stretches of one kind:
+// blank, one column of noise or strokes repeated, or a new column each, so
+// that the turned rows hold runs of repeats and of blank rows of every
+// length, across batches, turn passes and writes of the stage.
+q7::testing::InkPage ColumnStretches(ULONG width, ULONG height, ULONG longest, std::mt19937& rng) {
+  q7::testing::InkPage page(width, height);
+  std::vector<bool> column(height);
+  for (ULONG x = 0; x < width;) {
+    const ULONG stretch = 1 + rng() % longest;
+    const unsigned kind = rng() % 4;
+    const unsigned percent = rng() % 3 == 0 ? 50 : 5;
+    for (ULONG k = 0; k < stretch && x < width; ++k, ++x) {
+      if (k == 0 || kind == 3) {
+        for (ULONG y = 0; y < height; ++y) column[y] = kind != 0 && rng() % 100 < percent;
+      }
+      for (ULONG y = 0; y < height; ++y) {
+        if (column[y]) page.Set(x, y);
+      }
+    }
+  }
+  return page;
+}
+
+// Turned pages sent a run at a time against the stream built row by row:
+// every turned row the same (stripes of noise across the page, kept rows
+// that copy in one, two, four registers or more) and stretches of columns;
+// runs crossing writes of the stage, batch and pass edges, blank runs, rows
+// longer than the stage takes (turned rows of over 2048 bytes, a few
+// columns a pass), and a band reaching past the page's right edge, so that
+// a run starts before the edge and goes on past it; at either level.
+TEST(TiffRuns, TurnedPagesSentARunAtATime) {
+  std::mt19937 rng(97);
+  struct Size {
+    ULONG width, height;
+    bool stripes;
+    LONG past_edge;  // pixels of the band past the page's right edge
+  };
+  const Size sizes[] = {{3000, 64, true, 0},   {3000, 120, true, 0},  {2000, 400, true, 0},
+                        {1500, 2000, true, 0}, {3996, 895, false, 0}, {1003, 897, false, 0},
+                        {77, 2049, false, 0},  {45, 100, false, 5},  {300, 40, true, 13},
+                        {40, 16500, false, 0}, {24, 17000, true, 0}};
+  for (const Size& s : sizes) {
+    q7::testing::InkPage page = s.stripes ? q7::testing::InkPage(s.width, s.height)
+                                          : ColumnStretches(s.width, s.height, 300, rng);
+    if (s.stripes) {
+      std::vector<bool> column(s.height);
+      for (ULONG y = 0; y < s.height; ++y) column[y] = y % 11 < 2 || rng() % 3 == 0;
+      for (ULONG y = 0; y < s.height; ++y) {
+        for (ULONG x = 0; column[y] && x < s.width; ++x) page.Set(x, y);
+      }
+    }
+    // The last stretch blank, so that a blank run reaches a band edge.
+    BandFixture band(s.width, s.height);
+    for (ULONG y = 0; y < s.height; ++y) {
+      for (ULONG x = 0; x < s.width; ++x) {
+        if (page.At(x, y)) band.Ink(x, y);
+      }
+    }
+    band.frame.page_width = static_cast<LONG>(s.width) - s.past_edge;
+    for (Turn turn : {Turn::kLandscape90, Turn::kLandscape270}) {
+      band.frame.turn = turn;
+      const auto expect = ExpectedTurnedStream(page, turn, band.frame.page_width);
+      for (auto level : {q7::transforms::VectorLevel::kAvx512, q7::transforms::VectorLevel::kPlain}) {
+        ASSERT_EQ(SendAt(band, level), expect)
+            << s.width << " x " << s.height << " turn " << static_cast<int>(turn) << " level "
+            << static_cast<int>(level);
+      }
+    }
+  }
+}
+
+}  // namespace
