@@ -112,12 +112,11 @@ class Stage {
     constexpr ULONG kSize = 5;
     constexpr ULONG kStep = sizeof kBlankRun / kSize * kSize;  // twelve commands a store
     while (times > 0) {
-      const ULONG fit = Fit(kSize);
-      if (fit == 0) {
+      const ULONG now = Fit(kSize, times);
+      if (now == 0) {
         Flush();
         continue;
       }
-      const ULONG now = times < fit ? times : fit;
       const ULONG bytes = now * kSize;
       const Unit64 run = Unit64::Load(kBlankRun);
       for (ULONG i = 0; i < bytes; i += kStep) run.Store(pos_ + i);
@@ -129,12 +128,11 @@ class Stage {
     const ULONG n = static_cast<ULONG>(kept_end_ - kept_);
     if (n == 0) return;
     while (times > 0) {
-      const ULONG fit = Fit(n);
-      if (fit == 0) {
+      const ULONG now = Fit(n, times);
+      if (now == 0) {
         Flush();  // moves the kept row, leaving room for many copies
         continue;
       }
-      const ULONG now = times < fit ? times : fit;
       if (n <= 16) {
         Copies<1>(now, n);
       } else if (n <= 32) {
@@ -192,10 +190,13 @@ class Stage {
     void Store(PBYTE to, int units = 4) const { std::memcpy(to, v, 16 * units); }
 #endif
   };
-  // Copies that fit the room left, with 64 bytes past the last for its store.
-  ULONG Fit(ULONG n) const {
+  // How many of `times` copies of n bytes fit the room left, with 64 bytes
+  // past the last for its store (nearly always all of them: no division).
+  ULONG Fit(ULONG n, ULONG times) const {
     const ULONG room = static_cast<ULONG>(end_ - pos_);
-    return room > 64 ? (room - 64) / n : 0;
+    if (uint64_t{times} * n + 64 <= room) [[likely]] return times;
+    const ULONG fit = room > 64 ? (room - 64) / n : 0;
+    return fit < times ? fit : times;
   }
   // `times` copies of the kept row of n bytes (at most 16 * kUnits), each
   // one register store a unit over the copy before's tail.
