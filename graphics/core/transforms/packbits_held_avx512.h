@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "graphics/core/transforms/wide_lanes.h"
 #include "graphics/core/transforms/wide_target.h"
@@ -156,6 +157,153 @@ Q7_WIDE_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const Held
     }
   }
   return out;
+}
+
+// Rows of one or two blocks (up to 128 bytes: no packet is ever cut) take
+// a shorter way. Their stretch logic runs on one 128-bit word, and when the
+// row packs into one register, as a label row nearly always does, the
+// packets are made there: the kept bytes and the headers, each in order,
+// spread into their places by two expands, then one store.
+template <int N>
+struct ShortPackets {
+  static_assert(N == 1 || N == 2);
+  uint64_t head[N];  // packet starts
+  uint64_t keep[N];  // bytes written: packet starts and the bytes of literals
+  uint64_t runs[N];  // bit k: the packet starting at k is a run (only at starts)
+  ULONG length;      // bytes of the row
+  ULONG size;        // bytes of the packed row
+};
+
+// Lanes 64 to 127: the places of the second block's bytes in the row.
+alignas(64) inline constexpr std::array<BYTE, 64> kPositionsAbove =
+    LaneTable([](int i) { return i + 64; });
+
+// The packets of the `length` bytes (more than 64 * (N - 1), at most 64 * N)
+// held in v[0..N); the lanes past `length` are never looked at.
+template <int N>
+Q7_WIDE_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, const PackTables& t,
+                                     ShortPackets<N>& p) {
+  if (!(length > 64u * (N - 1) && length <= 64u * N)) __builtin_unreachable();
+  using Bits = std::conditional_t<N == 1, uint64_t, unsigned __int128>;
+  constexpr int kBits = 64 * N;
+  const uint64_t last_live = Below(length - 64u * (N - 1));
+  Bits repeats, inside;
+  if constexpr (N == 1) {
+    repeats = _mm512_mask_cmpeq_epi8_mask(last_live & ~1ULL, v[0],
+                                          _mm512_maskz_permutexvar_epi8(~0ULL, t.before, v[0]));
+    inside = last_live;
+  } else {
+    const uint64_t r0 =
+        _mm512_mask_cmpeq_epi8_mask(~1ULL, v[0], _mm512_maskz_permutexvar_epi8(~0ULL, t.before, v[0]));
+    const uint64_t r1 = _mm512_mask_cmpeq_epi8_mask(
+        last_live, v[1], _mm512_permutex2var_epi8(v[1], t.before, v[0]));
+    repeats = Bits{r0} | Bits{r1} << 64;
+    inside = Bits{~0ULL} | Bits{last_live} << 64;
+  }
+  // The plain encoder's stretches (see FindHeld), the carry of the literal
+  // running across the blocks inside the one addition.
+  const Bits c = ~repeats | 1;
+  const Bits c1 = (c >> 1) | Bits{1} << (kBits - 1);
+  const Bits c2 = (c >> 2) | Bits{3} << (kBits - 2);
+  const Bits one = c & c1, longer = c & ~c1, three = longer & ~c2;
+  const Bits open = (~three + one) ^ ~three ^ one;
+  const Bits head = ((c & ~open) | (longer & open) << 1) & inside;
+  const Bits keep = (head | ~repeats) & inside;
+  const Bits runs = (longer & ~open) | (three & open) << 1;
+  ULONG size = 0;
+  for (int w = 0; w < N; ++w) {
+    p.head[w] = static_cast<uint64_t>(head >> (64 * w));
+    p.keep[w] = static_cast<uint64_t>(keep >> (64 * w));
+    p.runs[w] = static_cast<uint64_t>(runs >> (64 * w));
+    size += static_cast<ULONG>(std::popcount(p.head[w]) + std::popcount(p.keep[w]));
+  }
+  p.length = length;
+  p.size = size;
+}
+
+// Where the kept bytes go among the packed bytes (bit k: byte k of the
+// packed row is a row byte, not a header), from `heads` (bit i: the i-th
+// kept byte starts a packet, its header just before it). Right for the
+// first 64 packed bytes.
+Q7_WIDE_TARGET inline uint64_t KeptSlots(uint64_t heads) {
+  constexpr uint64_t kEven = 0x5555555555555555ULL;
+  constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
+  // Each kept byte as a pair (header?, byte), the pairs squeezed: a pair
+  // without a header leaves just its byte.
+  const uint64_t low = _pext_u64(kOdd, _pdep_u64(heads, kEven) | kOdd);
+  const uint64_t high = _pext_u64(kOdd, _pdep_u64(heads >> 32, kEven) | kOdd);
+  const ULONG low_n = 32 + static_cast<ULONG>(std::popcount(static_cast<uint32_t>(heads)));
+  return low | (low_n < 64 ? high << low_n : 0);
+}
+
+// Writes the packets FindShort found (p.size bytes at `dst`); returns the
+// end. With kSpill the caller has 64 bytes of room past the packed row.
+template <int N, bool kSpill = false>
+Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const ShortPackets<N>& p,
+                                     const PackTables& t) {
+  if (p.size <= 64) [[likely]] {
+    // `at`: the packet starts in order, the row's end in the lanes past
+    // them, so each packet's length is the distance to the lane after it;
+    // `kept`: the kept bytes in order. Compresses and expands cost several
+    // times a permute, so the row takes as few as it can.
+    const uint64_t head0 = p.head[0], keep0 = p.keep[0];
+    const __m512i end = _mm512_set1_epi8(static_cast<char>(p.length));
+    __m512i at, kept;
+    uint64_t runs, heads;
+    if constexpr (N == 1) {
+      at = _mm512_mask_compress_epi8(end, head0, t.positions);
+      kept = _mm512_maskz_compress_epi8(keep0, v[0]);
+      runs = _pext_u64(p.runs[0], head0);
+      heads = _pext_u64(head0, keep0);
+    } else {
+      // The places of the kept bytes in order, the second block's moved up
+      // behind the first's: the kept bytes are then one permute of the row,
+      // and the packet starts among them one compress. Block 0 keeps fewer
+      // than 64 bytes (a packet packs to two bytes at least), so the shifts
+      // stay inside the word.
+      const ULONG kept0 = static_cast<ULONG>(std::popcount(keep0));
+      const __m512i places0 = _mm512_maskz_compress_epi8(keep0, t.positions);
+      const __m512i places1 = _mm512_maskz_compress_epi8(p.keep[1], Load(kPositionsAbove));
+      const __m512i places = _mm512_mask_permutexvar_epi8(
+          places0, ~Below(kept0), _mm512_sub_epi8(t.positions, _mm512_set1_epi8(static_cast<char>(kept0))),
+          places1);
+      kept = _mm512_permutex2var_epi8(v[0], places, v[1]);
+      heads = _pext_u64(head0, keep0) | _pext_u64(p.head[1], p.keep[1]) << kept0;
+      at = _mm512_mask_compress_epi8(end, heads, places);
+      runs = _pext_u64(p.runs[0], head0) |
+             _pext_u64(p.runs[1], p.head[1]) << std::popcount(head0);
+    }
+    const __m512i next = _mm512_maskz_permutexvar_epi8(~0ULL, t.following, at);
+    const __m512i less = _mm512_sub_epi8(next, _mm512_add_epi8(at, t.one));
+    const __m512i headers = _mm512_mask_sub_epi8(less, runs, _mm512_setzero_si512(), less);
+    const uint64_t slots = KeptSlots(heads);
+    const __m512i out =
+        _mm512_mask_expand_epi8(_mm512_maskz_expand_epi8(slots, kept), ~slots, headers);
+    if constexpr (kSpill) {
+      _mm512_storeu_si512(dst, out);
+    } else {
+      _mm512_mask_storeu_epi8(dst, Below(p.size), out);
+    }
+    return dst + p.size;
+  }
+  // Longer packed rows (noise) by the blocks' interleaves.
+  HeldPackets<N> h;
+  const ULONG length = p.length;
+  for (int w = 0; w < N; ++w) {
+    const LONG lim = static_cast<LONG>(length) - 64 * w;
+    h.starts[w] = p.head[w] | (lim < 64 ? 1ULL << lim : 0);
+    h.runs[w] = p.runs[w];
+    h.head[w] = p.head[w];
+    h.keep[w] = p.keep[w];
+    h.reach[w] = 64;
+  }
+  if constexpr (N == 2) {
+    // Where block 0's last packet ends: the first start of block 1, or the
+    // row's end.
+    h.reach[0] = h.starts[1] != 0 ? 64 + static_cast<ULONG>(_tzcnt_u64(h.starts[1])) : 128;
+  }
+  h.size = p.size;
+  return PutHeld<N, kSpill>(dst, v, h, t);
 }
 
 // PackBits of the `length` bytes (1 to 64 * N) held in v[0..N) into `dst`.
