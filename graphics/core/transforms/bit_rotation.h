@@ -55,7 +55,7 @@ void Rotate1BitColumns270Portable(const BYTE* bits, ULONG lines, ULONG first, UL
                                   ULONG stride, ULONG groups, PBYTE out, bool invert);
 #if defined(__x86_64__)
 // With AVX-512 and GFNI (callers check Vectors() and HasGfni()): 64 rows of
-// 8 byte columns turned in registers, an output row stored 8 or 16 bytes a
+// 8 byte columns turned in registers, an output row stored up to 64 bytes a
 // time. The same bytes as the plain turn, never reading past the bitmap.
 void Rotate1BitColumns90Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                              ULONG stride, ULONG groups, PBYTE out, bool invert);

@@ -1,8 +1,9 @@
 // 1-bit quarter turns with AVX-512 and GFNI: tiles of 64 rows (8 groups) by
 // 8 byte columns turned in registers (byte permutes and the bit-matrix
-// multiply), stored 8 or 16 bytes an output row; passes of up to 32 columns
-// read two groups into a register. Built for any x86-64, used
-// only where the processor has both.
+// multiply); passes of up to 64 columns gather 8 tiles' words of each output
+// row in a stage and store them 64 bytes a row, wider ones store 8 or 16
+// bytes a row; passes of up to 32 columns read two groups into a register.
+// Built for any x86-64, used only where the processor has both.
 #include "graphics/core/transforms/bit_rotation.h"
 
 #include <array>
@@ -348,6 +349,120 @@ size_t TileAt(ULONG groups, ULONG i, ULONG n) {
   return kReversed ? groups - i - n : i;
 }
 
+// The stage of a pass of up to 64 columns: for each column's 8 turned rows
+// and each of a window's 8 tiles, the tile's words of those rows as one
+// register (row j in word j).
+constexpr ULONG kStageColumns = TurnedMarks::kMaxColumns;
+struct alignas(64) StageBlock {
+  BYTE b[64];
+};
+
+// Qword index pairs of the transpose below.
+struct alignas(64) Words64 {
+  std::array<long long, 8> w;
+};
+constexpr Words64 kPairLow = {{0, 1, 8, 9, 4, 5, 12, 13}};
+constexpr Words64 kPairHigh = {{2, 3, 10, 11, 6, 7, 14, 15}};
+
+// 8 registers x of 8 words j become 8 registers j holding word j of every
+// x in word x; words of the x not in `keep` come out zero.
+Q7_WIDE_STEP void TransposeWords(__m512i (&r)[8], __mmask8 keep) {
+  __m512i a[8];
+  for (int x = 0; x < 4; ++x) {
+    // The zero-masked forms: gcc 12 warns on the plain ones' undefined start.
+    a[x] = _mm512_maskz_shuffle_i64x2(0xFF, r[x], r[x + 4], 0x44);
+    a[x + 4] = _mm512_maskz_shuffle_i64x2(0xFF, r[x], r[x + 4], 0xEE);
+  }
+  const __m512i low = _mm512_load_si512(kPairLow.w.data()), high = _mm512_load_si512(kPairHigh.w.data());
+  for (int x : {0, 1, 4, 5}) {
+    r[x] = _mm512_permutex2var_epi64(a[x], low, a[x + 2]);
+    r[x + 2] = _mm512_permutex2var_epi64(a[x], high, a[x + 2]);
+  }
+  for (int x : {0, 2, 4, 6}) {
+    a[x] = _mm512_maskz_unpacklo_epi64(keep, r[x], r[x + 1]);
+    a[x + 1] = _mm512_maskz_unpackhi_epi64(keep, r[x], r[x + 1]);
+  }
+  for (int x = 0; x < 8; ++x) r[x] = a[x];
+}
+
+// A pass of up to 64 columns, turned through a stage of 32 KB that stays
+// in the nearest cache: each tile with ink of a window of 8 tiles puts its
+// strips' turned words there a register a column, then each column's 8
+// rows are gathered from the window's tiles by a word transpose and go to
+// the output 64 bytes a store. Every output byte is written once, so the
+// output needs no clearing; a tile without ink is never stored in the stage
+// but left out by the transpose's mask.
+// Tiles sit in a window in output order: tile t in word t of the rows (90),
+// or in word tiles - 1 - t (270), where the row begins `pad` bytes into the
+// first word (a short last tile's groups sit in its word's last bytes).
+template <bool kReversed, bool kMark>
+Q7_WIDE_TURN void TurnStaged(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                             ULONG groups, PBYTE out, bool invert, LineMarks& gathered) {
+  StageBlock stage[kStageColumns][8];
+  const ULONG tiles = (groups + 7) / 8;
+  const ULONG pad = kReversed ? 8 * tiles - groups : 0;
+  const ULONG strips = (columns + 7) / 8;
+  const __mmask64 mask = columns == 64 ? ~0ULL : (1ULL << columns) - 1;
+  const __m512i flip = invert ? _mm512_maskz_mov_epi8(mask, _mm512_set1_epi8(-1)) : _mm512_setzero_si512();
+  const __m512i select = Load(kSelect[kReversed]);
+  // Bytes shifted down by `pad` (a window that begins inside its first word).
+  alignas(64) BYTE from[64];
+  for (ULONG i = 0; i < 64; ++i) from[i] = static_cast<BYTE>((i + pad) & 63);
+  const __m512i shift = _mm512_load_si512(from);
+  __m512i held[8][8];
+  unsigned inked[8];
+  for (ULONG w = 0; 8 * w < tiles; ++w) {
+    // Words [8w, 8w + words) of the rows: tiles [t0, t0 + words).
+    const ULONG words = tiles - 8 * w < 8 ? tiles - 8 * w : 8;
+    const ULONG t0 = kReversed ? tiles - 8 * w - words : 8 * w;
+    // Per strip, the window's words with ink.
+    unsigned used[8] = {};
+    for (ULONG t = t0; t < t0 + words; ++t) {
+      const ULONG top = 64 * t;
+      if (top >= lines) break;  // the window's other tiles are blank
+      const ULONG tile_groups = groups - 8 * t < 8 ? groups - 8 * t : 8;
+      const ULONG present = lines - top < 8 * tile_groups ? lines - top : 8 * tile_groups;
+      GatherTile<kReversed, kMark>(bits + static_cast<size_t>(top) * stride + first, stride, present, columns, mask,
+                                   flip, held, inked, gathered);
+      const ULONG word = (kReversed ? tiles - 1 - t : t) - 8 * w;
+      for (ULONG q = 0; q < strips; ++q) {
+        __m512i v[8];
+        if (inked[q] == 0 || !TurnStrip<kReversed>(held[q], inked[q], select, v)) continue;
+        used[q] |= 1u << word;
+        const ULONG n = columns - 8 * q < 8 ? columns - 8 * q : 8;
+        for (ULONG c = 0; c < n; ++c) {
+          const ULONG column = 8 * q + c;
+          const ULONG m = kReversed ? column : columns - 1 - column;
+          _mm512_store_si512(stage[m][word].b, v[c]);
+        }
+      }
+    }
+    // The window's bytes [skip, 8 * words) of each row go to output bytes
+    // from `at` on (90: a short last tile's word ends past the row).
+    const ULONG skip = 64 * w < pad ? pad - 64 * w : 0;
+    const ULONG at = 64 * w + skip - pad;
+    const ULONG length = 8 * words - skip < groups - at ? 8 * words - skip : groups - at;
+    const __mmask64 span = length == 64 ? ~0ULL : (1ULL << length) - 1;
+    for (ULONG m = 0; m < columns; ++m) {
+      const ULONG column = kReversed ? m : columns - 1 - m;
+      const auto keep = static_cast<__mmask8>(used[column / 8]);
+      __m512i r[8];
+      // Words of blank tiles hold whatever the stage had: they are masked.
+      for (ULONG x = 0; x < 8; ++x) r[x] = _mm512_load_si512(stage[m][x].b);
+      TransposeWords(r, keep);
+      PBYTE row = out + static_cast<size_t>(8 * m) * groups + at;
+      for (ULONG j = 0; j < 8; ++j) {
+        const __m512i v = skip != 0 ? _mm512_maskz_permutexvar_epi8(~0ULL, shift, r[j]) : r[j];
+        if (length == 64) {
+          _mm512_storeu_si512(row + j * groups, v);
+        } else {
+          _mm512_mask_storeu_epi8(row + j * groups, span, v);
+        }
+      }
+    }
+  }
+}
+
 // The bitmap is read a group (8 rows) by 64 byte columns at a time, whole
 // rows a load, and held by strips until a tile's 8 groups are in; only tiles
 // with ink are turned (the output is cleared first, and most of a label is
@@ -357,8 +472,15 @@ size_t TileAt(ULONG groups, ULONG i, ULONG n) {
 template <bool kReversed, bool kNarrow, bool kMark>
 Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                               ULONG stride, ULONG groups, PBYTE out, bool invert, TurnedMarks* marks) {
-  std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
   LineMarks gathered{Load(kSwapWords), _mm512_setzero_si512(), _mm512_setzero_si512()};
+  if constexpr (!kNarrow) {
+    if (columns > 0 && columns <= TurnedMarks::kMaxColumns) {
+      TurnStaged<kReversed, kMark>(bits, lines, first, columns, stride, groups, out, invert, gathered);
+      if constexpr (kMark) FinishMarks<kReversed, kNarrow>(gathered, columns, *marks);
+      return;
+    }
+  }
+  std::memset(out, 0, static_cast<size_t>(8) * columns * groups);
   if (columns == 0) {
     if constexpr (kMark) FinishMarks<kReversed, kNarrow>(gathered, columns, *marks);
     return;

@@ -291,6 +291,61 @@ TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
   }
 }
 
+// Tall passes of up to 64 columns go through windows of 64 groups: heights
+// that give one to three windows, a last window of one tile, groups off
+// multiples of 8 (the clockwise rows then begin inside a tile's word), rows
+// clipped short of the bitmap or reaching past it, tiles with and without
+// ink side by side (a blank tile's rows must still be written: the output
+// starts with other bytes in it), and a second pass into the same output
+// over rows the first left ink in.
+TEST(Rotate1BitColumnsWide, TallPassesSameBytesAsThePlainTurn) {
+  if (!ProcessorTurnsWide()) GTEST_SKIP() << "no AVX-512 with GFNI here";
+  using q7::transforms::detail::Rotate1BitColumns270Portable;
+  using q7::transforms::detail::Rotate1BitColumns270Wide;
+  using q7::transforms::detail::Rotate1BitColumns90Portable;
+  using q7::transforms::detail::Rotate1BitColumns90Wide;
+  std::mt19937 rng(45);
+  const ULONG stride = 70;
+  const ULONG kLines[] = {513, 577, 895, 1030, 1087};
+  const ULONG kColumns[] = {1, 9, 33, 52, 64};
+  for (ULONG lines : kLines) {
+    Bitmap bm = RandomBitmap(rng, stride, lines, 25);
+    // Bands of blank lines of uneven height, so that whole tiles and single
+    // groups go without ink.
+    for (ULONG y = 0; y < lines; ++y) {
+      if ((y / 24) % 3 == 1 || (y / 100) % 4 == 2) std::fill_n(bm.bytes.begin() + y * stride, stride, 0);
+    }
+    const ULONG needed = (lines + 7) / 8;
+    for (ULONG groups : {needed - 9, needed, needed + 3, needed + 70}) {
+      for (ULONG columns : kColumns) {
+        const ULONG first = columns == 64 ? 6 : stride - columns;
+        const size_t size = static_cast<size_t>(8) * columns * groups;
+        for (bool invert : {false, true}) {
+          std::vector<uint8_t> plain(size), wide(size, 0xEE);
+          const auto where = [&](const char* turn) {
+            return std::string(turn) + " lines " + std::to_string(lines) + " groups " + std::to_string(groups) +
+                   " columns " + std::to_string(columns) + (invert ? " inverted" : "");
+          };
+          Rotate1BitColumns90Portable(bm.bytes.data(), lines, first, columns, stride, groups, plain.data(), invert);
+          Rotate1BitColumns90Wide(bm.bytes.data(), lines, first, columns, stride, groups, wide.data(), invert);
+          ASSERT_EQ(plain, wide) << where("90");
+          // The next pass over the same output, from other columns.
+          Rotate1BitColumns90Portable(bm.bytes.data(), lines, 0, columns, stride, groups, plain.data(), invert);
+          Rotate1BitColumns90Wide(bm.bytes.data(), lines, 0, columns, stride, groups, wide.data(), invert);
+          ASSERT_EQ(plain, wide) << where("90 again");
+          std::fill(wide.begin(), wide.end(), 0xEE);
+          Rotate1BitColumns270Portable(bm.bytes.data(), lines, first, columns, stride, groups, plain.data(), invert);
+          Rotate1BitColumns270Wide(bm.bytes.data(), lines, first, columns, stride, groups, wide.data(), invert);
+          ASSERT_EQ(plain, wide) << where("270");
+          Rotate1BitColumns270Portable(bm.bytes.data(), lines, 0, columns, stride, groups, plain.data(), invert);
+          Rotate1BitColumns270Wide(bm.bytes.data(), lines, 0, columns, stride, groups, wide.data(), invert);
+          ASSERT_EQ(plain, wide) << where("270 again");
+        }
+      }
+    }
+  }
+}
+
 TEST(Rotate1BitColumnsWide, ChosenByTheVectorLevel) {
   // The public entry points take the wide turn unless the level is capped;
   // either way the bytes are the plain turn's.

@@ -1,0 +1,87 @@
+// The 1-bit quarter turn alone, as the landscape senders run it: a label-like
+// page bitmap of each model's largest landscape label turned a pass of byte
+// columns at a time into a 64 KB area, with the turn's row marks.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graphics/core/transforms/bit_rotation.h"
+#include "graphics/core/transforms/cpu_features.h"
+#include "graphics/device/raster/testing/ink_page.h"
+#include "model/model_profile.h"
+
+namespace {
+
+using q7::testing::InkPage;
+
+struct Page {
+  uint32_t width = 0, height = 0, stride = 0;
+  std::vector<uint8_t> bits;
+};
+
+const Page& PageFor(int model) {
+  static std::vector<Page> cache(5);
+  Page& b = cache[model];
+  if (b.bits.empty()) {
+    const auto& p = kModelProfiles[model];
+    b.width = static_cast<uint32_t>(p.MaxPaperLength * p.ResolutionVert / 254);
+    b.height = static_cast<uint32_t>(p.MaxPaperWidth * p.ResolutionHorz / 254);
+    b.stride = (b.width + 31) / 32 * 4;
+    b.bits = InkPage::Label(b.width, b.height, 1).RenderBand(0, 0, b.width, b.height, b.stride, b.height, false);
+  }
+  return b;
+}
+
+// Passes as the sender takes them: the area holds 8192 bytes of each out
+// row's group, whole 64-column chunks a pass where it holds one.
+void BM_Turn(benchmark::State& state, int model, bool ccw, bool marked) {
+  const Page& page = PageFor(model);
+  const ULONG rb = (page.width + 7) / 8;
+  const ULONG groups = (page.height + 7) / 8 < 8192 ? (page.height + 7) / 8 : 8192;
+  const ULONG fits = 8192 / groups;
+  const ULONG per_pass = fits >= 64 ? fits / 64 * 64 : fits;
+  std::vector<uint8_t> area(65536);
+  q7::transforms::TurnedMarks marks;
+  for (auto _ : state) {
+    for (ULONG done = 0; done < rb;) {
+      const ULONG left = rb - done;
+      const ULONG n = ccw ? (left % per_pass != 0 ? left % per_pass : per_pass) : (left < per_pass ? left : per_pass);
+      const ULONG first = ccw ? rb - done - n : done;
+      if (ccw) {
+        q7::transforms::Rotate1BitColumns90(page.bits.data(), page.height, first, n, page.stride, groups, area.data(),
+                                            true, marked ? &marks : nullptr);
+      } else {
+        q7::transforms::Rotate1BitColumns270(page.bits.data(), page.height, first, n, page.stride, groups,
+                                             area.data(), true, marked ? &marks : nullptr);
+      }
+      benchmark::DoNotOptimize(area.data());
+      benchmark::DoNotOptimize(&marks);
+      done += n;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.bits.size()));
+}
+
+int Register() {
+  if (const char* v = std::getenv("Q7_VECTORS"); v != nullptr && std::string(v) == "plain") {
+    q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+  }
+  for (int model = 0; model < 5; ++model) {
+    for (bool ccw : {true, false}) {
+      for (bool marked : {true, false}) {
+        const std::string name = std::string(kModelProfiles[model].ModelName) + "/turn" + (ccw ? "90" : "270") +
+                                 (marked ? "/marked" : "/plain_marks");
+        benchmark::RegisterBenchmark(name.c_str(), BM_Turn, model, ccw, marked);
+      }
+    }
+  }
+  return 0;
+}
+const int registered = Register();
+
+}  // namespace
+
+BENCHMARK_MAIN();
