@@ -11,7 +11,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <type_traits>
 
 #include "graphics/core/transforms/wide_lanes.h"
 #include "graphics/core/transforms/wide_target.h"
@@ -160,7 +159,7 @@ Q7_WIDE_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const Held
 }
 
 // Rows of one or two blocks (up to 128 bytes: no packet is ever cut) take
-// a shorter way. Their stretch logic runs on one 128-bit word, and when the
+// a shorter way. Their stretch logic takes no checks of packet lengths, and when the
 // row packs into one register, as a label row nearly always does, the
 // packets are made there: the kept bytes and the headers, each in order,
 // spread into their places by two expands, then one store.
@@ -169,7 +168,7 @@ struct ShortPackets {
   static_assert(N == 1 || N == 2);
   uint64_t head[N];  // packet starts
   uint64_t keep[N];  // bytes written: packet starts and the bytes of literals
-  uint64_t runs[N];  // bit k: the packet starting at k is a run (only at starts)
+  uint64_t next_repeats[N];  // bit k: byte k + 1 repeats byte k (a packet starting at k is a run)
   ULONG length;      // bytes of the row
   ULONG size;        // bytes of the packed row
 };
@@ -181,41 +180,47 @@ alignas(64) inline constexpr std::array<BYTE, 64> kPositionsAbove =
 // The packets of the `length` bytes (more than 64 * (N - 1), at most 64 * N)
 // held in v[0..N); the lanes past `length` are never looked at.
 template <int N>
-Q7_WIDE_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, const PackTables& t,
-                                     ShortPackets<N>& p) {
+Q7_WIDE_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, ShortPackets<N>& p) {
   if (!(length > 64u * (N - 1) && length <= 64u * N)) __builtin_unreachable();
-  using Bits = std::conditional_t<N == 1, uint64_t, unsigned __int128>;
-  constexpr int kBits = 64 * N;
   const uint64_t last_live = Below(length - 64u * (N - 1));
-  Bits repeats, inside;
-  if constexpr (N == 1) {
-    repeats = _mm512_mask_cmpeq_epi8_mask(last_live & ~1ULL, v[0],
-                                          _mm512_maskz_permutexvar_epi8(~0ULL, t.before, v[0]));
-    inside = last_live;
-  } else {
-    const uint64_t r0 =
-        _mm512_mask_cmpeq_epi8_mask(~1ULL, v[0], _mm512_maskz_permutexvar_epi8(~0ULL, t.before, v[0]));
-    const uint64_t r1 = _mm512_mask_cmpeq_epi8_mask(
-        last_live, v[1], _mm512_permutex2var_epi8(v[1], t.before, v[0]));
-    repeats = Bits{r0} | Bits{r1} << 64;
-    inside = Bits{~0ULL} | Bits{last_live} << 64;
+  // Left to itself the compiler keeps some of these words in mask registers
+  // and moves them back and forth, each move slower than all the logic.
+  const auto in_gpr = [](uint64_t& x) { asm("" : "+r"(x)); };
+  uint64_t r[N];  // bit k: byte k repeats the byte before
+  r[0] = _mm512_mask_cmpeq_epi8_mask((N == 1 ? last_live : ~0ULL) & ~1ULL, v[0],
+                                     _mm512_maskz_permutexvar_epi8(~0ULL, Load(kBeforeAcross), v[0]));
+  if constexpr (N == 2) {
+    r[1] = _mm512_mask_cmpeq_epi8_mask(last_live, v[1],
+                                       _mm512_permutex2var_epi8(v[1], Load(kBeforeAcross), v[0]));
   }
-  // The plain encoder's stretches (see FindHeld), the carry of the literal
-  // running across the blocks inside the one addition.
-  const Bits c = ~repeats | 1;
-  const Bits c1 = (c >> 1) | Bits{1} << (kBits - 1);
-  const Bits c2 = (c >> 2) | Bits{3} << (kBits - 2);
-  const Bits one = c & c1, longer = c & ~c1, three = longer & ~c2;
-  const Bits open = (~three + one) ^ ~three ^ one;
-  const Bits head = ((c & ~open) | (longer & open) << 1) & inside;
-  const Bits keep = (head | ~repeats) & inside;
-  const Bits runs = (longer & ~open) | (three & open) << 1;
+  for (int w = 0; w < N; ++w) in_gpr(r[w]);
+  // The plain encoder's stretches (see FindHeld), on words; past the row
+  // every byte is a stretch of its own.
+  uint64_t c[N + 1];
+  for (int w = 0; w < N; ++w) c[w] = ~r[w];
+  c[0] |= 1;
+  c[N] = ~0ULL;
+  unsigned char carry = 0;
+  uint64_t late_in = 0;
   ULONG size = 0;
   for (int w = 0; w < N; ++w) {
-    p.head[w] = static_cast<uint64_t>(head >> (64 * w));
-    p.keep[w] = static_cast<uint64_t>(keep >> (64 * w));
-    p.runs[w] = static_cast<uint64_t>(runs >> (64 * w));
-    size += static_cast<ULONG>(std::popcount(p.head[w]) + std::popcount(p.keep[w]));
+    const uint64_t c1 = DownAcross(c[w], c[w + 1], 1);
+    const uint64_t c2 = DownAcross(c[w], c[w + 1], 2);
+    const uint64_t one = c[w] & c1, longer = c[w] & ~c1, three = longer & ~c2;
+    unsigned long long sum;
+    carry = _addcarry_u64(carry, ~three, one, &sum);
+    const uint64_t open = sum ^ ~three ^ one;
+    const uint64_t late = longer & open;
+    const uint64_t inside = w + 1 < N ? ~0ULL : last_live;
+    uint64_t head = ((c[w] & ~open) | late << 1 | late_in >> 63) & inside;
+    uint64_t keep = (head | c[w]) & inside;
+    in_gpr(head);
+    in_gpr(keep);
+    p.head[w] = head;
+    p.keep[w] = keep;
+    p.next_repeats[w] = DownAcross(r[w], w + 1 < N ? r[w + 1] : 0, 1);
+    late_in = late;
+    size += static_cast<ULONG>(std::popcount(head) + std::popcount(keep));
   }
   p.length = length;
   p.size = size;
@@ -239,9 +244,9 @@ Q7_WIDE_TARGET inline uint64_t KeptSlots(uint64_t heads) {
 // Writes the packets FindShort found (p.size bytes at `dst`); returns the
 // end. With kSpill the caller has 64 bytes of room past the packed row.
 template <int N, bool kSpill = false>
-Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const ShortPackets<N>& p,
-                                     const PackTables& t) {
+Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const ShortPackets<N>& p) {
   if (p.size <= 64) [[likely]] {
+    const __m512i positions = Load(kPositions);
     // `at`: the packet starts in order, the row's end in the lanes past
     // them, so each packet's length is the distance to the lane after it;
     // `kept`: the kept bytes in order. Compresses and expands cost several
@@ -251,9 +256,9 @@ Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const Sho
     __m512i at, kept;
     uint64_t runs, heads;
     if constexpr (N == 1) {
-      at = _mm512_mask_compress_epi8(end, head0, t.positions);
+      at = _mm512_mask_compress_epi8(end, head0, positions);
       kept = _mm512_maskz_compress_epi8(keep0, v[0]);
-      runs = _pext_u64(p.runs[0], head0);
+      runs = _pext_u64(p.next_repeats[0], head0);
       heads = _pext_u64(head0, keep0);
     } else {
       // The places of the kept bytes in order, the second block's moved up
@@ -262,19 +267,19 @@ Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const Sho
       // than 64 bytes (a packet packs to two bytes at least), so the shifts
       // stay inside the word.
       const ULONG kept0 = static_cast<ULONG>(std::popcount(keep0));
-      const __m512i places0 = _mm512_maskz_compress_epi8(keep0, t.positions);
+      const __m512i places0 = _mm512_maskz_compress_epi8(keep0, positions);
       const __m512i places1 = _mm512_maskz_compress_epi8(p.keep[1], Load(kPositionsAbove));
       const __m512i places = _mm512_mask_permutexvar_epi8(
-          places0, ~Below(kept0), _mm512_sub_epi8(t.positions, _mm512_set1_epi8(static_cast<char>(kept0))),
+          places0, ~Below(kept0), _mm512_sub_epi8(positions, _mm512_set1_epi8(static_cast<char>(kept0))),
           places1);
       kept = _mm512_permutex2var_epi8(v[0], places, v[1]);
       heads = _pext_u64(head0, keep0) | _pext_u64(p.head[1], p.keep[1]) << kept0;
       at = _mm512_mask_compress_epi8(end, heads, places);
-      runs = _pext_u64(p.runs[0], head0) |
-             _pext_u64(p.runs[1], p.head[1]) << std::popcount(head0);
+      runs = _pext_u64(p.next_repeats[0], head0) |
+             _pext_u64(p.next_repeats[1], p.head[1]) << std::popcount(head0);
     }
-    const __m512i next = _mm512_maskz_permutexvar_epi8(~0ULL, t.following, at);
-    const __m512i less = _mm512_sub_epi8(next, _mm512_add_epi8(at, t.one));
+    const __m512i next = _mm512_maskz_permutexvar_epi8(~0ULL, Load(kFollowing), at);
+    const __m512i less = _mm512_sub_epi8(next, _mm512_add_epi8(at, _mm512_set1_epi8(1)));
     const __m512i headers = _mm512_mask_sub_epi8(less, runs, _mm512_setzero_si512(), less);
     const uint64_t slots = KeptSlots(heads);
     const __m512i out =
@@ -292,7 +297,7 @@ Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const Sho
   for (int w = 0; w < N; ++w) {
     const LONG lim = static_cast<LONG>(length) - 64 * w;
     h.starts[w] = p.head[w] | (lim < 64 ? 1ULL << lim : 0);
-    h.runs[w] = p.runs[w];
+    h.runs[w] = p.next_repeats[w] & p.head[w];
     h.head[w] = p.head[w];
     h.keep[w] = p.keep[w];
     h.reach[w] = 64;
@@ -303,7 +308,7 @@ Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const Sho
     h.reach[0] = h.starts[1] != 0 ? 64 + static_cast<ULONG>(_tzcnt_u64(h.starts[1])) : 128;
   }
   h.size = p.size;
-  return PutHeld<N, kSpill>(dst, v, h, t);
+  return PutHeld<N, kSpill>(dst, v, h, LoadPackTables());
 }
 
 // PackBits of the `length` bytes (1 to 64 * N) held in v[0..N) into `dst`.

@@ -62,15 +62,14 @@ Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutShortRow(PBYTE at,
     v[w] = w + 1 < N ? _mm512_loadu_si512(row + 64 * w)
                      : _mm512_maskz_loadu_epi8(wide::Below(length - 64 * w), row + 64 * w);
   }
-  const wide::PackTables t = wide::LoadPackTables();
   wide::ShortPackets<N> p;
-  wide::FindShort<N>(v, length, t, p);
+  wide::FindShort<N>(v, length, p);
   // At most 193 packed bytes: three digits, the command one word.
   if (p.size > kShortPacked) __builtin_unreachable();
   ULONG command_size;
   const uint64_t command = ShortRowCommand(p.size, suffix, command_size);
   std::memcpy(at, &command, sizeof command);
-  return wide::PutShort<N, true>(at + command_size, v, p, t);
+  return wide::PutShort<N, true>(at + command_size, v, p);
 }
 
 // Null when a packet is too long for the held packer (nothing is written).
