@@ -447,9 +447,14 @@ Q7_WIDE_TURN void TurnStaged(const BYTE* bits, ULONG lines, ULONG first, ULONG c
       const ULONG column = kReversed ? m : columns - 1 - m;
       const auto keep = static_cast<__mmask8>(used[column / 8]);
       __m512i r[8];
-      // Words of blank tiles hold whatever the stage had: they are masked.
-      for (ULONG x = 0; x < 8; ++x) r[x] = _mm512_load_si512(stage[m][x].b);
-      TransposeWords(r, keep);
+      if (keep != 0) {
+        // Words of blank tiles hold whatever the stage had: they are masked.
+        for (ULONG x = 0; x < 8; ++x) r[x] = _mm512_load_si512(stage[m][x].b);
+        TransposeWords(r, keep);
+      } else {
+        // Blank rows of the window (a strip of no ink in its 8 tiles).
+        for (ULONG x = 0; x < 8; ++x) r[x] = _mm512_setzero_si512();
+      }
       PBYTE row = out + static_cast<size_t>(8 * m) * groups + at;
       for (ULONG j = 0; j < 8; ++j) {
         const __m512i v = skip != 0 ? _mm512_maskz_permutexvar_epi8(~0ULL, shift, r[j]) : r[j];
