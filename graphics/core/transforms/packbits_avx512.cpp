@@ -251,9 +251,9 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
   return from < count ? from : count;
 }
 
-// Rows of up to two blocks are packed from registers: they hold no packet
-// longer than 128 bytes, so that never has to give way to the windows. On
-// longer label rows the windows measure as fast.
+// Rows of up to two blocks are packed from registers by the short-row
+// packer: they hold no packet longer than 128 bytes, so that never has to
+// give way to the windows. On longer label rows the windows measure as fast.
 constexpr ULONG kHeldBytes = 128;
 
 template <int N>
@@ -263,7 +263,9 @@ Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
     v[w] = w + 1 < N ? _mm512_loadu_si512(src + 64 * w)
                      : _mm512_maskz_loadu_epi8(Below(length - 64 * w), src + 64 * w);
   }
-  return wide::PackHeld<N, true>(dst, v, length, wide::LoadPackTables());
+  wide::ShortPackets<N> p;
+  wide::FindShort<N>(v, length, p);
+  return static_cast<ULONG>(wide::PutShort<N>(dst, v, p) - dst);
 }
 
 }  // namespace
