@@ -194,33 +194,36 @@ Q7_WIDE_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, ShortP
                                        _mm512_permutex2var_epi8(v[1], Load(kBeforeAcross), v[0]));
   }
   for (int w = 0; w < N; ++w) in_gpr(r[w]);
-  // The plain encoder's stretches (see FindHeld), on words; past the row
-  // every byte is a stretch of its own.
-  uint64_t c[N + 1];
-  for (int w = 0; w < N; ++w) c[w] = ~r[w];
-  c[0] |= 1;
-  c[N] = ~0ULL;
+  // The plain encoder's stretches (see FindHeld), on words, from the
+  // repeat masks moved down by one and two bytes; past the row every byte is
+  // a stretch of its own (repeats nothing).
   unsigned char carry = 0;
   uint64_t late_in = 0;
   ULONG size = 0;
   for (int w = 0; w < N; ++w) {
-    const uint64_t c1 = DownAcross(c[w], c[w + 1], 1);
-    const uint64_t c2 = DownAcross(c[w], c[w + 1], 2);
-    const uint64_t one = c[w] & c1, longer = c[w] & ~c1, three = longer & ~c2;
+    const uint64_t r_next = w + 1 < N ? r[w + 1] : 0;
+    const uint64_t r1 = DownAcross(r[w], r_next, 1);  // the byte after repeats this one
+    const uint64_t r2 = DownAcross(r[w], r_next, 2);
+    const uint64_t inside = w + 1 < N ? ~0ULL : last_live;
+    // Stretch starts (~r) of one byte, of two or more, of three or more.
+    const uint64_t one = ~(r[w] | r1), longer = r1 & ~r[w], three = longer & r2;
     unsigned long long sum;
     carry = _addcarry_u64(carry, ~three, one, &sum);
-    const uint64_t open = sum ^ ~three ^ one;
-    const uint64_t late = longer & open;
-    const uint64_t inside = w + 1 < N ? ~0ULL : last_live;
-    uint64_t head = ((c[w] & ~open) | late << 1 | late_in >> 63) & inside;
-    uint64_t keep = (head | c[w]) & inside;
+    const uint64_t open = sum ^ ~(three | one);
+    // Starts at a stretch outside a literal (bytes that are kept anyway),
+    // and one byte into a longer stretch inside one (a repeat kept as well).
+    const uint64_t early = ~(r[w] | open) & inside;
+    const uint64_t late = (longer & open) << 1 | late_in >> 63;
+    late_in = longer & open;
+    uint64_t head = (early | late) & inside;
+    uint64_t keep = (~r[w] | late) & inside;
     in_gpr(head);
     in_gpr(keep);
     p.head[w] = head;
     p.keep[w] = keep;
-    p.next_repeats[w] = DownAcross(r[w], w + 1 < N ? r[w + 1] : 0, 1);
-    late_in = late;
-    size += static_cast<ULONG>(std::popcount(head) + std::popcount(keep));
+    p.next_repeats[w] = r1;
+    size += static_cast<ULONG>(std::popcount(~r[w] & inside) + std::popcount(early) +
+                               2 * std::popcount(late & inside));
   }
   p.length = length;
   p.size = size;
