@@ -1,7 +1,8 @@
 // The adaptive block gatherer's own loop over turned 1-bit pages, with
 // AVX-512: a label's turned rows mostly repeat the row before, and the others
-// differ from it in a block or two, so a repeat costs a count and a changed
-// row one compare with its seed, its delta commands and its record in one go.
+// differ from it in a block or two, so a run of repeats costs one count and a
+// changed row one compare with its seed, its delta commands and its record in
+// one go.
 #pragma once
 
 #include "graphics/core/transforms/cpu_features.h"
