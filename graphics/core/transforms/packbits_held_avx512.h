@@ -179,19 +179,24 @@ alignas(64) inline constexpr std::array<BYTE, 64> kPositionsAbove =
 
 // The packets of the `length` bytes (more than 64 * (N - 1), at most 64 * N)
 // held in v[0..N); the lanes past `length` are never looked at.
+// `before`, when given, holds each lane's byte before (lane 0 of the row's
+// first block: anything), so no permute is needed to make it.
 template <int N>
-Q7_WIDE_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, ShortPackets<N>& p) {
+Q7_WIDE_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, ShortPackets<N>& p,
+                                     const __m512i* before = nullptr) {
   if (!(length > 64u * (N - 1) && length <= 64u * N)) __builtin_unreachable();
   const uint64_t last_live = Below(length - 64u * (N - 1));
   // Left to itself the compiler keeps some of these words in mask registers
   // and moves them back and forth, each move slower than all the logic.
   const auto in_gpr = [](uint64_t& x) { asm("" : "+r"(x)); };
   uint64_t r[N];  // bit k: byte k repeats the byte before
-  r[0] = _mm512_mask_cmpeq_epi8_mask((N == 1 ? last_live : ~0ULL) & ~1ULL, v[0],
-                                     _mm512_maskz_permutexvar_epi8(~0ULL, Load(kBeforeAcross), v[0]));
+  r[0] = _mm512_mask_cmpeq_epi8_mask(
+      (N == 1 ? last_live : ~0ULL) & ~1ULL, v[0],
+      before != nullptr ? before[0] : _mm512_maskz_permutexvar_epi8(~0ULL, Load(kBeforeAcross), v[0]));
   if constexpr (N == 2) {
-    r[1] = _mm512_mask_cmpeq_epi8_mask(last_live, v[1],
-                                       _mm512_permutex2var_epi8(v[1], Load(kBeforeAcross), v[0]));
+    r[1] = _mm512_mask_cmpeq_epi8_mask(
+        last_live, v[1],
+        before != nullptr ? before[1] : _mm512_permutex2var_epi8(v[1], Load(kBeforeAcross), v[0]));
   }
   for (int w = 0; w < N; ++w) in_gpr(r[w]);
   // The plain encoder's stretches (see FindHeld), on words, from the

@@ -62,8 +62,15 @@ Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutShortRow(PBYTE at,
     v[w] = w + 1 < N ? _mm512_loadu_si512(row + 64 * w)
                      : _mm512_maskz_loadu_epi8(wide::Below(length - 64 * w), row + 64 * w);
   }
+  // The bytes before each lane, read from the row itself (the load before
+  // its first byte leaves that lane out): no permute waits for the row.
+  __m512i before[N];
+  for (int w = 0; w < N; ++w) {
+    before[w] = _mm512_maskz_loadu_epi8(wide::Below(length - 64 * w + 1) & (w == 0 ? ~1ULL : ~0ULL),
+                                        row + 64 * w - 1);
+  }
   wide::ShortPackets<N> p;
-  wide::FindShort<N>(v, length, p);
+  wide::FindShort<N>(v, length, p, before);
   // At most 193 packed bytes: three digits, the command one word.
   if (p.size > kShortPacked) __builtin_unreachable();
   ULONG command_size;
