@@ -263,8 +263,15 @@ Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
     v[w] = w + 1 < N ? _mm512_loadu_si512(src + 64 * w)
                      : _mm512_maskz_loadu_epi8(Below(length - 64 * w), src + 64 * w);
   }
+  // Each lane's byte before, read from the row (the lane before its first
+  // byte left out).
+  __m512i before[N];
+  for (int w = 0; w < N; ++w) {
+    before[w] = _mm512_maskz_loadu_epi8(Below(length - 64 * w + 1) & (w == 0 ? ~1ULL : ~0ULL),
+                                        src + 64 * w - 1);
+  }
   wide::ShortPackets<N> p;
-  wide::FindShort<N>(v, length, p);
+  wide::FindShort<N>(v, length, p, before);
   return static_cast<ULONG>(wide::PutShort<N>(dst, v, p) - dst);
 }
 
