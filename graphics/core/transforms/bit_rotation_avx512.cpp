@@ -353,6 +353,9 @@ size_t TileAt(ULONG groups, ULONG i, ULONG n) {
 // and each of a window's 8 tiles, the tile's words of those rows as one
 // register (row j in word j).
 constexpr ULONG kStageColumns = TurnedMarks::kMaxColumns;
+// Passes of up to two windows go through the stage; taller ones (more
+// windows than that) were measured no faster than the cleared output.
+constexpr ULONG kStagedGroups = 128;
 struct alignas(64) StageBlock {
   BYTE b[64];
 };
@@ -448,8 +451,11 @@ Q7_WIDE_TURN void TurnStaged(const BYTE* bits, ULONG lines, ULONG first, ULONG c
       const auto keep = static_cast<__mmask8>(used[column / 8]);
       __m512i r[8];
       if (keep != 0) {
-        // Words of blank tiles hold whatever the stage had: they are masked.
-        for (ULONG x = 0; x < 8; ++x) r[x] = _mm512_load_si512(stage[m][x].b);
+        // Only the blocks of tiles with ink are read (the others hold
+        // whatever the stage had); the loads of the others touch no memory.
+        for (ULONG x = 0; x < 8; ++x) {
+          r[x] = _mm512_maskz_load_epi64(static_cast<__mmask8>(-static_cast<int>((keep >> x) & 1)), stage[m][x].b);
+        }
         TransposeWords(r, keep);
       } else {
         // Blank rows of the window (a strip of no ink in its 8 tiles).
@@ -479,7 +485,7 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
                               ULONG stride, ULONG groups, PBYTE out, bool invert, TurnedMarks* marks) {
   LineMarks gathered{Load(kSwapWords), _mm512_setzero_si512(), _mm512_setzero_si512()};
   if constexpr (!kNarrow) {
-    if (columns > 0 && columns <= TurnedMarks::kMaxColumns) {
+    if (columns > 0 && columns <= TurnedMarks::kMaxColumns && groups <= kStagedGroups) {
       TurnStaged<kReversed, kMark>(bits, lines, first, columns, stride, groups, out, invert, gathered);
       if constexpr (kMark) FinishMarks<kReversed, kNarrow>(gathered, columns, *marks);
       return;

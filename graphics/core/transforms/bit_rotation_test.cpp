@@ -291,8 +291,9 @@ TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
   }
 }
 
-// Tall passes of up to 64 columns go through windows of 64 groups: heights
-// that give one to three windows, a last window of one tile, groups off
+// Tall passes of up to 64 columns go through windows of 64 groups (up to
+// two; taller passes clear the output first): heights that give one, two
+// and three windows, a last window of one tile, groups off
 // multiples of 8 (the clockwise rows then begin inside a tile's word), rows
 // clipped short of the bitmap or reaching past it, tiles with and without
 // ink side by side (a blank tile's rows must still be written: the output
