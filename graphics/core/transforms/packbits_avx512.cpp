@@ -15,6 +15,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #define Q7_WIDE Q7_WIDE_TARGET
@@ -268,7 +269,8 @@ Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
   __m512i before[N];
   for (int w = 0; w < N; ++w) {
     before[w] = _mm512_maskz_loadu_epi8(Below(length - 64 * w + 1) & (w == 0 ? ~1ULL : ~0ULL),
-                                        src + 64 * w - 1);
+                                        reinterpret_cast<const void*>(
+                                            reinterpret_cast<uintptr_t>(src) + 64 * w - 1));
   }
   wide::ShortPackets<N> p;
   wide::FindShort<N>(v, length, p, before);

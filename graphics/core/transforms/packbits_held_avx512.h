@@ -159,18 +159,18 @@ Q7_WIDE_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const Held
 }
 
 // Rows of one or two blocks (up to 128 bytes: no packet is ever cut) take
-// a shorter way. Their stretch logic takes no checks of packet lengths, and when the
-// row packs into one register, as a label row nearly always does, the
-// packets are made there: the kept bytes and the headers, each in order,
-// spread into their places by two expands, then one store.
+// a shorter way, with no checks of packet lengths and the packed size known
+// early; and when the row packs into one register, as a label row nearly
+// always does, the packets are made there: the kept bytes and the headers,
+// each in order, spread into their places by two expands, then one store.
 template <int N>
 struct ShortPackets {
   static_assert(N == 1 || N == 2);
-  uint64_t head[N];  // packet starts
-  uint64_t keep[N];  // bytes written: packet starts and the bytes of literals
-  uint64_t next_repeats[N];  // bit k: byte k + 1 repeats byte k (a packet starting at k is a run)
-  ULONG length;      // bytes of the row
-  ULONG size;        // bytes of the packed row
+  uint64_t head[N];          // packet starts
+  uint64_t keep[N];          // bytes written: packet starts and the bytes of literals
+  uint64_t next_repeats[N];  // bit k: byte k + 1 repeats byte k (at a start: a run)
+  ULONG length;              // bytes of the row
+  ULONG size;                // bytes of the packed row
 };
 
 // Lanes 64 to 127: the places of the second block's bytes in the row.

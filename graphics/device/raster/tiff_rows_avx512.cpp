@@ -5,6 +5,7 @@
 // packet past 128 bytes, go through the window packer.
 #include "graphics/device/raster/tiff_rows.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/device/raster/tiff_commands.h"
@@ -67,7 +68,8 @@ Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutShortRow(PBYTE at,
   __m512i before[N];
   for (int w = 0; w < N; ++w) {
     before[w] = _mm512_maskz_loadu_epi8(wide::Below(length - 64 * w + 1) & (w == 0 ? ~1ULL : ~0ULL),
-                                        row + 64 * w - 1);
+                                        reinterpret_cast<const void*>(
+                                            reinterpret_cast<uintptr_t>(row) + 64 * w - 1));
   }
   wide::ShortPackets<N> p;
   wide::FindShort<N>(v, length, p, before);
