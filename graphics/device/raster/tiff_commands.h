@@ -79,6 +79,7 @@ class Stage {
   }
   // The row put at At() ends at `end`; it is the one repeats copy.
   void Put(PBYTE end) {
+    if (gap_times_ != 0) FillGap();
     kept_ = pos_;
     kept_end_ = end;
     pos_ = end;
@@ -89,6 +90,7 @@ class Stage {
   // of two places. A label row's command and packed bytes nearly always fit
   // 64 bytes, which one fixed-length move copies.
   void Again(bool blank) {
+    if (gap_times_ != 0) FillGap();
     const ULONG n = blank ? 5 : static_cast<ULONG>(kept_end_ - kept_);
     Room(n + 64);  // may move the kept row
     const BYTE* from = blank ? kBlankCommand : kept_;
@@ -102,6 +104,7 @@ class Stage {
   // room is checked once for as many as fit, and the copies come from
   // registers loaded once, so that no copy reads what the one before wrote.
   void Again(bool blank, ULONG times) {
+    if (gap_times_ != 0) FillGap();
     if (blank) {
       Blanks(times);
     } else {
@@ -124,7 +127,18 @@ class Stage {
       times -= now;
     }
   }
+  // Repeats of the row just put, whose bytes are still on their way to
+  // memory (read now, the copy would wait for them): their room is taken
+  // now and they are copied when the stage is next used, after the next
+  // row is put.
+  void RepeatsLater(ULONG times) {
+    const ULONG n = static_cast<ULONG>(kept_end_ - kept_);
+    if (n < 8 || n > 64 || Fit(n, times) != times) return Repeats(times);
+    gap_times_ = times;
+    pos_ += times * n;
+  }
   void Repeats(ULONG times) {
+    if (gap_times_ != 0) FillGap();
     const ULONG n = static_cast<ULONG>(kept_end_ - kept_);
     if (n == 0) return;
     while (times > 0) {
@@ -150,6 +164,7 @@ class Stage {
   }
   // Writes out all that is gathered; the stage then keeps nothing.
   void Send() {
+    if (gap_times_ != 0) FillGap();
     sink_.Write(unsent_, static_cast<ULONG>(pos_ - unsent_));
     pos_ = unsent_ = kept_ = kept_end_ = begin_;
   }
@@ -207,6 +222,53 @@ class Stage {
     for (ULONG k = 0; k < times; ++k, to += n) row.Store(to, kUnits);
     pos_ = to;
   }
+  // The copies RepeatsLater left room for, right after the kept row. The
+  // row put after them is already there, so no store goes past the copies:
+  // a copy is stored 16 bytes a unit from its start and its last 16 bytes
+  // (8 and 8 for a shorter row) over the units' tail.
+  void FillGap() {
+    const ULONG n = static_cast<ULONG>(kept_end_ - kept_);
+    const ULONG times = gap_times_;
+    gap_times_ = 0;
+    switch (n < 16 ? 4 : (n - 1) / 16) {
+      case 0:
+        return ExactCopies<0>(times, n);
+      case 1:
+        return ExactCopies<1>(times, n);
+      case 2:
+        return ExactCopies<2>(times, n);
+      case 3:
+        return ExactCopies<3>(times, n);
+      default:
+        return ShortCopies(times, n);
+    }
+  }
+  template <int kUnits>
+  void ExactCopies(ULONG times, ULONG n) const {
+#if defined(__x86_64__)
+    __m128i units[kUnits > 0 ? kUnits : 1];
+    for (int i = 0; i < kUnits; ++i) units[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_ + 16 * i));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_end_ - 16));
+    PBYTE to = kept_end_;
+    for (ULONG k = 0; k < times; ++k, to += n) {
+      for (int i = 0; i < kUnits; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i), units[i]);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
+    }
+#else
+    for (ULONG k = 0; k < times; ++k) std::memcpy(kept_end_ + k * n, kept_, n);
+#endif
+  }
+  // Rows of 8 to 15 bytes.
+  void ShortCopies(ULONG times, ULONG n) const {
+    uint64_t head, tail;
+    std::memcpy(&head, kept_, 8);
+    std::memcpy(&tail, kept_end_ - 8, 8);
+    PBYTE to = kept_end_;
+    for (ULONG k = 0; k < times; ++k, to += n) {
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    }
+  }
 
   static void Copy64(PBYTE to, const BYTE* from) {
 #if defined(__x86_64__)
@@ -229,6 +291,7 @@ class Stage {
   }
   // Kept out of line, so the row loop that puts rows stays small.
   __attribute__((noinline)) void Flush() {
+    if (gap_times_ != 0) FillGap();
     sink_.Write(unsent_, static_cast<ULONG>(pos_ - unsent_));
     const ULONG kept = static_cast<ULONG>(kept_end_ - kept_);
     std::memmove(begin_, kept_, kept);
@@ -240,6 +303,7 @@ class Stage {
   PBYTE pos_;     // next byte of the stage
   PBYTE unsent_;  // first byte not yet written out
   PBYTE kept_, kept_end_;
+  ULONG gap_times_ = 0;  // copies of the kept row owed right after it
   const RasterSink& sink_;
 };
 

@@ -117,7 +117,7 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
       stage.Again(length == 0, again + 1);
     } else {
       stage.Put(put_row(stage.At(tiff::kStagedRowRoom), row.bytes, length, suffix));
-      if (again != 0) stage.Repeats(again);
+      if (again != 0) stage.RepeatsLater(again);
     }
   });
   stage.Send();

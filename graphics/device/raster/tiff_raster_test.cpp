@@ -571,7 +571,9 @@ namespace tiff = q7::raster::tiff;
 // as many single puts give: runs of every length around the twelve blank
 // commands one store puts and the 64 rows of a batch, and of thousands,
 // after kept rows of every size the copies take in one, two or four
-// registers or more, in stages so small that a run meets many writes.
+// registers or more, in stages so small that a run meets many writes; and
+// repeats of a row just put copied only when the stage is next used (by a
+// row put after them, a run, a write of the stage or the end).
 TEST(TiffRuns, StageRunsAcrossWrites) {
   std::vector<uint8_t> out;
   const q7::raster::RasterSink sink{&out, [](void* c, const BYTE* d, ULONG n) {
@@ -596,6 +598,12 @@ TEST(TiffRuns, StageRunsAcrossWrites) {
         std::memcpy(at, kept.data(), n);
         stage.Put(at + n);
         expect.insert(expect.end(), kept.begin(), kept.end());
+        if (rng() % 2 == 0) {
+          // As the sender does after a row with repeats: their room taken
+          // now, the copies made when the stage is next used.
+          stage.RepeatsLater(times);
+          for (ULONG k = 0; k < times; ++k) expect.insert(expect.end(), kept.begin(), kept.end());
+        }
       } else if (kind == 1) {
         stage.Again(true, times);
         for (ULONG k = 0; k < times; ++k) {
