@@ -48,19 +48,6 @@ inline PBYTE PutCommandAt(PBYTE at, ULONG n, const char* suffix) {
   return end + 2;
 }
 
-// "\e*b<n>" and the two-byte suffix as the low bytes of a word, for n below
-// 1000 (a row of up to 128 bytes packs into at most 130); `size` gets its
-// length. One store puts the whole command.
-inline uint64_t ShortCommand(ULONG n, const char* suffix, ULONG& size) {
-  const ULONG digits = 1 + (n >= 10 ? 1 : 0) + (n >= 100 ? 1 : 0);
-  const uint64_t all = (uint64_t{'0'} + n / 100) | (uint64_t{'0'} + n / 10 % 10) << 8 |
-                       (uint64_t{'0'} + n % 10) << 16;
-  uint16_t tail;
-  std::memcpy(&tail, suffix, 2);
-  size = 5 + digits;
-  return 0x622a1bULL | (all >> (8 * (3 - digits))) << 24 | uint64_t{tail} << (24 + 8 * digits);
-}
-
 // Row commands gathered in a work area and written a stage at a time: a
 // label page is thousands of short commands, mostly repeats of the row
 // before and blank rows, and one write for each costs more than the bytes.

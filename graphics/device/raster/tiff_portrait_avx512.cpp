@@ -15,6 +15,7 @@
 #include "graphics/core/transforms/packbits_held_avx512.h"
 #include "graphics/core/transforms/wide_lanes.h"
 #include "graphics/core/transforms/wide_target.h"
+#include "graphics/device/raster/tiff_short_rows_avx512.h"
 
 #include <cstring>
 
@@ -79,6 +80,17 @@ Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
     }
     // The command first, with the packed length known, then the packets.
     const PBYTE at = stage.At(kStagedRowRoom);
+    if constexpr (N <= 2) {
+      // Rows of up to 128 bytes: no packet is ever cut, the short rows' packer.
+      if (N == 1 || length <= 64) {
+        const __m512i first[1] = {v[0]};
+        stage.Put(wide_rows::PutShortHeld<1>(at, first, length, "W1"));
+      } else {
+        stage.Put(wide_rows::PutShortHeld<N>(at, v, length, "W1"));
+      }
+      last = Kind::kPacked;
+      continue;
+    }
     HeldPackets<N> p;
     if (FindHeld<N>(v, length, t, p)) [[likely]] {
       stage.Put(PutHeld<N, true>(PutCommandAt(at, p.size, "W1"), v, p, t));

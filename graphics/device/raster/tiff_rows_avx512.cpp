@@ -16,41 +16,12 @@
 #include "graphics/core/transforms/packbits_held_avx512.h"
 #include "graphics/core/transforms/wide_lanes.h"
 #include "graphics/core/transforms/wide_target.h"
+#include "graphics/device/raster/tiff_short_rows_avx512.h"
 
 namespace q7::raster::tiff::detail {
 namespace {
 
 namespace wide = transforms::wide;
-
-// "\e*b" and the digits of n, as the low bytes of a word, for every packed
-// length of a row of up to two blocks: a load instead of the divisions.
-constexpr ULONG kShortPacked = PackBitsBound(128);
-struct CommandWords {
-  uint64_t word[kShortPacked + 1];
-};
-constexpr CommandWords MakeCommandWords() {
-  CommandWords t{};
-  for (ULONG n = 0; n <= kShortPacked; ++n) {
-    uint64_t w = 0x622a1bULL;
-    int at = 3;
-    for (ULONG d = n >= 100 ? 100 : n >= 10 ? 10 : 1; d != 0; d /= 10) {
-      w |= (uint64_t{'0'} + n / d % 10) << (8 * at++);
-    }
-    t.word[n] = w;
-  }
-  return t;
-}
-alignas(64) constexpr CommandWords kCommandWords = MakeCommandWords();
-
-// The command of a row of `n` (at most kShortPacked) packed bytes, with the
-// 2-byte suffix; `size` gets its length.
-inline uint64_t ShortRowCommand(ULONG n, const char* suffix, ULONG& size) {
-  const ULONG digits = 1 + (n >= 10 ? 1 : 0) + (n >= 100 ? 1 : 0);
-  uint16_t tail;
-  std::memcpy(&tail, suffix, 2);
-  size = 5 + digits;
-  return kCommandWords.word[n] | uint64_t{tail} << (8 * (3 + digits));
-}
 
 // Rows of one or two blocks: their packed length, and so the command, is
 // known from the packet masks alone, while the packets are still being made.
@@ -71,14 +42,7 @@ Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutShortRow(PBYTE at,
                                         reinterpret_cast<const void*>(
                                             reinterpret_cast<uintptr_t>(row) + 64 * w - 1));
   }
-  wide::ShortPackets<N> p;
-  wide::FindShort<N>(v, length, p, before);
-  // At most 193 packed bytes: three digits, the command one word.
-  if (p.size > kShortPacked) __builtin_unreachable();
-  ULONG command_size;
-  const uint64_t command = ShortRowCommand(p.size, suffix, command_size);
-  std::memcpy(at, &command, sizeof command);
-  return wide::PutShort<N, true>(at + command_size, v, p);
+  return wide_rows::PutShortHeld<N>(at, v, length, suffix, before);
 }
 
 // Null when a packet is too long for the held packer (nothing is written).
