@@ -271,32 +271,37 @@ TEST(TiffRaster, StagedRowKernelsAgree) {
   }
 }
 
+// Puts a row of random bytes (one of `lengths` long, or 1..200) into the
+// stage as the row repeats copy, and adds it to what the stage must write.
+template <size_t N>
+void PutKeptRow(q7::raster::tiff::Stage& stage, std::mt19937& rng, const ULONG (&lengths)[N],
+                std::vector<uint8_t>& kept, std::vector<uint8_t>& expect) {
+  const ULONG n = rng() % 2 ? lengths[rng() % N] : 1 + rng() % 200;
+  kept.resize(n);
+  for (auto& b : kept) b = static_cast<uint8_t>(rng());
+  const PBYTE at = stage.At(n + 64);
+  std::memcpy(at, kept.data(), n);
+  stage.Put(at + n);
+  expect.insert(expect.end(), kept.begin(), kept.end());
+}
+
 // The command stage on its own, in an area small enough to be written out
 // many times: kept rows of lengths either side of the 64-byte copy, repeated
 // and mixed with blank rows in random order, come out as the bytes put.
 TEST(TiffRaster, StageRepeatsAndBlanksAcrossWrites) {
   namespace tiff = q7::raster::tiff;
-  std::vector<uint8_t> out;
-  const q7::raster::RasterSink sink{&out, [](void* c, const BYTE* d, ULONG n) {
-                                      auto& o = *static_cast<std::vector<uint8_t>*>(c);
-                                      o.insert(o.end(), d, d + n);
-                                    }};
+  CollectingSink out;
+  const q7::raster::RasterSink sink = out.sink();
   std::mt19937 rng(83);
   for (ULONG area_size : {600u, 1000u, 4096u}) {
-    out.clear();
+    out.bytes.clear();
     std::vector<uint8_t> area(area_size), expect, kept;
     tiff::Stage stage(area.data(), area_size, sink);
     for (int step = 0; step < 3000; ++step) {
       const unsigned kind = rng() % 4;
       if (kind == 0 || kept.empty()) {  // a new row of 1..200 bytes
         static constexpr ULONG kLengths[] = {1, 5, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200};
-        const ULONG n = rng() % 2 ? kLengths[rng() % std::size(kLengths)] : 1 + rng() % 200;
-        kept.resize(n);
-        for (auto& b : kept) b = static_cast<uint8_t>(rng());
-        const PBYTE at = stage.At(n + 64);
-        std::memcpy(at, kept.data(), n);
-        stage.Put(at + n);
-        expect.insert(expect.end(), kept.begin(), kept.end());
+        PutKeptRow(stage, rng, kLengths, kept, expect);
       } else if (kind == 1) {
         stage.Again(true);
         for (char c : std::string("\x1b*b0W")) expect.push_back(static_cast<uint8_t>(c));
@@ -309,7 +314,7 @@ TEST(TiffRaster, StageRepeatsAndBlanksAcrossWrites) {
       }
     }
     stage.Send();
-    ASSERT_EQ(out, expect) << area_size;
+    ASSERT_EQ(out.bytes, expect) << area_size;
   }
 }
 
@@ -575,29 +580,20 @@ namespace tiff = q7::raster::tiff;
 // repeats of a row just put copied only when the stage is next used (by a
 // row put after them, a run, a write of the stage or the end).
 TEST(TiffRuns, StageRunsAcrossWrites) {
-  std::vector<uint8_t> out;
-  const q7::raster::RasterSink sink{&out, [](void* c, const BYTE* d, ULONG n) {
-                                      auto& o = *static_cast<std::vector<uint8_t>*>(c);
-                                      o.insert(o.end(), d, d + n);
-                                    }};
+  CollectingSink out;
+  const q7::raster::RasterSink sink = out.sink();
   std::mt19937 rng(89);
   static constexpr ULONG kTimes[] = {1, 2, 11, 12, 13, 24, 25, 63, 64, 65, 200, 3000};
   static constexpr ULONG kLengths[] = {1, 7, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 127, 128, 200};
   for (ULONG area_size : {600u, 1000u, 4096u, 65536u}) {
-    out.clear();
+    out.bytes.clear();
     std::vector<uint8_t> area(area_size), expect, kept;
     tiff::Stage stage(area.data(), area_size, sink);
     for (int step = 0; step < 1500; ++step) {
       const unsigned kind = rng() % 4;
       const ULONG times = rng() % 2 ? kTimes[rng() % std::size(kTimes)] : 1 + rng() % 100;
       if (kind == 0 || kept.empty()) {
-        const ULONG n = rng() % 2 ? kLengths[rng() % std::size(kLengths)] : 1 + rng() % 200;
-        kept.resize(n);
-        for (auto& b : kept) b = static_cast<uint8_t>(rng());
-        const PBYTE at = stage.At(n + 64);
-        std::memcpy(at, kept.data(), n);
-        stage.Put(at + n);
-        expect.insert(expect.end(), kept.begin(), kept.end());
+        PutKeptRow(stage, rng, kLengths, kept, expect);
         if (rng() % 2 == 0) {
           // As the sender does after a row with repeats: their room taken
           // now, the copies made when the stage is next used.
@@ -619,7 +615,7 @@ TEST(TiffRuns, StageRunsAcrossWrites) {
       }
     }
     stage.Send();
-    ASSERT_EQ(out, expect) << area_size;
+    ASSERT_EQ(out.bytes, expect) << area_size;
   }
 }
 
