@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "graphics/core/transforms/bitmap_kernels.h"
+#include "graphics/core/transforms/cpu_features.h"
 #include "graphics/device/raster/nocomp_pairs.h"
+#include "graphics/device/raster/nocomp_portrait.h"
 
 namespace q7::raster {
 namespace {
@@ -62,6 +64,11 @@ class NoCompSender {
     const ULONG full = (f_.width + 7) / 8;
     length_ = full < kMaxNoCompRowBytes ? full : kMaxNoCompRowBytes;
     if (length_ == 0) return;
+    if (read_by_pairs_ && length_ <= nocomp::kOnePassRowBytes &&
+        transforms::Vectors() == transforms::VectorLevel::kAvx512) {
+      nocomp::SendPairRowsAvx512(f_, x0_, v0_, length_, sink_);
+      return;
+    }
     // "\eH<x>\eV" takes 26 bytes at most, within a command text.
     raw_position_.Text("\x1bH").Signed(x0_).Text("\x1bV");
     raw_size_.Text("\x1bGX").Signed(static_cast<LONG>(length_)).Text(",1,0,");
@@ -169,20 +176,8 @@ class NoCompSender {
 
   void Flush() {
     if (rows_ == 0) return;
-    // The end pair goes right after the last row's pairs, which stay intact
-    // for a repeat of that row at the start of the next block.
-    CommandText().Text("\x1bH").Signed(x0_).SendTo(sink_);
-    CommandText().Text("\x1bV").Signed(v0_ + static_cast<LONG>(first_)).SendTo(sink_);
-    CommandText()
-        .Text("\x1bGX")
-        .Signed(static_cast<LONG>(length_ * rows_))
-        .Text(",")
-        .Signed(static_cast<LONG>(rows_))
-        .Text(",1,")
-        .SendTo(sink_);
-    f_.areas.packed[fill_] = 0;  // the zero pair that ends the block
-    f_.areas.packed[fill_ + 1] = 0;
-    sink_.Write(f_.areas.packed, fill_ + 2);
+    nocomp::SendPairBlock(sink_, x0_, v0_ + static_cast<LONG>(first_), length_, rows_,
+                          f_.areas.packed, fill_);
     fill_ = 0;
     rows_ = 0;
   }
@@ -220,6 +215,28 @@ BOOL CheckLineData(const BYTE* row, ULONG length) {
   }
   return FALSE;
 }
+
+namespace nocomp {
+
+void SendPairBlock(const RasterSink& sink, LONG x, LONG v, ULONG length, ULONG rows,
+                   PBYTE packed, ULONG fill) {
+  // The end pair goes right after the last row's pairs, which stay intact
+  // for a repeat of that row at the start of the next block.
+  CommandText().Text("\x1bH").Signed(x).SendTo(sink);
+  CommandText().Text("\x1bV").Signed(v).SendTo(sink);
+  CommandText()
+      .Text("\x1bGX")
+      .Signed(static_cast<LONG>(length * rows))
+      .Text(",")
+      .Signed(static_cast<LONG>(rows))
+      .Text(",1,")
+      .SendTo(sink);
+  packed[fill] = 0;  // the zero pair that ends the block
+  packed[fill + 1] = 0;
+  sink.Write(packed, fill + 2);
+}
+
+}  // namespace nocomp
 
 void SendNoCompRaster(const RasterFrame& frame, const NoCompOptions& options,
                       const RasterSink& sink) {

@@ -357,4 +357,95 @@ TEST(NoCompRaster, LandscapeBandTallerThanItsBitmapReadsNoRowPastIt) {
   }
 }
 
+// Fills band rows (in the engine's polarity: 0xFF is paper) with rows of
+// every kind a label has, each row's kind drawn at random.
+void FillLabelRows(BandFixture& band, ULONG lines, std::mt19937& rng) {
+  const ULONG rb = (band.frame.width + 7) / 8;
+  for (ULONG y = 0; y < lines; ++y) {
+    uint8_t* row = band.Row(y);
+    const unsigned kind = rng() % 9;
+    if ((kind == 0 || kind == 1) && y > 0) {  // repeats, the most common row
+      std::copy(band.Row(y - 1), band.Row(y - 1) + rb, row);
+      continue;
+    }
+    std::fill(row, row + rb, uint8_t{0xFF});
+    switch (kind) {
+      case 2:  // blank
+        break;
+      case 3:  // solid ink
+        std::fill(row, row + rb, uint8_t{0x00});
+        break;
+      case 4:  // noise
+        for (ULONG i = 0; i < rb; ++i) row[i] = static_cast<uint8_t>(rng());
+        break;
+      case 5: {  // a long run across the 64-byte edge, past the row's end
+        const ULONG from = rb > 70 ? 40 + rng() % 30 : rng() % rb;
+        std::fill(row + from, row + rb, static_cast<uint8_t>(rng()));
+        break;
+      }
+      case 6:  // ink in the last byte only (its padding bits too)
+        row[rb - 1] = static_cast<uint8_t>(rng());
+        break;
+      default:  // strokes: short runs of ink and bytes of edges
+        for (ULONG k = 0; k < 1 + rng() % 6; ++k) {
+          const ULONG x = rng() % rb, len = 1 + rng() % 40;
+          for (ULONG i = x; i < x + len && i < rb; ++i) row[i] = (i == x) ? static_cast<uint8_t>(rng()) : 0x00;
+        }
+    }
+  }
+}
+
+TEST(NoCompRaster, OnePassRowsSendWhatThePlainLoopSends) {
+  // The inverted upright read of rows of up to two blocks goes through a
+  // one-pass loop at the AVX-512 level; wider rows take the general loop.
+  // Both are held to the plain level on every width, bands above and past
+  // the page, bands reaching past their bitmap and blocks filling up.
+  if (q7::transforms::ProcessorVectors() != q7::transforms::VectorLevel::kAvx512) {
+    GTEST_SKIP() << "no AVX-512 here";
+  }
+  std::mt19937 rng(11);
+  struct Shape {
+    ULONG height, lines;
+    LONG band_y, start_offset;
+  };
+  const Shape shapes[] = {{70, 70, 0, 0}, {70, 45, 0, 0}, {40, 40, -30, 0},
+                          {40, 40, 100, 60}, {1, 1, 0, 0}};
+  auto check = [&](ULONG width, const Shape& shape) {
+    BandFixture band(width, shape.height, 0, 0, shape.lines);
+    band.frame.invert_bits = true;
+    band.frame.band_y = shape.band_y;
+    FillLabelRows(band, shape.lines, rng);
+    const NoCompOptions options{.y_start_offset = shape.start_offset};
+    const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+    const auto plain = Send(band, options);
+    q7::transforms::LimitVectors(q7::transforms::VectorLevel::kAvx512);
+    const auto wide = Send(band, options);
+    q7::transforms::LimitVectors(was);
+    ASSERT_EQ(plain, wide) << "width " << width << " height " << shape.height << " lines "
+                           << shape.lines;
+  };
+  for (ULONG bytes = 1; bytes <= 200; ++bytes) {
+    for (const Shape& shape : shapes) check(8 * bytes - rng() % 8, shape);
+  }
+  for (ULONG width : {2048u, 2400u, 8960u}) {
+    for (const Shape& shape : shapes) check(width, shape);
+  }
+  // Blocks closing at the size limit, the first row of the next block a
+  // repeat of the last row of the one before.
+  for (ULONG width : {8u, 24u, 512u, 520u, 1024u}) check(width, {8200 / ((width + 7) / 8) + 40, 8200 / ((width + 7) / 8) + 40, 0, 0});
+  BandFixture full(1024, 200);
+  full.frame.invert_bits = true;
+  for (ULONG y = 0; y < 200; ++y) {
+    for (ULONG i = 0; i < 128; ++i) full.Row(y)[i] = static_cast<uint8_t>((y / 3) * 7 + i);
+  }
+  const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+  const auto plain = Send(full);
+  q7::transforms::LimitVectors(q7::transforms::VectorLevel::kAvx512);
+  const auto wide = Send(full);
+  q7::transforms::LimitVectors(was);
+  EXPECT_EQ(plain, wide) << "rows of a pair a byte";
+  const auto s = DecodePrinterStream(wide);
+  ASSERT_TRUE(s.ok()) << s.error;
+}
+
 }  // namespace
