@@ -8,9 +8,9 @@
 
 namespace q7::raster::nocomp {
 
-// Widest row the one-pass loop holds in registers (two 64-byte blocks: a
-// label across the widest paper at 8 dots/mm).
-constexpr ULONG kOnePassRowBytes = 128;
+// Widest row the one-pass loop holds in registers (three 64-byte blocks: a
+// label across the widest paper at 12 dots/mm).
+constexpr ULONG kOnePassRowBytes = 192;
 
 // Sends a block of `rows` rows of `length` bytes whose pairs are the first
 // `fill` bytes of `packed`, the first row at vertical position v; the end

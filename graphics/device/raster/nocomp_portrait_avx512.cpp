@@ -1,5 +1,5 @@
 // The one-pass row loop of the run-length pairs with AVX-512. A row of up to
-// two blocks stays in registers from its load to its pairs; a row equal to
+// three blocks stays in registers from its load to its pairs; a row equal to
 // the one before copies the pairs held in registers since it was first
 // repeated, so labels' long runs of equal rows cost a compare and a store.
 #include "graphics/device/raster/nocomp_portrait.h"
@@ -169,7 +169,8 @@ void SendPairRowsAvx512(const RasterFrame& f, LONG x0, LONG v0, ULONG length,
                         const RasterSink& sink) {
   if (length == 0) return;
   if (length <= 64) return SendRows<1>(f, x0, v0, length, sink);
-  if (length <= kOnePassRowBytes) return SendRows<2>(f, x0, v0, length, sink);
+  if (length <= 128) return SendRows<2>(f, x0, v0, length, sink);
+  if (length <= kOnePassRowBytes) return SendRows<3>(f, x0, v0, length, sink);
 }
 
 }  // namespace q7::raster::nocomp

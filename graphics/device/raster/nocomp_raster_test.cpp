@@ -396,7 +396,7 @@ void FillLabelRows(BandFixture& band, ULONG lines, std::mt19937& rng) {
 }
 
 TEST(NoCompRaster, OnePassRowsSendWhatThePlainLoopSends) {
-  // The inverted upright read of rows of up to two blocks goes through a
+  // The inverted upright read of rows of up to three blocks goes through a
   // one-pass loop at the AVX-512 level; wider rows take the general loop.
   // Both are held to the plain level on every width, bands above and past
   // the page, bands reaching past their bitmap and blocks filling up.
@@ -433,19 +433,22 @@ TEST(NoCompRaster, OnePassRowsSendWhatThePlainLoopSends) {
   // Blocks closing at the size limit, the first row of the next block a
   // repeat of the last row of the one before.
   for (ULONG width : {8u, 24u, 512u, 520u, 1024u}) check(width, {8200 / ((width + 7) / 8) + 40, 8200 / ((width + 7) / 8) + 40, 0, 0});
-  BandFixture full(1024, 200);
-  full.frame.invert_bits = true;
-  for (ULONG y = 0; y < 200; ++y) {
-    for (ULONG i = 0; i < 128; ++i) full.Row(y)[i] = static_cast<uint8_t>((y / 3) * 7 + i);
+  // Rows of a pair a byte, the widest pairs a repeat copies.
+  for (ULONG bytes : {64u, 128u, 192u}) {
+    BandFixture full(8 * bytes, 200);
+    full.frame.invert_bits = true;
+    for (ULONG y = 0; y < 200; ++y) {
+      for (ULONG i = 0; i < bytes; ++i) full.Row(y)[i] = static_cast<uint8_t>((y / 3) * 7 + i);
+    }
+    const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
+    const auto plain = Send(full);
+    q7::transforms::LimitVectors(q7::transforms::VectorLevel::kAvx512);
+    const auto wide = Send(full);
+    q7::transforms::LimitVectors(was);
+    EXPECT_EQ(plain, wide) << bytes << " bytes a row";
+    const auto s = DecodePrinterStream(wide);
+    ASSERT_TRUE(s.ok()) << s.error;
   }
-  const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
-  const auto plain = Send(full);
-  q7::transforms::LimitVectors(q7::transforms::VectorLevel::kAvx512);
-  const auto wide = Send(full);
-  q7::transforms::LimitVectors(was);
-  EXPECT_EQ(plain, wide) << "rows of a pair a byte";
-  const auto s = DecodePrinterStream(wide);
-  ASSERT_TRUE(s.ok()) << s.error;
 }
 
 }  // namespace
