@@ -10,41 +10,15 @@
 #include <immintrin.h>
 
 #include "graphics/core/transforms/wide_target.h"
+#include "graphics/device/raster/nocomp_pair_tables_avx512.h"
 
 #include <cstdint>
 
 #define Q7_WIDE Q7_WIDE_TARGET
 
 namespace q7::raster::detail {
-namespace {
-
-Q7_WIDE inline __mmask64 Tail(ULONG left) {
-  return left >= 64 ? ~__mmask64{0} : _bzhi_u64(~0ULL, left);
-}
-
-struct PairTables {
-  alignas(64) BYTE ends[64];   // lane i: i + 1, the end of a stretch whose last byte is i
-  alignas(64) BYTE before[64]; // lane i: i - 1 (lane 0 is made apart)
-  alignas(64) BYTE low[64];    // pairs 0..31: count j, then byte j (from the second source)
-  alignas(64) BYTE high[64];   // pairs 32..63
-};
-
-constexpr PairTables kTables = [] {
-  PairTables t{};
-  for (int i = 0; i < 64; ++i) {
-    t.ends[i] = static_cast<BYTE>(i + 1);
-    t.before[i] = static_cast<BYTE>(i == 0 ? 0 : i - 1);
-  }
-  for (int j = 0; j < 32; ++j) {
-    t.low[2 * j] = static_cast<BYTE>(j);
-    t.low[2 * j + 1] = static_cast<BYTE>(64 + j);
-    t.high[2 * j] = static_cast<BYTE>(32 + j);
-    t.high[2 * j + 1] = static_cast<BYTE>(96 + j);
-  }
-  return t;
-}();
-
-}  // namespace
+using pairs_wide::kTables;
+using pairs_wide::Tail;
 
 Q7_WIDE RunPairs EncodeRunPairsAvx512(const BYTE* row, ULONG length, BYTE flip, PBYTE out) {
   const __m512i ends = _mm512_load_si512(kTables.ends);
