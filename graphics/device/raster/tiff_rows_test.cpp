@@ -11,6 +11,7 @@
 
 #include "graphics/core/transforms/cpu_features.h"
 #include "graphics/core/transforms/testing/packbits_decoder.h"
+#include "graphics/core/transforms/testing/short_rows.h"
 
 namespace {
 
@@ -120,24 +121,10 @@ TEST_F(TiffRows, RunsAndLiteralsAcrossBlockEdges) {
 // and packets of two bytes each (every kept byte a packet start) up to and
 // past 64 packed bytes.
 TEST_F(TiffRows, PackedSizesAroundOneRegister) {
-  for (size_t run = 0; run <= 70; run += 5) {
-    for (size_t k = 40; k <= 70; ++k) {
-      const size_t n = run + k;
-      if (n == 0 || n > 128) continue;
-      Bytes row(n, 0x33);
-      for (size_t i = run; i < n; ++i) row[i] = static_cast<uint8_t>(i + 1);
-      SCOPED_TRACE(testing::Message() << "run " << run << " literal " << k);
-      ExpectSame(row);
-    }
-  }
-  for (size_t step = 2; step <= 4; ++step) {
-    for (size_t n = 56; n <= 140; ++n) {
-      Bytes row(n);
-      for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(i / step);
-      SCOPED_TRACE(testing::Message() << "runs of " << step << " in " << n);
-      ExpectSame(row);
-    }
-  }
+  q7::testing::ForRowsAroundOneRegister(140, [](const Bytes& row, const std::string& what) {
+    SCOPED_TRACE(what);
+    ExpectSame(row);
+  });
 }
 
 // Random rows of every density, mostly of one and two blocks, each also with
