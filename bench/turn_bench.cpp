@@ -9,6 +9,7 @@
 
 #include "graphics/core/transforms/bit_rotation.h"
 #include "graphics/core/transforms/cpu_features.h"
+#include "graphics/device/raster/raster_frame.h"
 #include "graphics/device/raster/testing/ink_page.h"
 #include "model/model_profile.h"
 
@@ -34,20 +35,18 @@ const Page& PageFor(int model) {
   return b;
 }
 
-// Passes as the sender takes them: the area holds 8192 bytes of each out
-// row's group, whole 64-column chunks a pass where it holds one.
+// Passes as the sender takes them.
 void BM_Turn(benchmark::State& state, int model, bool ccw, bool marked) {
   const Page& page = PageFor(model);
   const ULONG rb = (page.width + 7) / 8;
-  const ULONG groups = (page.height + 7) / 8 < 8192 ? (page.height + 7) / 8 : 8192;
-  const ULONG fits = 8192 / groups;
-  const ULONG per_pass = fits >= 64 ? fits / 64 * 64 : fits;
+  const ULONG groups = (page.height + 7) / 8 < q7::raster::kMaxTurnedRowBytes ? (page.height + 7) / 8
+                                                                             : q7::raster::kMaxTurnedRowBytes;
+  const ULONG per_pass = q7::raster::TurnedColumnsPerPass(groups);
   std::vector<uint8_t> area(65536);
   q7::transforms::TurnedMarks marks;
   for (auto _ : state) {
     for (ULONG done = 0; done < rb;) {
-      const ULONG left = rb - done;
-      const ULONG n = ccw ? (left % per_pass != 0 ? left % per_pass : per_pass) : (left < per_pass ? left : per_pass);
+      const ULONG n = q7::raster::TurnPassColumns(rb - done, per_pass, ccw);
       const ULONG first = ccw ? rb - done - n : done;
       if (ccw) {
         q7::transforms::Rotate1BitColumns90(page.bits.data(), page.height, first, n, page.stride, groups, area.data(),

@@ -339,6 +339,44 @@ TEST(AdaptiveRaster, UprightWideLoopSendsTheBytesOfThePlainPath) {
 
 namespace {
 
+// How a turned page's next column (a dot a byte, `base` the page's first
+// column) differs from the one before.
+enum class ColumnChange { kBlank, kNoise, kBase, kEdges, kHalfBlank, kFewDots, kStretch, kSame };
+
+void ChangeColumn(ColumnChange change, std::vector<uint8_t>& column, const std::vector<uint8_t>& base,
+                  std::mt19937& rng) {
+  const ULONG height = static_cast<ULONG>(column.size());
+  switch (change) {
+    case ColumnChange::kBlank:
+      std::fill(column.begin(), column.end(), uint8_t{0});
+      break;
+    case ColumnChange::kNoise:
+      for (auto& d : column) d = static_cast<uint8_t>(rng() % 2);
+      break;
+    case ColumnChange::kBase:
+      column = base;
+      break;
+    case ColumnChange::kEdges:  // the first and last 9 dots flipped
+      for (ULONG y = 0; y < height; ++y) {
+        if (y < 9 || y + 9 >= height) column[y] ^= 1;
+      }
+      break;
+    case ColumnChange::kHalfBlank:
+      std::fill(column.begin() + height / 2, column.end(), uint8_t{0});
+      break;
+    case ColumnChange::kFewDots:
+      for (int n = 0; n < 3; ++n) column[rng() % height] ^= 1;
+      break;
+    case ColumnChange::kStretch: {
+      const ULONG at = rng() % height, n = 1 + rng() % 100;
+      for (ULONG y = at; y < height && y < at + n; ++y) column[y] ^= 1;
+      break;
+    }
+    case ColumnChange::kSame:
+      break;
+  }
+}
+
 // Dots of a landscape page whose turned rows (the page's columns) mostly
 // repeat the one before, as a label's do, or change in a few dots (near the
 // ends too) or a stroke, over a column of noise that keeps coming back: a
@@ -355,36 +393,13 @@ std::vector<uint8_t> TurnedLabelDots(ULONG width, ULONG height, ULONG per_pass, 
   for (auto& d : base) d = static_cast<uint8_t>(rng() % 2);
   std::vector<uint8_t> column = base;
   for (ULONG x = 0; x < width; ++x) {
-    switch (x == 0 ? 2 : rng() % 16) {
-      case 0:
-        std::fill(column.begin(), column.end(), uint8_t{0});
-        break;
-      case 1:
-        for (auto& d : column) d = static_cast<uint8_t>(rng() % 2);
-        break;
-      case 2:
-        column = base;
-        break;
-      case 3:
-        for (ULONG y = 0; y < height; ++y) {
-          if (y < 9 || y + 9 >= height) column[y] ^= 1;
-        }
-        break;
-      case 4:
-        std::fill(column.begin() + height / 2, column.end(), uint8_t{0});
-        break;
-      case 5:
-      case 6:
-        for (int n = 0; n < 3; ++n) column[rng() % height] ^= 1;
-        break;
-      case 7: {
-        const ULONG at = rng() % height, n = 1 + rng() % 100;
-        for (ULONG y = at; y < height && y < at + n; ++y) column[y] ^= 1;
-        break;
-      }
-      default:  // a repeat
-        break;
-    }
+    // Half the columns repeat the one before.
+    static constexpr ColumnChange kChanges[16] = {
+        ColumnChange::kBlank,   ColumnChange::kNoise,     ColumnChange::kBase,    ColumnChange::kEdges,
+        ColumnChange::kHalfBlank, ColumnChange::kFewDots, ColumnChange::kFewDots, ColumnChange::kStretch,
+        ColumnChange::kSame,    ColumnChange::kSame,      ColumnChange::kSame,    ColumnChange::kSame,
+        ColumnChange::kSame,    ColumnChange::kSame,      ColumnChange::kSame,    ColumnChange::kSame};
+    ChangeColumn(kChanges[x == 0 ? 2 : rng() % 16], column, base, rng);
     for (ULONG y = 0; y < height; ++y) dots[static_cast<size_t>(y) * width + x] = column[y];
   }
   auto put = [&](ULONG x, bool half) {
@@ -807,20 +822,10 @@ TEST(AdaptiveRaster, TurnedRunsCountAsThePlainPathRowByRow) {
     for (auto& d : base) d = static_cast<uint8_t>(rng() % 2);
     BandFixture printer_bits(c.width, c.height);
     for (ULONG x = 0; x < c.width;) {
-      switch (rng() % 5) {
-        case 0:
-          std::fill(column.begin(), column.end(), uint8_t{0});
-          break;
-        case 1:
-          for (auto& d : column) d = static_cast<uint8_t>(rng() % 2);
-          break;
-        case 2:
-          column = base;
-          break;
-        default:
-          for (int n = 0; n < 3; ++n) column[rng() % c.height] ^= 1;
-          break;
-      }
+      static constexpr ColumnChange kChanges[] = {ColumnChange::kBlank, ColumnChange::kNoise,
+                                                  ColumnChange::kBase, ColumnChange::kFewDots,
+                                                  ColumnChange::kFewDots};
+      ChangeColumn(kChanges[rng() % std::size(kChanges)], column, base, rng);
       static constexpr ULONG kRuns[] = {1, 2, 3, 63, 64, 65, 127, 130, 511, 513, 700};
       const ULONG n = kRuns[rng() % std::size(kRuns)] + rng() % 3;
       for (ULONG k = 0; k < n && x < c.width; ++k, ++x) {

@@ -94,6 +94,23 @@ constexpr ULONG kMaxGatheredRows = kWorkAreaBytes;
 // Widest grey row the conversion area holds.
 constexpr ULONG kMaxGreyRowPixels = kWorkAreaBytes * 8;
 
+// Byte columns of a quarter-turn pass for turned rows of `groups` bytes:
+// as many as area 2 holds, in whole 64-column chunks where it holds one
+// (the turn reads a group's rows 64 columns a load, and a pass ending past a
+// chunk boundary pays a second, nearly empty chunk for every group).
+inline ULONG TurnedColumnsPerPass(ULONG groups) {
+  const ULONG fits = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
+  return fits >= 64 ? fits / 64 * 64 : fits;
+}
+
+// Columns of the next pass with `left` byte columns still to turn. 90 walks
+// from the rightmost byte column, 270 from the leftmost; 90's first pass
+// takes the odd columns, so that both start their other passes on a
+// multiple of the pass width.
+inline ULONG TurnPassColumns(ULONG left, ULONG per_pass, bool ccw) {
+  return ccw ? (left % per_pass != 0 ? left % per_pass : per_pass) : (left < per_pass ? left : per_pass);
+}
+
 namespace detail {
 
 // The one walk behind ForEachPrinterRow and ForEachPrinterRun: with kRuns,
@@ -148,12 +165,7 @@ void WalkPrinterRows(const RasterFrame& f, Emit&& emit) {
   const bool ccw = f.turn == Turn::kLandscape90;
   if (f.OneBit()) {
     const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
-    // As many byte columns are turned at once as area 2 holds, in whole
-    // 64-column chunks where it holds one: the turn reads a group's rows 64
-    // columns a load, and a pass ending past a chunk boundary pays a second,
-    // nearly empty chunk for every group.
-    const ULONG fits = kMaxTurnedRowBytes / (groups > 0 ? groups : 1);
-    const ULONG per_pass = fits >= 64 ? fits / 64 * 64 : fits;
+    const ULONG per_pass = TurnedColumnsPerPass(groups);
     // The turned rows of a pass are scanned (ink end, repeat of the row
     // before) a batch at a time, one call and one walk a row, then handed on.
     // Where the turn tells the pass's repeats and blank rows (the wide turn
@@ -165,12 +177,7 @@ void WalkPrinterRows(const RasterFrame& f, Emit&& emit) {
     transforms::TurnedMarks marks;
     ULONG ends[kBatch];
     for (ULONG done = 0; done < rb;) {
-      // 90 walks from the rightmost byte column, 270 from the leftmost; 90's
-      // first pass takes the odd columns, so that both start their other
-      // passes on a multiple of the pass width.
-      const ULONG left = rb - done;
-      const ULONG n = ccw ? (left % per_pass != 0 ? left % per_pass : per_pass)
-                          : (left < per_pass ? left : per_pass);
+      const ULONG n = TurnPassColumns(rb - done, per_pass, ccw);
       const ULONG first = ccw ? rb - done - n : done;
       const bool marked =
           ccw ? transforms::Rotate1BitColumns90(f.bits, f.bitmap_lines, first, n, f.column_stride,

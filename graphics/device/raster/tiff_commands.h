@@ -257,22 +257,8 @@ class Stage {
     }
   }
 
-  static void Copy64(PBYTE to, const BYTE* from) {
-#if defined(__x86_64__)
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), d);
-#else
-    uint64_t unit[8];
-    std::memcpy(unit, from, sizeof unit);
-    std::memcpy(to, unit, sizeof unit);
-#endif
-  }
+  // 64 bytes, all read before any is written.
+  static void Copy64(PBYTE to, const BYTE* from) { Unit64::Load(from).Store(to); }
   void Room(ULONG n) {
     if (static_cast<ULONG>(end_ - pos_) < n) [[unlikely]] Flush();
   }
