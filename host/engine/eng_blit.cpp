@@ -1,10 +1,12 @@
 // The engine's block transfers: EngBitBlt (any ROP4 over source, pattern,
 // destination and mask), EngCopyBits (a source copy) and EngPaint (the clip
 // region filled through a mix), drawn in 1- and 8-bit bitmaps.
+#include <algorithm>
 #include <vector>
 
 #include "engine/clip_region.h"
 #include "engine/color_translation.h"
+#include "engine/direct_rows.h"
 #include "engine/draw_brush.h"
 #include "engine/draw_call_fill.h"
 #include "engine/draw_primitives.h"
@@ -43,6 +45,14 @@ BOOL Blit(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLAT
   const POINTL sp = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const POINTL mp = pptlMask ? *pptlMask : POINTL{0, 0};
   const ULONG keep = t.IndexMask();
+
+  // A plain copy from another bitmap of palette indices: each source value
+  // translated once, rows written whole.
+  if (DirectRoads() && fore == ROP3_SRCCOPY && !masked && src.Indexed() && psoSrc->pvScan0 != psoTrg->pvScan0) {
+    SourceLookup lookup(colors, src.Bpp(), nullptr, keep);
+    DrawDirect(t, src, clip.Rects(), POINTL{sp.x - trg.left, sp.y - trg.top}, lookup, POINTL{0, 0});
+    return TRUE;
+  }
 
   // A copy within one bitmap reads the source before any pixel is written.
   std::vector<ULONG> snapshot;

@@ -20,6 +20,7 @@ class PixelTarget {
   ULONG Black() const { return 0; }
   ULONG White() const { return IndexMask(); }
   RECTL Bounds() const { return RECTL{0, 0, cx_, cy_}; }
+  BYTE* Row(LONG y) const { return scan0_ + ptrdiff_t(y) * delta_; }
   ULONG Get(LONG x, LONG y) const {
     const BYTE* row = scan0_ + ptrdiff_t(y) * delta_;
     return bpp_ == 1 ? ULONG((row[x >> 3] >> (7 - (x & 7))) & 1) : row[x];
@@ -52,6 +53,7 @@ class PixelSource {
   RECTL Bounds() const { return RECTL{0, 0, cx_, cy_}; }
   bool Contains(LONG x, LONG y) const { return x >= 0 && y >= 0 && x < cx_ && y < cy_; }
   ULONG Raw(LONG x, LONG y) const;
+  const BYTE* Row(LONG y) const { return scan0_ + ptrdiff_t(y) * delta_; }
 
  private:
   const BYTE* scan0_ = nullptr;

@@ -1,0 +1,69 @@
+// The engine's direct road for the pixels of an indexed source (1, 4 or 8
+// bits): what each source value becomes on the target is worked out once
+// (its colour, its index, its dither tile), not for every pixel, and a row
+// of a 1:1 drawing is written a byte of the target at a time, a 1-bit copy
+// by shifting whole source bytes. The per-pixel road stays beside it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/color_translation.h"
+#include "engine/device_colors.h"
+#include "engine/raster_ops.h"
+
+namespace host::engine {
+
+// Whether the engine takes the direct roads where they give the same pixels
+// (on unless turned off; the tests compare both roads).
+bool DirectRoads();
+void SetDirectRoads(bool on);
+
+// What each value of an indexed source becomes on a target, found once per value.
+class SourceLookup {
+ public:
+  // Without `tiles` a value becomes its translated index; with them its
+  // grey is shown through the grey's dither tile. `keep`: the target's index bits.
+  SourceLookup(const SourceColors& colors, int srcBpp, GreyTiles* tiles, ULONG keep)
+      : colors_(colors), tiles_(tiles), keep_(keep), count_(1u << srcBpp) {}
+
+  // The target value of source value `raw` at tile position (hx, hy): the
+  // pixel's place less the halftone origin.
+  ULONG At(ULONG raw, LONG hx, LONG hy) {
+    const Entry& e = Of(raw);
+    return e.tile ? (e.tile->At(hx, hy) & keep_) : e.index;
+  }
+  // The one index a value always becomes, or false when it is dithered.
+  bool SolidIndex(ULONG raw, ULONG* index) {
+    const Entry& e = Of(raw);
+    *index = e.index;
+    return !e.tile;
+  }
+
+ private:
+  struct Entry {
+    bool known = false;
+    const DitherTile* tile = nullptr;  // null: `index` everywhere
+    ULONG index = 0;
+  };
+  const Entry& Of(ULONG raw) {
+    Entry& e = entries_[raw & (count_ - 1)];
+    if (!e.known) Fill(raw, e);
+    return e;
+  }
+  void Fill(ULONG raw, Entry& e);
+
+  const SourceColors& colors_;
+  GreyTiles* tiles_;
+  ULONG keep_;
+  ULONG count_;
+  Entry entries_[256];
+};
+
+// `rects` of the target (inside it) drawn 1:1 from `src`, target pixel
+// (x, y) from source pixel (x + d.x, y + d.y); pixels whose source lies
+// outside the source bitmap are left alone. `ht`: the halftone origin.
+void DrawDirect(PixelTarget& t, const PixelSource& src, const std::vector<RECTL>& rects, POINTL d,
+                SourceLookup& lookup, POINTL ht);
+
+}  // namespace host::engine
