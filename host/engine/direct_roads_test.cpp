@@ -1,6 +1,7 @@
 // The engine's direct roads for indexed sources (1:1 copies a byte at a
 // time, values looked up once, grey halftoned a row at a time) held to the
-// per-pixel road on random sources, palettes, offsets, clips and widths.
+// per-pixel road on random sources, palettes, offsets, clips and widths,
+// and fills of one paint in every mix.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "engine/color_translation.h"
 #include "engine/device_colors.h"
 #include "engine/direct_rows.h"
+#include "engine/draw_brush.h"
 #include "plat/engine_drawing.h"
 
 namespace host::engine {
@@ -195,6 +197,37 @@ TEST_F(DirectRoadsTest, WideOneBitPageCopiesExactlyAtEveryShift) {
     auto call = [&] {
       return EngStretchBlt(dst.Object(), src.Object(), nullptr, nullptr, nullptr, nullptr, &origin, &dest, &from,
                            nullptr, HALFTONE);
+    };
+    const auto general = Drawn(dst, before, false, call);
+    ASSERT_EQ(Drawn(dst, before, true, call), general);
+  }
+}
+
+TEST_F(DirectRoadsTest, PaintAndPatternBlitGiveThePixelsOfThePerPixelRoadInEveryMix) {
+  std::mt19937 rng(913);
+  for (int i = 0; i < 1500; ++i) {
+    Case c = RandomCase(rng, false);
+    const MIX rop2 = MIX(1 + i % 16);
+    const ULONG colour = i % 5 == 0 ? 0x808080 : (i % 2 ? 0xFFFFFF : 0);
+    SCOPED_TRACE(Describe(c) + " rop2 " + std::to_string(rop2) + " colour " + std::to_string(colour));
+    RandomBitmap dst(c.dstW, c.dstH, c.dstFormat, rng);
+    dst.Object()->hdev = device();
+    auto brush = i % 7 == 0 ? DrawBrush::Hatch(HS_DIAGCROSS, 0, 0xFFFFFF, dst.Object(), nullptr)
+                            : DrawBrush::Solid(colour, dst.Object(), nullptr);
+    std::vector<RECTL> rects = c.clip;
+    if (rects.empty()) rects.push_back(c.dest);
+    ClipRegion clip(rects);
+    const std::vector<BYTE> before = dst.Copy();
+    // The same function of pen and target as a ROP3 that leaves the source out.
+    ULONG rop3 = 0;
+    for (ULONG i = 0; i < 8; ++i) {
+      const ULONG pen = (i >> 2) & 1, target = i & 1;
+      if ((((rop2 - 1) & 0xF) >> (pen << 1 | target)) & 1) rop3 |= 1u << i;
+    }
+    auto call = [&] {
+      if (i % 2) return EngPaint(dst.Object(), clip.Object(), brush->Object(), &c.origin, MIX(rop2 | rop2 << 8));
+      return EngBitBlt(dst.Object(), nullptr, nullptr, clip.Object(), nullptr, &c.dest, nullptr, nullptr,
+                       brush->Object(), &c.origin, Rop4OfRop3(rop3));
     };
     const auto general = Drawn(dst, before, false, call);
     ASSERT_EQ(Drawn(dst, before, true, call), general);

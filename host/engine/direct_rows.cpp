@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace host::engine {
 namespace {
@@ -73,7 +74,7 @@ void DrawRow(PixelTarget& t, LONG y, LONG x0, LONG x1, const PixelSource& src, L
     BYTE* row = t.Row(y);
     if (black == white) {
       // Both values print alike: the span is one colour.
-      WriteBits(row, x0, x1, [&](LONG) { return black != 0; });
+      ApplyToBits(row, x0, x1, 0x00, black ? 0xFF : 0x00);
       return;
     }
     CopyBits(row, x0, x1, srow, (src.Bounds().right + 7) / 8, dx, black ? 0xFF : 0x00);
@@ -102,6 +103,19 @@ void SourceLookup::Fill(ULONG raw, Entry& e) {
     e.index = tile.At(0, 0) & keep_;
   else
     e.tile = &tile;
+}
+
+void ApplyToBits(BYTE* row, LONG x0, LONG x1, BYTE keep, BYTE flip) {
+  if (x0 >= x1) return;
+  const LONG first = x0 >> 3, last = (x1 - 1) >> 3;
+  auto apply = [&](LONG b, BYTE mask) { row[b] = BYTE((row[b] & ~mask) | (((row[b] & keep) ^ flip) & mask)); };
+  if (first == last) return apply(first, SpanMask(first, x0, x1));
+  apply(first, SpanMask(first, x0, x1));
+  if (keep == 0)
+    std::memset(row + first + 1, flip, size_t(last - first - 1));
+  else
+    for (LONG b = first + 1; b < last; ++b) row[b] = BYTE((row[b] & keep) ^ flip);
+  apply(last, SpanMask(last, x0, x1));
 }
 
 void DrawDirect(PixelTarget& t, const PixelSource& src, const std::vector<RECTL>& rects, POINTL d,

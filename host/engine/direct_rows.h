@@ -60,6 +60,11 @@ class SourceLookup {
   Entry entries_[256];
 };
 
+// Pixels [x0, x1) of a 1-bit row each become (bit & keep) ^ flip, where
+// `keep` and `flip` are 0x00 or 0xFF: a fill, an inversion or nothing;
+// whole bytes at once, the partial bytes at either end bit by bit.
+void ApplyToBits(BYTE* row, LONG x0, LONG x1, BYTE keep, BYTE flip);
+
 // `rects` of the target (inside it) drawn 1:1 from `src`, target pixel
 // (x, y) from source pixel (x + d.x, y + d.y); pixels whose source lies
 // outside the source bitmap are left alone. `ht`: the halftone origin.

@@ -21,14 +21,22 @@ class Plotter {
   // The row span left..right (right exclusive), cut by the clip set.
   void Span(LONG y, LONG left, LONG right) {
     clip_->ForSpan(y, left, right, [&](LONG l, LONG r) {
-      for (LONG x = l; x < r; ++x) Put(x, y);
+      if (direct_)
+        DirectRun(y, l, r);
+      else
+        for (LONG x = l; x < r; ++x) Put(x, y);
     });
   }
   const ClipSet& Clip() const { return *clip_; }
 
  private:
   void Put(LONG x, LONG y) { target_.Put(x, y, Rop2(rop2_, paint_.At(x, y), target_.Get(x, y)) & target_.IndexMask()); }
+  // A run in one paint: the ROP2 made a byte operation (1 bit) or a fill (8 bits).
+  void DirectRun(LONG y, LONG l, LONG r);
   PixelTarget target_;
+  bool direct_ = false;
+  BYTE keep_ = 0xFF, flip_ = 0;  // 1 bit: each pixel becomes (pixel & keep_) ^ flip_
+  BYTE fill_ = 0;                // 8 bits: the copied pen
   BrushPaint paint_;
   ULONG rop2_ = 13;
   std::optional<ClipSet> clip_;

@@ -2,6 +2,7 @@
 // destination and mask), EngCopyBits (a source copy) and EngPaint (the clip
 // region filled through a mix), drawn in 1- and 8-bit bitmaps.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/clip_region.h"
@@ -45,6 +46,23 @@ BOOL Blit(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLAT
   const POINTL sp = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const POINTL mp = pptlMask ? *pptlMask : POINTL{0, 0};
   const ULONG keep = t.IndexMask();
+
+  // Without a source and in one paint the ROP3 is a function of the target
+  // pixel alone: a byte operation on 1 bit, a fill on 8 when it ignores the target.
+  const bool onePaint = !needPattern || paint.IsSolid();
+  if (DirectRoads() && !needSource && !masked && onePaint && (t.Bpp() == 1 || !Rop3UsesDest(fore))) {
+    const ULONG p = paint.At(0, 0);
+    const ULONG r0 = Rop3(fore, p, 0, 0), r1 = Rop3(fore, p, 0, ~0u);
+    for (const RECTL& r : clip.Rects())
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        BYTE* row = t.Row(y);
+        if (t.Bpp() == 1)
+          ApplyToBits(row, r.left, r.right, ((r0 ^ r1) & 1) ? 0xFF : 0x00, (r0 & 1) ? 0xFF : 0x00);
+        else
+          std::memset(row + r.left, int(r0 & 0xFF), size_t(r.right - r.left));
+      }
+    return TRUE;
+  }
 
   // A plain copy from another bitmap of palette indices: each source value
   // translated once, rows written whole.

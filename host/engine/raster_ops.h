@@ -70,6 +70,7 @@ ULONG Rop2(ULONG rop2, ULONG p, ULONG d);
 // Which operands a ROP3 reads.
 constexpr bool Rop3UsesSource(ULONG rop3) { return ((rop3 ^ (rop3 >> 2)) & 0x33) != 0; }
 constexpr bool Rop3UsesPattern(ULONG rop3) { return ((rop3 ^ (rop3 >> 4)) & 0x0F) != 0; }
+constexpr bool Rop3UsesDest(ULONG rop3) { return ((rop3 ^ (rop3 >> 1)) & 0x55) != 0; }
 constexpr bool Rop2UsesPen(ULONG rop2) {
   const ULONG t = (rop2 - 1) & 0xF;
   return ((t ^ (t >> 2)) & 0x3) != 0;
