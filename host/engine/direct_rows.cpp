@@ -18,23 +18,10 @@ ULONG RawAt(const BYTE* row, LONG x) {
   return row[x];
 }
 
-// The bits of the target byte `b` that lie in [x0, x1).
-BYTE SpanMask(LONG b, LONG x0, LONG x1) {
-  const LONG first = std::max(x0, b * 8) - b * 8, last = std::min(x1, b * 8 + 8) - b * 8;
-  return BYTE((0xFF >> first) & (0xFF << (8 - last)));
-}
-
 // Pixels [x0, x1) of a 1-bit row set from bit(x), a target byte at a time.
 template <typename Bit>
 void WriteBits(BYTE* row, LONG x0, LONG x1, Bit bit) {
-  for (LONG b = x0 >> 3, end = (x1 - 1) >> 3; b <= end; ++b) {
-    const LONG first = std::max(x0, b * 8), last = std::min(x1, b * 8 + 8);
-    BYTE v = 0;
-    for (LONG x = first; x < last; ++x)
-      if (bit(x)) v |= BYTE(0x80 >> (x & 7));
-    const BYTE mask = SpanMask(b, x0, x1);
-    row[b] = BYTE((row[b] & ~mask) | (v & mask));
-  }
+  RewriteBits(row, x0, x1, [&](LONG x, unsigned) { return bit(x); });
 }
 
 // A 1-bit row copied from a 1-bit source row of `srcBytes` bytes, target

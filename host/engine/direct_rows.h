@@ -60,6 +60,30 @@ class SourceLookup {
   Entry entries_[256];
 };
 
+// The bits of byte `b` of a 1-bit row that lie in pixels [x0, x1).
+inline BYTE SpanMask(LONG b, LONG x0, LONG x1) {
+  const LONG first = (x0 > b * 8 ? x0 : b * 8) - b * 8, last = (x1 < b * 8 + 8 ? x1 : b * 8 + 8) - b * 8;
+  return BYTE((0xFF >> first) & (0xFF << (8 - last)));
+}
+
+// Pixels [x0, x1) of a 1-bit row set to bit(x, d), d being the pixel's bit
+// before; each byte of the row read and written once.
+template <typename Bit>
+void RewriteBits(BYTE* row, LONG x0, LONG x1, Bit bit) {
+  if (x0 >= x1) return;
+  for (LONG b = x0 >> 3, end = (x1 - 1) >> 3; b <= end; ++b) {
+    const LONG first = x0 > b * 8 ? x0 : b * 8, last = x1 < b * 8 + 8 ? x1 : b * 8 + 8;
+    const BYTE before = row[b];
+    BYTE v = 0;
+    for (LONG x = first; x < last; ++x) {
+      const BYTE m = BYTE(0x80 >> (x & 7));
+      if (bit(x, unsigned((before & m) != 0))) v |= m;
+    }
+    const BYTE mask = SpanMask(b, x0, x1);
+    row[b] = BYTE((before & ~mask) | (v & mask));
+  }
+}
+
 // Pixels [x0, x1) of a 1-bit row each become (bit & keep) ^ flip, where
 // `keep` and `flip` are 0x00 or 0xFF: a fill, an inversion or nothing;
 // whole bytes at once, the partial bytes at either end bit by bit.

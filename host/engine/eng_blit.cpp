@@ -2,7 +2,6 @@
 // destination and mask), EngCopyBits (a source copy) and EngPaint (the clip
 // region filled through a mix), drawn in 1- and 8-bit bitmaps.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "engine/clip_region.h"
@@ -16,6 +15,13 @@
 
 namespace host::engine {
 namespace {
+
+// The ROP2 (R2_* code) a ROP3 that reads no source is: bit (P << 1 | D)
+// of code - 1 is the ROP3's bit (P << 2 | D).
+MIX MixOfRop3(ULONG rop3) {
+  const ULONG table = (rop3 & 0x03) | ((rop3 >> 2) & 0x0C);
+  return MIX(table + 1);
+}
 
 RECTL Ordered(const RECTL& r) {
   return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -32,6 +38,14 @@ BOOL Blit(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLAT
   const bool needSource = Rop3UsesSource(fore) || (masked && Rop3UsesSource(back));
   const bool needPattern = Rop3UsesPattern(fore) || (masked && Rop3UsesPattern(back));
 
+  // Without a source the ROP3 is the ROP2 of the same pattern and target
+  // bits: the plotter's runs draw it, the same pixels in whole bytes.
+  if (DirectRoads() && !needSource && !masked) {
+    const MIX mix = MixOfRop3(fore);
+    const RECTL trg = Ordered(*prclTrg);
+    return PaintRegion(psoTrg, pco, pbo, pptlBrush, MIX(mix | mix << 8), &trg);
+  }
+
   PixelSource src;
   if (needSource && (!src.Open(psoSrc) || !pptlSrc)) return RefuseCall();
   PixelSource mask;
@@ -46,23 +60,6 @@ BOOL Blit(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLAT
   const POINTL sp = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const POINTL mp = pptlMask ? *pptlMask : POINTL{0, 0};
   const ULONG keep = t.IndexMask();
-
-  // Without a source and in one paint the ROP3 is a function of the target
-  // pixel alone: a byte operation on 1 bit, a fill on 8 when it ignores the target.
-  const bool onePaint = !needPattern || paint.IsSolid();
-  if (DirectRoads() && !needSource && !masked && onePaint && (t.Bpp() == 1 || !Rop3UsesDest(fore))) {
-    const ULONG p = paint.At(0, 0);
-    const ULONG r0 = Rop3(fore, p, 0, 0), r1 = Rop3(fore, p, 0, ~0u);
-    for (const RECTL& r : clip.Rects())
-      for (LONG y = r.top; y < r.bottom; ++y) {
-        BYTE* row = t.Row(y);
-        if (t.Bpp() == 1)
-          ApplyToBits(row, r.left, r.right, ((r0 ^ r1) & 1) ? 0xFF : 0x00, (r0 & 1) ? 0xFF : 0x00);
-        else
-          std::memset(row + r.left, int(r0 & 0xFF), size_t(r.right - r.left));
-      }
-    return TRUE;
-  }
 
   // A plain copy from another bitmap of palette indices: each source value
   // translated once, rows written whole.
