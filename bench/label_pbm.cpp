@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/device/raster/testing/ink_page.h"
+#include "tests/support/ink_page.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {

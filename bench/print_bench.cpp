@@ -18,7 +18,7 @@
 #include "cli/drawing_script.h"
 #include "cli/image_printing.h"
 #include "cli/image_reader.h"
-#include "graphics/device/raster/testing/ink_page.h"
+#include "tests/support/ink_page.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "registry/test_root.h"
