@@ -5,7 +5,8 @@
 # printer on the same PBM (imagetoraster | rastertolabel, with the ZPL PPD that
 # ppdc makes from CUPS's sample driver file). Every command runs pinned to one
 # processor (both filters of the chain on the same one), the two roads taking
-# turns, RUNS times; the table gives the medians in milliseconds.
+# turns, RUNS times; the table gives the medians of the wall time and of the
+# processor time (user and system) in milliseconds.
 #
 #   bench/cups_compare.sh BUILD_DIR [RUNS] [CPU]
 #
@@ -34,22 +35,27 @@ pages=("Q-7700-12 P12 1344 4803 4000 300 322.56x1152.72"
        "Q-7700-24 P24 2689 4803 2000 600 322.68x576.36")
 modes=("No Comp (pairs):0:0" "No Comp (raw):0:1" "TIFF:1:0" "Adaptive:2:0" "Viewer:3:0")
 
-# The wall time of one command in milliseconds.
-millis() {
-  local t0=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1
-  local t1=$EPOCHREALTIME
-  echo "$(( (${t1/./} - ${t0/./}) / 10 ))" | sed 's/\(..\)$/.\1/'
+# The wall time and the processor time (user and system, its children's
+# too) of one command, in milliseconds: "WALL CPU".
+run_times() {
+  python3 -c '
+import os, subprocess, sys, time
+t0 = time.perf_counter()
+p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+_, status, use = os.wait4(p.pid, 0)
+wall = time.perf_counter() - t0
+print("%.2f %.2f" % (wall * 1e3, (use.ru_utime + use.ru_stime) * 1e3))
+' "$@"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-chain() {  # resolution, page size, pbm, output
+chain_command() {  # resolution, page size, pbm, output
   local o="PageSize=Custom.$2 Resolution=$1dpi ppi=$1"
-  taskset -c "$cpu" "$filters/imagetoraster" 1 bench label 1 "$o" "$3" 2>/dev/null |
-    taskset -c "$cpu" "$filters/rastertolabel" 1 bench label 1 "$o" >"$4" 2>/dev/null
+  echo "$filters/imagetoraster 1 bench label 1 '$o' '$3' 2>/dev/null | $filters/rastertolabel 1 bench label 1 '$o' >'$4' 2>/dev/null"
 }
+chain() { sh -c "$(chain_command "$@")"; }
 
-echo "| model | page (dots) | output mode | q7host print --image (ms) | imagetoraster \\| rastertolabel (ms) | ours / chain |"
+echo "| model | page (dots) | output mode | q7host print --image: wall (CPU) ms | imagetoraster \\| rastertolabel: wall (CPU) ms | ours / chain: wall (CPU) |"
 echo "|---|---|---|---|---|---|"
 for page in "${pages[@]}"; do
   read -r model printer width height length dpi size <<<"$page"
@@ -65,12 +71,15 @@ for page in "${pages[@]}"; do
     [ -s "$work/$printer.prn" ] && [ -s "$work/$printer.zpl" ] || { echo "cups_compare: nothing printed" >&2; exit 1; }
     ours=() theirs=()
     for ((run = 0; run < runs; run++)); do
-      ours+=("$(millis taskset -c "$cpu" "$build/bin/q7host" --root "$work/root" print "$printer" --image "$pbm" \
+      ours+=("$(run_times taskset -c "$cpu" "$build/bin/q7host" --root "$work/root" print "$printer" --image "$pbm" \
         "${sets[@]}" --set "SendForm=$form" --set "NoCompress=$raw")")
-      theirs+=("$(millis chain "$dpi" "$size" "$pbm" "$work/$printer.zpl")")
+      theirs+=("$(run_times taskset -c "$cpu" sh -c "$(chain_command "$dpi" "$size" "$pbm" "$work/$printer.zpl")")")
     done
-    a=$(printf '%s\n' "${ours[@]}" | median)
-    b=$(printf '%s\n' "${theirs[@]}" | median)
-    echo "| $model | $width x $height | $name | $a | $b | $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }') |"
+    aw=$(printf '%s\n' "${ours[@]}" | cut -d' ' -f1 | median)
+    ac=$(printf '%s\n' "${ours[@]}" | cut -d' ' -f2 | median)
+    bw=$(printf '%s\n' "${theirs[@]}" | cut -d' ' -f1 | median)
+    bc=$(printf '%s\n' "${theirs[@]}" | cut -d' ' -f2 | median)
+    ratio=$(awk -v aw="$aw" -v ac="$ac" -v bw="$bw" -v bc="$bc" 'BEGIN { printf "%.2f (%.2f)", aw / bw, ac / bc }')
+    echo "| $model | $width x $height | $name | $aw ($ac) | $bw ($bc) | $ratio |"
   done
 done

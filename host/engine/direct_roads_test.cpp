@@ -129,6 +129,14 @@ std::vector<BYTE> Drawn(RandomBitmap& target, const std::vector<BYTE>& before, b
   return target.Copy();
 }
 
+// The call leaves the same target bytes on both roads.
+template <typename Call>
+void ExpectBothRoadsAlike(RandomBitmap& target, Call call) {
+  const std::vector<BYTE> before = target.Copy();
+  const auto general = Drawn(target, before, false, call);
+  EXPECT_EQ(Drawn(target, before, true, call), general);
+}
+
 class DirectRoadsTest : public ::testing::Test {
  protected:
   void SetUp() override { SetDeviceColorFunctions(device(), {nullptr, GreyDither}); }
@@ -147,14 +155,13 @@ TEST_F(DirectRoadsTest, StretchGivesThePixelsOfThePerPixelRoad) {
     dst.Object()->hdev = device();
     ColorTranslation colours(c.srcFormat, c.palette, c.dstFormat);
     ClipRegion clip(c.clip);
-    const std::vector<BYTE> before = dst.Copy();
     auto call = [&] {
       return EngStretchBlt(dst.Object(), src.Object(), nullptr, c.clip.empty() ? nullptr : clip.Object(),
                            c.translate ? colours.Object() : nullptr, nullptr, &c.origin, &c.dest, &c.src, nullptr,
                            c.mode);
     };
-    const auto general = Drawn(dst, before, false, call);
-    ASSERT_EQ(Drawn(dst, before, true, call), general);
+    ExpectBothRoadsAlike(dst, call);
+    if (HasFailure()) return;
   }
 }
 
@@ -167,7 +174,6 @@ TEST_F(DirectRoadsTest, SourceCopyGivesThePixelsOfThePerPixelRoad) {
     RandomBitmap dst(c.dstW, c.dstH, c.dstFormat, rng);
     ColorTranslation colours(c.srcFormat, c.palette, c.dstFormat);
     ClipRegion clip(c.clip);
-    const std::vector<BYTE> before = dst.Copy();
     POINTL from{c.src.left, c.src.top};
     const bool viaCopyBits = i % 2 != 0;
     auto call = [&] {
@@ -177,8 +183,8 @@ TEST_F(DirectRoadsTest, SourceCopyGivesThePixelsOfThePerPixelRoad) {
                          : EngBitBlt(dst.Object(), src.Object(), nullptr, pco, pxlo, &c.dest, &from, nullptr, nullptr,
                                      nullptr, Rop4OfRop3(ROP3_SRCCOPY));
     };
-    const auto general = Drawn(dst, before, false, call);
-    ASSERT_EQ(Drawn(dst, before, true, call), general);
+    ExpectBothRoadsAlike(dst, call);
+    if (HasFailure()) return;
   }
 }
 
@@ -190,7 +196,6 @@ TEST_F(DirectRoadsTest, WideOneBitPageCopiesExactlyAtEveryShift) {
     SCOPED_TRACE(shift);
     RandomBitmap dst(1400, 3, BMF_1BPP, rng);
     dst.Object()->hdev = device();
-    const std::vector<BYTE> before = dst.Copy();
     RECTL dest{shift, 0, shift + 1344, 3};
     RECTL from{0, 0, 1344, 3};
     POINTL origin{0, 0};
@@ -198,8 +203,8 @@ TEST_F(DirectRoadsTest, WideOneBitPageCopiesExactlyAtEveryShift) {
       return EngStretchBlt(dst.Object(), src.Object(), nullptr, nullptr, nullptr, nullptr, &origin, &dest, &from,
                            nullptr, HALFTONE);
     };
-    const auto general = Drawn(dst, before, false, call);
-    ASSERT_EQ(Drawn(dst, before, true, call), general);
+    ExpectBothRoadsAlike(dst, call);
+    if (HasFailure()) return;
   }
 }
 
@@ -217,7 +222,6 @@ TEST_F(DirectRoadsTest, PaintAndPatternBlitGiveThePixelsOfThePerPixelRoadInEvery
     std::vector<RECTL> rects = c.clip;
     if (rects.empty()) rects.push_back(c.dest);
     ClipRegion clip(rects);
-    const std::vector<BYTE> before = dst.Copy();
     // The same function of pen and target as a ROP3 that leaves the source out.
     ULONG rop3 = 0;
     for (ULONG i = 0; i < 8; ++i) {
@@ -229,8 +233,8 @@ TEST_F(DirectRoadsTest, PaintAndPatternBlitGiveThePixelsOfThePerPixelRoadInEvery
       return EngBitBlt(dst.Object(), nullptr, nullptr, clip.Object(), nullptr, &c.dest, nullptr, nullptr,
                        brush->Object(), &c.origin, Rop4OfRop3(rop3));
     };
-    const auto general = Drawn(dst, before, false, call);
-    ASSERT_EQ(Drawn(dst, before, true, call), general);
+    ExpectBothRoadsAlike(dst, call);
+    if (HasFailure()) return;
   }
 }
 
