@@ -79,9 +79,11 @@ class PortJobs : public ::testing::Test {
   }
 
   // A loopback printer at `address`, a network port "Net" for it, and a printer `name` on that port.
-  void NetworkPrinter(const std::string& address, const std::string& name, const std::string& model = "Q-7700-12") {
+  void NetworkPrinter(const std::string& address, const std::string& name, const std::string& model = "Q-7700-12",
+                      int receiveBuffer = 0) {
     if (!printer_) {
       printer_ = std::make_unique<LoopbackPrinter>(address);
+      printer_->SetReceiveBuffer(receiveBuffer);
       std::string error;
       ASSERT_TRUE(printer_->Start(&error)) << error;
       Outcome added = Host({"add-port", "Net", "--address", address});
@@ -291,6 +293,16 @@ TEST_F(PortJobs, AHeldJobShowsWhatItWaitsForAndAnInterruptKeepsIt) {
   pid_t pid = Start({"print", "Held", "--image", image_}, err);
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(WaitForText(err, "waits at port 'Net': the printer reports \"Head Up\" (since ")) << ReadWholeFile(err);
+  // A second job waits behind it, says so, and is stopped in its turn.
+  const std::string behind = work_ + "/behind.err";
+  pid_t second = Start({"print", "Held", "--image", image_}, behind);
+  EXPECT_TRUE(WaitForText(behind, "waits for port 'Net': job ")) << ReadWholeFile(behind);
+  EXPECT_TRUE(std::regex_search(ReadWholeFile(behind),
+                                std::regex("job [0-9]+ waits for port 'Net': job [0-9]+ of process " +
+                                           std::to_string(pid) + " is being sent there \\(since ")));
+  kill(second, SIGTERM);
+  EXPECT_EQ(host::testing::WaitProgram(second), 2);
+  EXPECT_NE(KeptId(ReadWholeFile(behind)), 0u) << ReadWholeFile(behind);
   kill(pid, SIGTERM);
   EXPECT_EQ(host::testing::WaitProgram(pid), 2);
   const std::string said = ReadWholeFile(err);
@@ -319,6 +331,51 @@ TEST_F(PortJobs, AHeldJobShowsWhatItWaitsForAndAnInterruptKeepsIt) {
   EXPECT_TRUE(resent.err.empty()) << resent.err;
   ASSERT_TRUE(printer_->WaitForClosedConnections(3, 10000));
   EXPECT_EQ(ReceivedJobs(), std::vector<std::string>{reference});
+}
+
+TEST_F(PortJobs, APrinterThatTakesNoDataIsShownAndAnInterruptKeepsTheJob) {
+  // A label of noise: a large job. Whether the printer stops taking it while
+  // its bytes are sent or while the job's end waits for its status depends on
+  // how much the system buffers; either wait is shown.
+  const int width = 1296, height = 2000;
+  std::string pbm = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+  uint32_t seed = 7;
+  for (int i = 0; i < width / 8 * height; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    pbm += static_cast<char>(seed >> 24);
+  }
+  std::ofstream(image_, std::ios::binary) << pbm;
+  const std::string reference = Reference("Q-7700-12");
+  ASSERT_GT(reference.size(), 150000u);
+  NetworkPrinter("127.0.77.6", "Stalled", "Q-7700-12", 4096);
+  printer_->StallAfterJobBytes(20000);
+
+  const std::string err = work_ + "/stalled.err";
+  pid_t pid = Start({"print", "Stalled", "--image", image_}, err);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(WaitForText(err, "waits at port 'Net'")) << ReadWholeFile(err);
+  EXPECT_TRUE(std::regex_search(ReadWholeFile(err),
+                                std::regex("q7host: job [0-9]+ waits at port 'Net'(: the printer takes no data \\([0-9]+ "
+                                           "bytes sent\\)| for the printer's status at the job's end) \\(since "
+                                           "[0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n")))
+      << ReadWholeFile(err);
+  kill(pid, SIGINT);
+  EXPECT_EQ(host::testing::WaitProgram(pid), 2);
+  const std::string said = ReadWholeFile(err);
+  EXPECT_NE(said.find("failed: stopped by the user at port 'Net'"), std::string::npos) << said;
+  const unsigned id = KeptId(said);
+  ASSERT_NE(id, 0u) << said;
+  printer_->ResumeReading();
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 5000)) << "the connection is closed";
+
+  printer_->ClearRecords();
+  Outcome resent = Host({"jobs", "--resend", std::to_string(id)});
+  ASSERT_EQ(resent.status, 0) << resent.err;
+  ASSERT_TRUE(printer_->WaitForClosedConnections(2, 10000));
+  const auto jobs = ReceivedJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0] == reference) << jobs[0].size() << " bytes of " << reference.size();
+  EXPECT_TRUE(SpoolFiles().empty());
 }
 
 TEST_F(PortJobs, APortThatPrintersUseIsNotDeleted) {
