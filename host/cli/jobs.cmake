@@ -1,26 +1,3 @@
 # `q7host print` and `q7host jobs`: the watcher of a job at its port and the
-# kept-job message; the command-line tests drive loopback printers.
+# kept-job message.
 target_sources(q7host PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/job_watch.cpp ${CMAKE_CURRENT_SOURCE_DIR}/kept_job_message.cpp)
-cmake_language(DEFER CALL q7_jobs_test_libraries)
-function(q7_jobs_test_libraries)
-  if(TARGET host_cli_tests)
-    target_link_libraries(host_cli_tests PRIVATE q7loopback)
-  endif()
-endfunction()
-# The end-to-end tests of jobs at their ports load the monitors and the
-# graphics drivers, defined in folders configured later.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL q7_jobs_test_dependencies)
-function(q7_jobs_test_dependencies)
-  if(NOT TARGET host_cli_tests)
-    return()
-  endif()
-  set(needed q7monnt TWZRN)
-  foreach(tag ${Q7_MODEL_TAGS})
-    list(APPEND needed q7gfx_driver_${tag})
-  endforeach()
-  foreach(target ${needed})
-    if(TARGET ${target})
-      add_dependencies(host_cli_tests ${target})
-    endif()
-  endforeach()
-endfunction()
