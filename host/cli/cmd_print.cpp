@@ -14,6 +14,8 @@
 #include "cli/drawing_script.h"
 #include "cli/image_printing.h"
 #include "cli/image_reader.h"
+#include "cli/job_watch.h"
+#include "cli/kept_job_message.h"
 #include "kernel/text.h"
 #include "spooler/printer_store.h"
 
@@ -21,6 +23,7 @@ namespace host::cli {
 namespace {
 
 int Print(const std::vector<std::string>& args) {
+  JobWatch watch;
   ParsedArgs a;
   std::string error;
   if (!ParseArgs(args, {"image", "script", "set", "doc"}, {}, &a, &error)) return Fail(error);
@@ -47,7 +50,7 @@ int Print(const std::vector<std::string>& args) {
       Utf8ToUtf16(doc ? *doc : std::filesystem::path(file ? *file : *script).filename().string());
   if (script) {
     if (!PrintScript(record->name, drawingScript, devmode, docName, &error))
-      return Fail("printer '" + name + "': " + error);
+      return Fail("printer '" + name + "': " + error + KeptJobMessage());
     std::printf("printed %s on '%s' (%s); the job went to port %s\n", script->c_str(), name.c_str(),
                 Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
     return kExitOk;

@@ -3,6 +3,7 @@
 #include "cli/image_printing.h"
 
 #include "cli/image_drawing.h"
+#include "cli/kept_job_message.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
 #include "plat/errors.h"
@@ -101,7 +102,7 @@ bool PrintImage(const spooler::PrinterRecord& record, const std::string& name, I
   if (page) device->Draw(std::move(drawing));
   const BOOL ended = page && device->EndPage();
   const BOOL done = device->EndDoc();
-  if (!page || !ended || !done) return Failed(error, "the job on printer '" + name + "' failed");
+  if (!page || !ended || !done) return Failed(error, "the job on printer '" + name + "' failed" + KeptJobMessage());
   return true;
 }
 
