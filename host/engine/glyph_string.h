@@ -48,7 +48,7 @@ class GlyphString {
   STROBJ obj_{};
   std::u16string text_;
   std::vector<PlacedGlyph> glyphs_;
-  std::vector<std::unique_ptr<std::max_align_t[]>> bits_;  // one GLYPHBITS per glyph with bitmap
+  std::vector<std::max_align_t> bits_;  // the GLYPHBITS of the glyphs with bitmap, one after another
   std::vector<GLYPHDEF> defs_;
   std::vector<GLYPHPOS> positions_;
   ULONG batch_;

@@ -21,6 +21,7 @@ struct Layout {
 
 Layout LayOut(FontFace& face, std::u16string_view text) {
   Layout out;
+  out.glyphs.reserve(text.size());
   LONG penX = 0, penY = 0;  // 26.6
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
@@ -65,7 +66,7 @@ BOOL DrawText(HDC hdc, INT x, INT y, std::u16string_view text) {
     SetLastError(ERROR_GEN_FAILURE);
     return FALSE;
   }
-  const Layout l = LayOut(*face, text);
+  Layout l = LayOut(*face, text);
   const FaceMetrics& m = face->Metrics();
   const double angle = face->Escapement() / 10.0 * M_PI / 180.0;
   // Along the baseline, and up towards the ascent (y grows downwards).
@@ -88,8 +89,9 @@ BOOL DrawText(HDC hdc, INT x, INT y, std::u16string_view text) {
   engine::TextSpec spec;
   spec.text.assign(text.begin(), text.end());
   const LONG baseX = LONG(std::lround(ox)), baseY = LONG(std::lround(oy));
-  for (const engine::PlacedGlyph& g : l.glyphs)
-    spec.glyphs.push_back({POINTL{baseX + g.position.x, baseY + g.position.y}, g.image});
+  spec.glyphs.reserve(l.glyphs.size());
+  for (engine::PlacedGlyph& g : l.glyphs)
+    spec.glyphs.push_back({POINTL{baseX + g.position.x, baseY + g.position.y}, std::move(g.image)});
   // The text's box: its cell from the ascent down to the descent.
   double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
   for (double a : {0.0, length})
