@@ -95,4 +95,10 @@ void ApplyToBits(BYTE* row, LONG x0, LONG x1, BYTE keep, BYTE flip);
 void DrawDirect(PixelTarget& t, const PixelSource& src, const std::vector<RECTL>& rects, POINTL d,
                 SourceLookup& lookup, POINTL ht);
 
+// Target row `y` from `x0` to `x1` (exclusive, inside the target) from row
+// `sy` of `src` (inside it), target pixel x from source column
+// columns[x - x0]; pixels whose column lies outside the source are left alone.
+void DrawMappedRow(PixelTarget& t, LONG y, LONG x0, LONG x1, const PixelSource& src, LONG sy, const LONG* columns,
+                   SourceLookup& lookup, POINTL ht);
+
 }  // namespace host::engine
