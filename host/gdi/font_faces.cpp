@@ -212,7 +212,7 @@ FontFace::~FontFace() {
   impl_.reset();
 }
 
-FontFace::Glyph FontFace::GlyphOf(char32_t c) {
+FontFace::Glyph FontFace::GlyphOf(char32_t c, bool render) {
   std::lock_guard guard(FontLock());
   Glyph out;
   FT_Face face = impl_->FaceFor(c);
@@ -228,7 +228,7 @@ FontFace::Glyph FontFace::GlyphOf(char32_t c) {
   if (impl_->oblique) FT_GlyphSlot_Oblique(slot);
   out.advanceX = LONG(slot->advance.x);
   out.advanceY = LONG(-slot->advance.y);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0 || slot->bitmap.width == 0 || slot->bitmap.rows == 0) {
+  if (!render || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0 || slot->bitmap.width == 0 || slot->bitmap.rows == 0) {
     // A glyph that shows nothing (a space) is a blank one-pixel bitmap.
     out.image.size = SIZEL{1, 1};
     out.image.rows = {0};

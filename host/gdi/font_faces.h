@@ -42,7 +42,9 @@ class FontFace {
     LONG advanceX = 0;          // 26.6 pixels, along the turned baseline (y down)
     LONG advanceY = 0;
   };
-  Glyph GlyphOf(char32_t c);
+  // The glyph of `c`; with `render` false only its advance and a blank image
+  // (for a glyph that lands outside the page: not rasterised).
+  Glyph GlyphOf(char32_t c, bool render = true);
   const FaceMetrics& Metrics() const { return metrics_; }
   // The font file behind the face (tests check the mapping by it).
   const std::string& File() const { return file_; }
