@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "cli/command.h"
+#include "cli/local_time.h"
 #include "kernel/text.h"
 #include "spooler/langmon_port_status.h"
 #include "spooler/port_wait.h"
@@ -35,15 +35,6 @@ sigset_t StopSignals() {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   return set;
-}
-
-std::string ClockTime(int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
 }
 
 // What the job waits for, in the user's words ("" when nothing worth a line).
@@ -117,7 +108,7 @@ void JobWatch::Run() {
       seenAt = Clock::now();
     }
     if (what.empty() || Clock::now() - seenAt < kShowAfter) continue;
-    const std::string line = what + " (since " + ClockTime(wait.sinceSeconds) + ")";
+    const std::string line = what + " (since " + LocalTime(wait.sinceSeconds, "%H:%M:%S") + ")";
     if (line == shown) continue;
     shown = line;
     std::fprintf(stderr, "q7host: %s\n", line.c_str());
