@@ -72,9 +72,12 @@ JobWatch::JobWatch() {
 JobWatch::~JobWatch() {
   stop_ = true;
   thread_.join();
-  // A signal that came while the job was being ended was taken by the watcher;
-  // none is left pending to end the process after the command.
+  // A signal that came after the watcher's last look is taken here, so none is
+  // left pending to end the process by the signal once the command is done.
   const sigset_t set = StopSignals();
+  const timespec now{0, 0};
+  while (sigtimedwait(&set, nullptr, &now) > 0) {
+  }
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
