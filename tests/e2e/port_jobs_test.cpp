@@ -282,6 +282,34 @@ TEST_F(PortJobs, AKeptJobIsListedResentAndArrivesWhole) {
   }
 }
 
+TEST_F(PortJobs, SpoolFilesOfProcessesThatDiedAreListedAsSuch) {
+  ASSERT_EQ(Host({"install", "Box", "--model", "Q-7700-8", "--port", work_ + "/box.prn"}).status, 0);
+  fs::create_directories(root_ + "/spool");
+  // A spool file whose record was never written, and a job whose process
+  // ended while the driver still wrote it (nobody holds either).
+  std::ofstream(root_ + "/spool/7.spl") << "abc";
+  std::ofstream(root_ + "/spool/8.spl") << "half a job";
+  std::ofstream(root_ + "/spool/8.job") << "id=8\nprinter=Box\nport=" << work_
+                                        << "/box.prn\ndocument=Half\noutput=\npid=999999\ncreated=0\nstate=spooling\n"
+                                           "error=0\nwhy=\n";
+  Outcome listed = Host({"jobs"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "job 7: printer '', document '', 3 bytes, (time unknown); abandoned: a spool file without its record\n"
+            "job 8: printer 'Box', document 'Half', 10 bytes, (time unknown); abandoned: its process ended while it "
+            "was spooled (incomplete)\n");
+  EXPECT_EQ(Host({"jobs", "Box"}).out.rfind("job 8: ", 0), 0u);
+  Outcome resent = Host({"jobs", "--resend", "8"});
+  EXPECT_EQ(resent.status, 2);
+  EXPECT_EQ(resent.err, "q7host: job 8 was not spooled whole; delete it with q7host jobs --delete 8\n");
+  EXPECT_FALSE(fs::exists(work_ + "/box.prn")) << "nothing incomplete reaches the printer";
+  EXPECT_EQ(Host({"jobs", "--resend", "7"}).err,
+            "q7host: job 7 has no record of its printer; delete it with q7host jobs --delete 7\n");
+  EXPECT_EQ(Host({"jobs", "--delete", "7"}).out, "deleted job 7\n");
+  EXPECT_EQ(Host({"jobs", "--delete", "8"}).out, "deleted job 8\n");
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
 TEST_F(PortJobs, AHeldJobShowsWhatItWaitsForAndAnInterruptKeepsIt) {
   const std::string reference = Reference("Q-7700-12");
   NetworkPrinter("127.0.77.3", "Held");
