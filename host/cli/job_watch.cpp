@@ -51,7 +51,7 @@ std::string Describe(const spooler::PortWait& w) {
              " is being sent there";
     case spooler::PortPhase::Opening:
       if (!reports.empty()) return job + " waits at " + port + reports;
-      return job + " waits at " + port + " for " + (w.detail.empty() ? "the printer to take the job" : w.detail);
+      return job + " waits at " + port + " for " + (w.detail.empty() ? "the printer to answer" : w.detail);
     case spooler::PortPhase::Sending:
       return job + " waits at " + port + (reports.empty() ? ": the printer takes no data" : reports) + " (" +
              std::to_string(w.bytesSent) + " bytes sent)";
