@@ -28,6 +28,10 @@ constexpr long kPollNs = 100'000'000;
 // does not let go in this time is left as it is and the process ends, the
 // job's record saying it was interrupted.
 constexpr auto kGiveUpAfter = std::chrono::seconds(15);
+// A job still being made when the user stops it usually reaches its port in
+// moments (it is then kept whole, refused by the port); one that takes longer
+// (a drawing that is slow to make) is not waited for.
+constexpr auto kMakingGrace = std::chrono::seconds(2);
 
 sigset_t StopSignals() {
   sigset_t set;
@@ -99,11 +103,15 @@ void JobWatch::Run() {
       interruptedAt = Clock::now();
       spooler::InterruptPortJobs();
     }
+    const spooler::PortWait wait = spooler::CurrentPortWait();
+    if (interrupted_ && wait.phase == spooler::PortPhase::Idle && Clock::now() - interruptedAt > kMakingGrace) {
+      std::fprintf(stderr, "q7host: stopped while the job was being made; nothing was sent\n");
+      _exit(kExitError);
+    }
     if (interrupted_ && Clock::now() - interruptedAt > kGiveUpAfter) {
       std::fprintf(stderr, "q7host: the port did not let go of the job; it is kept (see q7host jobs)\n");
       _exit(kExitError);
     }
-    const spooler::PortWait wait = spooler::CurrentPortWait();
     const std::string what = interrupted_ ? std::string() : Describe(wait);
     const std::string key = what + "|" + std::to_string(wait.sinceMs);
     if (key != seen) {
