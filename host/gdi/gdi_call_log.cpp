@@ -1,42 +1,21 @@
 // The log of the application side's calls that tests read.
 #include "gdi/gdi_call_log.h"
 
-#include <mutex>
+#include "kernel/call_record.h"
 
 namespace host::gdi {
 namespace {
 
-struct CallLog {
-  std::mutex lock;
-  int recorders = 0;
-  std::vector<GdiCall> calls;
-};
-
-CallLog& Log() {
-  static auto* log = new CallLog;
+CallRecord<GdiCall>& Log() {
+  static auto* log = new CallRecord<GdiCall>;
   return *log;
 }
 
 }  // namespace
 
-GdiCallRecorder::GdiCallRecorder() {
-  CallLog& l = Log();
-  std::lock_guard g(l.lock);
-  ++l.recorders;
-  l.calls.clear();
-}
-
-GdiCallRecorder::~GdiCallRecorder() {
-  CallLog& l = Log();
-  std::lock_guard g(l.lock);
-  if (--l.recorders == 0) l.calls.clear();
-}
-
-std::vector<GdiCall> GdiCallRecorder::Calls() const {
-  CallLog& l = Log();
-  std::lock_guard g(l.lock);
-  return l.calls;
-}
+GdiCallRecorder::GdiCallRecorder() { Log().Open(); }
+GdiCallRecorder::~GdiCallRecorder() { Log().Close(); }
+std::vector<GdiCall> GdiCallRecorder::Calls() const { return Log().Entries(); }
 
 std::vector<GdiCall> GdiCallRecorder::Calls(const std::string& call) const {
   std::vector<GdiCall> kind;
@@ -45,16 +24,7 @@ std::vector<GdiCall> GdiCallRecorder::Calls(const std::string& call) const {
   return kind;
 }
 
-bool GdiCallLogging() {
-  CallLog& l = Log();
-  std::lock_guard g(l.lock);
-  return l.recorders > 0;
-}
-
-void RecordGdiCall(GdiCall call) {
-  CallLog& l = Log();
-  std::lock_guard g(l.lock);
-  if (l.recorders > 0) l.calls.push_back(std::move(call));
-}
+bool GdiCallLogging() { return Log().Recording(); }
+void RecordGdiCall(GdiCall call) { Log().Add(std::move(call)); }
 
 }  // namespace host::gdi

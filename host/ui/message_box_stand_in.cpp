@@ -3,6 +3,7 @@
 // reports a failure in a box runs to its end.
 #include <mutex>
 
+#include "kernel/call_record.h"
 #include "kernel/text.h"
 #include "plat/kernel.h"
 #include "ui/message_box_record.h"
@@ -10,16 +11,20 @@
 namespace host::ui {
 namespace {
 
-struct BoxLog {
+CallRecord<ShownMessageBox>& Log() {
+  static auto* log = new CallRecord<ShownMessageBox>;
+  return *log;
+}
+
+// The answers a test asked for, handed out in order.
+struct Answers {
   std::mutex lock;
-  int recorders = 0;
-  std::vector<ShownMessageBox> boxes;
-  std::deque<INT> answers;
+  std::deque<INT> buttons;
 };
 
-BoxLog& Log() {
-  static auto* log = new BoxLog;
-  return *log;
+Answers& TheAnswers() {
+  static auto* answers = new Answers;
+  return *answers;
 }
 
 INT FirstButton(UINT type) {
@@ -39,40 +44,30 @@ std::u16string Ansi(LPCSTR text) {
 }
 
 INT Show(HWND owner, std::u16string text, std::u16string caption, UINT type) {
-  BoxLog& l = Log();
-  std::lock_guard g(l.lock);
-  if (l.recorders > 0) l.boxes.push_back({owner, std::move(text), std::move(caption), type});
-  if (l.answers.empty()) return FirstButton(type);
-  const INT answer = l.answers.front();
-  l.answers.pop_front();
+  Log().Add({owner, std::move(text), std::move(caption), type});
+  Answers& a = TheAnswers();
+  std::lock_guard g(a.lock);
+  if (a.buttons.empty()) return FirstButton(type);
+  const INT answer = a.buttons.front();
+  a.buttons.pop_front();
   return answer;
 }
 
 }  // namespace
 
-MessageBoxRecorder::MessageBoxRecorder() {
-  BoxLog& l = Log();
-  std::lock_guard g(l.lock);
-  ++l.recorders;
-  l.boxes.clear();
-}
+MessageBoxRecorder::MessageBoxRecorder() { Log().Open(); }
 
 MessageBoxRecorder::~MessageBoxRecorder() {
-  BoxLog& l = Log();
-  std::lock_guard g(l.lock);
-  if (--l.recorders == 0) l.boxes.clear(), l.answers.clear();
+  Log().Close();
+  if (!Log().Recording()) Answer({});
 }
 
-std::vector<ShownMessageBox> MessageBoxRecorder::Boxes() const {
-  BoxLog& l = Log();
-  std::lock_guard g(l.lock);
-  return l.boxes;
-}
+std::vector<ShownMessageBox> MessageBoxRecorder::Boxes() const { return Log().Entries(); }
 
 void MessageBoxRecorder::Answer(std::deque<INT> buttons) {
-  BoxLog& l = Log();
-  std::lock_guard g(l.lock);
-  l.answers = std::move(buttons);
+  Answers& a = TheAnswers();
+  std::lock_guard g(a.lock);
+  a.buttons = std::move(buttons);
 }
 
 }  // namespace host::ui
