@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/core/transforms/bitmap_kernels.h"
-#include "graphics/core/transforms/cpu_features.h"
-#include "graphics/core/transforms/packbits.h"
-#include "graphics/device/raster/adaptive_raster.h"
-#include "graphics/device/raster/nocomp_raster.h"
-#include "graphics/device/raster/testing/ink_page.h"
-#include "graphics/device/raster/tiff_raster.h"
+#include "graphics/transforms/bitmap_kernels.h"
+#include "graphics/transforms/cpu_features.h"
+#include "graphics/transforms/packbits.h"
+#include "graphics/raster/adaptive_raster.h"
+#include "graphics/raster/nocomp_raster.h"
+#include "tests/support/ink_page.h"
+#include "graphics/raster/tiff_raster.h"
 #include "libtiff_packbits.h"
 #include "model/model_profile.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/core/transforms/bit_rotation.h"
-#include "graphics/core/transforms/cpu_features.h"
-#include "graphics/device/raster/raster_frame.h"
-#include "graphics/device/raster/testing/ink_page.h"
+#include "graphics/transforms/bit_rotation.h"
+#include "graphics/transforms/cpu_features.h"
+#include "graphics/raster/raster_frame.h"
+#include "tests/support/ink_page.h"
 #include "model/model_profile.h"
 
 namespace {
