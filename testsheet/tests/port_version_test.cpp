@@ -6,7 +6,7 @@
 
 #include "gdi/gdi_call_log.h"
 #include "gdi/test_printer.h"
-#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "tests/support/printer_stream_decoder.h"
 #include "plat/kernel.h"
 #include "spooler/printer_store.h"
 #include "testsheet/test_page_exports.h"

@@ -10,7 +10,7 @@
 #include "gdi/device_context.h"
 #include "gdi/gdi_call_log.h"
 #include "gdi/test_printer.h"
-#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "tests/support/printer_stream_decoder.h"
 #include "kernel/os_version_setting.h"
 #include "kernel/text.h"
 #include "plat/kernel.h"
