@@ -3,6 +3,7 @@
 // and its version resource, laid out into the deliverable's resource table.
 #include "plat/resource_script.h"
 #include "plat/resources.h"
+#include "ui/information_page_template.h"
 #include "ui/ui_strings.h"
 
 namespace {
@@ -37,7 +38,8 @@ constexpr q7res::StringEntry kStrings[] = {
     {IDS_LABEL_PRINTER_NAME, u"プリンタ名： "},
 };
 constexpr q7res::StringTable kStringTables[] = {{LANG_JAPANESE_JP, kStrings}};
+constexpr q7res::DialogTemplate kDialogs[] = {information_page::kPage};
 
 }  // namespace
 
-Q7_RESOURCES((q7res::ResourceScript{.strings = kStringTables}));
+Q7_RESOURCES((q7res::ResourceScript{.strings = kStringTables, .dialogs = kDialogs}));
