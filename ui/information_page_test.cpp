@@ -17,8 +17,12 @@
 #include "plat/resources.h"
 #include "plat/spooler.h"
 #include "registry/test_root.h"
+#include "kernel/clock_control.h"
 #include "spooler/driver_paths.h"
+#include "spooler/monitor_loader.h"
+#include "spooler/monitor_port_admin.h"
 #include "spooler/printer_store.h"
+#include "testing/loopback_printer.h"
 #include "testing/test_printers.h"
 #include "tests/support/printer_stream_decoder.h"
 #include "ui/driver_instance.h"
@@ -43,12 +47,13 @@ std::u16string ModelName() {
   return std::u16string(n.begin(), n.end());
 }
 
-class InformationPage : public ::testing::Test {
+// A printer of this build's model on `port`, and its Information page as the
+// property sheet makes it.
+class PageFixture : public ::testing::Test {
  protected:
   static constexpr const char16_t* kName = u"Label Printer";
-  void SetUp() override {
-    ASSERT_EQ(host::testing::InstallTestPrinter(kName, ModelName(), host::Utf8ToUtf16(root_.path() + "/label.prn")),
-              ERROR_SUCCESS);
+  void Install(const std::u16string& port) {
+    ASSERT_EQ(host::testing::InstallTestPrinter(kName, ModelName(), port), ERROR_SUCCESS);
     ASSERT_EQ(host::spooler::LinkModelDrivers(ModelName()), ERROR_SUCCESS);
     ASSERT_EQ(host::spooler::LinkSystemLibraries(), ERROR_SUCCESS);
     const std::u16string path =
@@ -97,6 +102,36 @@ class InformationPage : public ::testing::Test {
   TestSheet sheet_{};
   PROPSHEETPAGEW page_{};
   std::unique_ptr<host::windows::PropertyFrame> frame_;
+};
+
+class InformationPage : public PageFixture {
+ protected:
+  void SetUp() override { Install(host::Utf8ToUtf16(root_.path() + "/label.prn")); }
+};
+
+// The printer behind a network port: the firmware request goes through both
+// monitors to the loopback printer, whose answer the language monitor stores.
+class InformationFirmware : public PageFixture {
+ protected:
+  void SetUp() override {
+    host::spooler::UnloadMonitors();
+    // An address of this model's own, so the five models' tests run side by side.
+    const std::string address = "127.0.62." + std::to_string(Q7_MODEL_INDEX + 1);
+    printer_ = std::make_unique<host::testing::LoopbackPrinter>(address);
+    std::string error;
+    ASSERT_TRUE(printer_->Start(&error)) << error;
+    const std::u16string port = u"IP_" + host::Utf8ToUtf16(address);
+    ASSERT_TRUE(host::spooler::AddPortWithAddress(std::u16string(host::spooler::kTcpPortMonitorName), port,
+                                                  host::Utf8ToUtf16(address)))
+        << GetLastError();
+    Install(port);
+  }
+  void TearDown() override {
+    PageFixture::TearDown();
+    host::spooler::UnloadMonitors();
+    printer_->Stop();
+  }
+  std::unique_ptr<host::testing::LoopbackPrinter> printer_;
 };
 
 TEST_F(InformationPage, ShowsTheDriverAndTheMonitorsVersionsAndTheModelsTitle) {
@@ -176,6 +211,33 @@ TEST_F(InformationPage, PrintersOpenByPurposeAndRawJobsGoWhole) {
   written = 7;
   EXPECT_FALSE(RtcWritePrinter(u"Nobody", u"raw", nullptr, data, 4, &written));
   EXPECT_EQ(written, 0u);
+}
+
+TEST_F(InformationFirmware, TheRequestShowsWhatThePrinterAnswered) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Text(page, IDC_FARM_VERSION), u"\u3000\u3000\u3000ﾌｧｰﾑ： ");
+  printer_->SetFirmwareText("Q-7700-12,12dot,V1.23,OS2.0,");
+  {
+    host::ScopedClockScale fast(50.0);  // the page's two-second wait in 40 ms
+    EXPECT_EQ(host::windows::ClickControl(page, IDC_GET_INFORMATION), "");
+  }
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"プリンタ名： Q-7700-12");
+  EXPECT_EQ(Text(page, IDC_FARM_VERSION), u"\u3000\u3000\u3000ﾌｧｰﾑ： V1.23");
+  EXPECT_EQ(Text(page, IDC_OS_VERSION), u"         OS： OS2.0");
+  EXPECT_EQ(Text(page, IDC_RESOLUTION), u"    分解能： 12dot");
+}
+
+TEST_F(InformationFirmware, AFailedRequestLeavesTheLabelsAsTheyWere) {
+  StoreFirmware({u"Before"});
+  HWND page = Open();
+  printer_->Stop();  // the job cannot reach the printer
+  StoreFirmware({u"After"});  // read again only after a job that went
+  {
+    host::ScopedClockScale fast(2000.0);
+    EXPECT_EQ(host::windows::ClickControl(page, IDC_GET_INFORMATION), "");
+  }
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"プリンタ名： Before");
 }
 
 }  // namespace
