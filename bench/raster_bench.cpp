@@ -151,10 +151,6 @@ void BM_Page(benchmark::State& state, int model, Mode mode, bool landscape, Cont
 }
 
 int Register() {
-  // Q7_VECTORS=plain measures the plain paths on a processor with wider ones.
-  if (const char* v = std::getenv("Q7_VECTORS"); v != nullptr && std::string(v) == "plain") {
-    q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
-  }
   for (int model = 0; model < 5; ++model) {
     for (bool landscape : {false, true}) {
       for (Content content : {kLabel, kNoise}) {

@@ -65,9 +65,6 @@ void BM_Turn(benchmark::State& state, int model, bool ccw, bool marked) {
 }
 
 int Register() {
-  if (const char* v = std::getenv("Q7_VECTORS"); v != nullptr && std::string(v) == "plain") {
-    q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
-  }
   for (int model = 0; model < 5; ++model) {
     for (bool ccw : {true, false}) {
       for (bool marked : {true, false}) {

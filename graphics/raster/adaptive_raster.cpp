@@ -3,6 +3,7 @@
 // the viewer writes it bare. Every block starts with a first-row record, so
 // no record refers to a row of an earlier block.
 #include "graphics/raster/adaptive_raster.h"
+#include "graphics/raster/raster_paths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,20 +39,18 @@ BlockCommands CommandsFor(Turn turn) {
 template <bool kLowFirst, class Flush>
 ULONG GatherRecords(const RasterFrame& f, AdaptiveState& state, bool skip_beyond_width,
                     Flush&& flush) {
-#if defined(__x86_64__)
   using Target = std::remove_reference_t<Flush>;
   const detail::BlockFlush flush_block = [](void* context, const BYTE* bytes, ULONG size) {
     (*static_cast<Target*>(context))(bytes, size);
   };
   void* const flush_context = const_cast<void*>(static_cast<const void*>(&flush));
   if (detail::TakesPortraitLoop(f)) {
-    return detail::GatherPortraitAvx512(f, state, kLowFirst, flush_block, flush_context);
+    return RasterPaths().adaptive_portrait(f, state, kLowFirst, flush_block, flush_context);
   }
   if (detail::TakesTurnedLoop(f)) {
-    return detail::GatherTurnedAvx512(f, state, kLowFirst, skip_beyond_width, flush_block,
-                                      flush_context);
+    return RasterPaths().adaptive_turned(f, state, kLowFirst, skip_beyond_width, flush_block,
+                                         flush_context);
   }
-#endif
   constexpr auto order =
       kLowFirst ? records::CountOrder::kLowFirst : records::CountOrder::kHighFirst;
   const AdaptiveKernels kernels = CurrentAdaptiveKernels();

@@ -17,7 +17,7 @@ struct AdaptiveKernels {
   transforms::PackRow pack;                               // no zero length
 };
 
-// Picked from transforms::Vectors() at the call; a sender calls it once a page.
+// Picked from the vector paths at the call; a sender calls it once a page.
 AdaptiveKernels CurrentAdaptiveKernels();
 
 namespace records {

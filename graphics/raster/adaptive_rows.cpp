@@ -1,6 +1,8 @@
 // Adaptive row records (the templates are in adaptive_records.h) and the
 // word-mask delta-row encoder, the reference of the wide one.
 #include "graphics/raster/adaptive_rows.h"
+#include "graphics/raster/raster_paths.h"
+#include "graphics/transforms/vector_paths.h"
 
 #include <bit>
 #include <cstring>
@@ -44,12 +46,7 @@ PBYTE PutDeltaGroup(PBYTE out, PBYTE out_end, const BYTE* row, ULONG length, ULO
 }  // namespace
 
 ULONG S_AdpDeltaRowComp(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
-#if defined(__x86_64__)
-  if (transforms::Vectors() == transforms::VectorLevel::kAvx512) {
-    return detail::AdpDeltaRowCompAvx512(seed, row, length, out);
-  }
-#endif
-  return detail::AdpDeltaRowCompPlain(seed, row, length, out);
+  return RasterPaths().delta_row(seed, row, length, out);
 }
 
 ULONG detail::AdpDeltaRowCompPlain(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
@@ -103,14 +100,8 @@ ULONG S_AdpUnComp(const BYTE* row, ULONG length, PBYTE out) {
 }
 
 AdaptiveKernels CurrentAdaptiveKernels() {
-#if defined(__x86_64__)
-  if (transforms::Vectors() == transforms::VectorLevel::kAvx512) {
-    return {&detail::AdpDeltaRowCompAvx512, &transforms::detail::CountRepeatsAvx512,
-            transforms::PackBitsScratchKernel()};
-  }
-#endif
-  return {&detail::AdpDeltaRowCompPlain, &transforms::CountRepeats,
-          transforms::PackBitsScratchKernel()};
+  const transforms::TransformPaths& transform = transforms::VectorPaths();
+  return {RasterPaths().delta_row, transform.count_repeats, transform.pack_bits_scratch};
 }
 
 using records::CountOrder;

@@ -53,15 +53,6 @@ ULONG S_AdpDeltaRowComp(const BYTE* seed, const BYTE* row, ULONG length, PBYTE o
 namespace detail {
 // The same commands from word masks; the reference of the wide path.
 ULONG AdpDeltaRowCompPlain(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out);
-#if defined(__x86_64__)
-// From 64-byte AVX-512 compares; only to be called when
-// transforms::Vectors() is VectorLevel::kAvx512.
-ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out);
-// The same from the rows' compares already made: bit i of masks[i / 64] set
-// where byte i differs, clear from `length` on, and masks[(length + 63) / 64]
-// readable (and 0). `row` is read below `length` only.
-ULONG AdpDeltaRowFromMasksAvx512(const uint64_t* masks, const BYTE* row, ULONG length, PBYTE out);
-#endif
 }  // namespace detail
 
 // Copies the bytes; returns `length`.

@@ -1,6 +1,7 @@
 // Adaptive row records: the worked records byte for byte, delta offsets with
 // their extension bytes, counts that would wrap, and random rows decoded
 // against their seed by the record decoder.
+#include "graphics/raster/raster_paths.h"
 #include "graphics/raster/adaptive_rows.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 #include "graphics/raster/adaptive_landscape.h"
 #include "tests/support/ink_page.h"
 #include "tests/support/printer_stream_decoder.h"
+#if Q7_AVX512
+#include "graphics/raster/avx512/kernels.h"
+#endif
 
 namespace {
 
@@ -318,8 +322,8 @@ TEST_P(DeltaRowPaths, LabelRows) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, DeltaRowPaths,
                          ::testing::Values(DeltaPath{"Built", &S_AdpDeltaRowComp, false},
-#if defined(__x86_64__)
-                                           DeltaPath{"Avx512", &detail::AdpDeltaRowCompAvx512, true},
+#if Q7_AVX512
+                                           DeltaPath{"Avx512", q7::raster::RasterPathsAt(q7::transforms::VectorLevel::kAvx512).delta_row, true},
 #endif
                                            DeltaPath{"Plain", &detail::AdpDeltaRowCompPlain, false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -460,7 +464,7 @@ TEST_F(Records, ShrinkingRowCoversTheBytesThatTurnedBlank) {
 
 }  // namespace
 
-#if defined(__x86_64__)
+#if Q7_AVX512
 namespace {
 
 // The turned adaptive loop's delta commands, each of its two writers on every
@@ -489,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(TurnedLoop, DeltaRowPaths,
 }  // namespace
 #endif
 
-#if defined(__x86_64__)
+#if Q7_AVX512
 #include "graphics/raster/adaptive_portrait.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Run-length pairs on plain words: the stretch ends read from a mask of the
 // bytes that do not repeat the byte before them.
 #include "graphics/raster/nocomp_pairs.h"
+#include "graphics/raster/raster_paths.h"
 
 #include <bit>
 #include <cstdint>
@@ -57,14 +58,7 @@ RunPairs EncodeRunPairsPortable(const BYTE* row, ULONG length, BYTE flip, PBYTE 
 
 }  // namespace detail
 
-PairEncoder CurrentPairEncoder() {
-#if defined(__x86_64__)
-  if (transforms::Vectors() == transforms::VectorLevel::kAvx512) {
-    return &detail::EncodeRunPairsAvx512;
-  }
-#endif
-  return &detail::EncodeRunPairsPortable;
-}
+PairEncoder CurrentPairEncoder() { return RasterPaths().encode_run_pairs; }
 
 RunPairs EncodeRunPairs(const BYTE* row, ULONG length, BYTE flip, PBYTE out) {
   return CurrentPairEncoder()(row, length, flip, out);

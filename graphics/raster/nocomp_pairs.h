@@ -27,9 +27,6 @@ namespace detail {
 // On plain words, and with AVX-512 (only called when the processor has it);
 // the tests hold both to the same bytes.
 RunPairs EncodeRunPairsPortable(const BYTE* row, ULONG length, BYTE flip, PBYTE out);
-#if defined(__x86_64__)
-RunPairs EncodeRunPairsAvx512(const BYTE* row, ULONG length, BYTE flip, PBYTE out);
-#endif
 }  // namespace detail
 
 }  // namespace q7::raster

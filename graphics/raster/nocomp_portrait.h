@@ -18,11 +18,5 @@ constexpr ULONG kOnePassRowBytes = 192;
 void SendPairBlock(const RasterSink& sink, LONG x, LONG v, ULONG length, ULONG rows,
                    PBYTE packed, ULONG fill);
 
-// The blocks of a 1-bit frame read inverted and upright, rows of 1 to
-// kOnePassRowBytes bytes (`length`), on a processor at the AVX-512 level:
-// the same bytes the general row loop sends for it, x0 / v0 the position of
-// the band's first row.
-void SendPairRowsAvx512(const RasterFrame& f, LONG x0, LONG v0, ULONG length,
-                        const RasterSink& sink);
 
 }  // namespace q7::raster::nocomp

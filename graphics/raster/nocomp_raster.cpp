@@ -5,6 +5,7 @@
 // turned a half turn, so that the two selectors differ by a half turn here as
 // in the modes that turn the page a quarter turn.
 #include "graphics/raster/nocomp_raster.h"
+#include "graphics/raster/raster_paths.h"
 
 #include <array>
 #include <cstring>
@@ -64,9 +65,9 @@ class NoCompSender {
     const ULONG full = (f_.width + 7) / 8;
     length_ = full < kMaxNoCompRowBytes ? full : kMaxNoCompRowBytes;
     if (length_ == 0) return;
-    if (read_by_pairs_ && length_ <= nocomp::kOnePassRowBytes &&
-        transforms::Vectors() == transforms::VectorLevel::kAvx512) {
-      nocomp::SendPairRowsAvx512(f_, x0_, v0_, length_, sink_);
+    const auto pair_rows = RasterPaths().nocomp_pair_rows;
+    if (read_by_pairs_ && length_ <= nocomp::kOnePassRowBytes && pair_rows != nullptr) {
+      pair_rows(f_, x0_, v0_, length_, sink_);
       return;
     }
     // "\eH<x>\eV" takes 26 bytes at most, within a command text.

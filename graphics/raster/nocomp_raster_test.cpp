@@ -1,5 +1,6 @@
 // Uncompressed graphics raster: the worked blocks byte for byte, block
 // boundaries, the raw variant, the start offset, strips and the half turn.
+#include "graphics/raster/raster_paths.h"
 #include "graphics/raster/nocomp_raster.h"
 
 #include <gtest/gtest.h>
@@ -147,10 +148,10 @@ TEST(NoCompPairs, BothEncodersWriteThePairsWorkedOutByteByByte) {
       ASSERT_EQ(plain.bytes, expect.size());
       ASSERT_EQ(plain.ink, ink) << n;
       ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << n;
-#if defined(__x86_64__)
+#if Q7_AVX512
       if (!wide) continue;
       std::fill(out.begin(), out.end(), 0xEE);
-      const RunPairs got = q7::raster::detail::EncodeRunPairsAvx512(row.data(), n, flip, out.data());
+      const RunPairs got = q7::raster::RasterPathsAt(q7::transforms::VectorLevel::kAvx512).encode_run_pairs(row.data(), n, flip, out.data());
       ASSERT_EQ(got.bytes, expect.size()) << n;
       ASSERT_EQ(got.ink, ink) << n;
       ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << n;

@@ -13,13 +13,10 @@ namespace q7::raster::tiff {
 // label across the widest paper at 24 dots/mm).
 constexpr ULONG kOnePassRowBytes = 384;
 
-// True when SendPortraitRowsAvx512 may send the frame's rows: a 1-bit
+// True when the level's one-pass loop may send the frame's rows: a 1-bit
 // portrait frame read inverted, rows of 1 to kOnePassRowBytes bytes, on a
 // processor at the AVX-512 level.
 bool OnePassPortrait(const RasterFrame& f);
 
-// The row commands of such a frame, the same bytes the general row loop
-// sends (the raster's start and end commands are the caller's).
-void SendPortraitRowsAvx512(const RasterFrame& f, const RasterSink& sink);
 
 }  // namespace q7::raster::tiff

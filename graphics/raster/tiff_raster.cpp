@@ -2,6 +2,7 @@
 // "\e*b<n>W<digit>" and its PackBits bytes per row ("\e*b0W" for a blank
 // row), "\e*r0B". The digit follows "W" directly and is not counted in n.
 #include "graphics/raster/tiff_raster.h"
+#include "graphics/raster/raster_paths.h"
 
 #include <array>
 #include <cstring>
@@ -68,7 +69,7 @@ namespace tiff {
 bool OnePassPortrait(const RasterFrame& f) {
   const ULONG rb = f.RowBytes();
   return f.turn == Turn::kPortrait && f.OneBit() && f.invert_bits && rb > 0 &&
-         rb <= kOnePassRowBytes && transforms::Vectors() == transforms::VectorLevel::kAvx512;
+         rb <= kOnePassRowBytes && RasterPaths().tiff_portrait_rows != nullptr;
 }
 
 }  // namespace tiff
@@ -80,7 +81,7 @@ void SendTiffRaster(const RasterFrame& f, const RasterSink& sink) {
   CommandText().Text("\x1b*p").Signed(start > 0 ? start : 0).Text("Y").SendTo(sink);
   CommandText().Text("\x1b*r1A").SendTo(sink);
   if (tiff::OnePassPortrait(f)) {
-    tiff::SendPortraitRowsAvx512(f, sink);
+    RasterPaths().tiff_portrait_rows(f, sink);
     CommandText().Text("\x1b*r0B").SendTo(sink);
     return;
   }

@@ -1,5 +1,6 @@
 // TIFF PCL raster: the worked pages byte for byte, positions of turned bands,
 // and turned pages decoded and compared with the bitmap turned by hand.
+#include "graphics/raster/raster_paths.h"
 #include "graphics/raster/tiff_raster.h"
 
 #include <gtest/gtest.h>
@@ -257,7 +258,7 @@ TEST(TiffRaster, StagedRowKernelsAgree) {
         }
       }
       std::vector<uint8_t> wide(tiff::kStagedRowRoom), plain(tiff::kStagedRowRoom);
-      const size_t w = tiff::detail::PutRowAvx512(wide.data(), row.data(), n, "W4") - wide.data();
+      const size_t w = q7::raster::RasterPathsAt(q7::transforms::VectorLevel::kAvx512).put_row(wide.data(), row.data(), n, "W4") - wide.data();
       const size_t p = tiff::detail::PutRowPlain(plain.data(), row.data(), n, "W4") - plain.data();
       wide.resize(w);
       plain.resize(p);

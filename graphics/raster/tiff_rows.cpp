@@ -1,6 +1,7 @@
 // Staged TIFF rows on plain words: packed behind the longest command, then
 // moved up to the command once its count of digits is known.
 #include "graphics/raster/tiff_rows.h"
+#include "graphics/raster/raster_paths.h"
 
 #include <cstring>
 
@@ -21,11 +22,6 @@ PBYTE PutRowPlain(PBYTE at, const BYTE* row, ULONG length, const char* suffix) {
 
 }  // namespace detail
 
-PutRow PutRowKernel() {
-#if defined(__x86_64__)
-  if (transforms::Vectors() == transforms::VectorLevel::kAvx512) return &detail::PutRowAvx512;
-#endif
-  return &detail::PutRowPlain;
-}
+PutRow PutRowKernel() { return RasterPaths().put_row; }
 
 }  // namespace q7::raster::tiff

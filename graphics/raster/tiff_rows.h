@@ -26,11 +26,9 @@ using PutRow = PBYTE (*)(PBYTE at, const BYTE* row, ULONG length, const char* su
 PutRow PutRowKernel();
 
 namespace detail {
-// The two ways (the tests hold them to the same bytes): the plain packer,
-// and rows of up to six blocks packed from registers with AVX-512 (only
-// where Vectors() says so).
+// The plain level's packer (avx512/ has the wide one; the tests hold them to
+// the same bytes).
 PBYTE PutRowPlain(PBYTE at, const BYTE* row, ULONG length, const char* suffix);
-PBYTE PutRowAvx512(PBYTE at, const BYTE* row, ULONG length, const char* suffix);
 }  // namespace detail
 
 }  // namespace q7::raster::tiff

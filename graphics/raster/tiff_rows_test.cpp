@@ -1,6 +1,7 @@
 // Staged TIFF rows: the AVX-512 row kernel against the plain one (same
 // command, same packed bytes, same end) on rows shaped to hit its edges: the
 // block edges, the packet limit, rows that pack into one register or not.
+#include "graphics/raster/raster_paths.h"
 #include "graphics/raster/tiff_rows.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ class TiffRows : public ::testing::Test {
   // command and its PackBits, which decode to the row.
   static void ExpectSame(const Bytes& row) {
     const Bytes plain = Put(&tiff::detail::PutRowPlain, row);
-    ASSERT_EQ(Put(&tiff::detail::PutRowAvx512, row), plain) << "row of " << row.size();
+    ASSERT_EQ(Put(q7::raster::RasterPathsAt(q7::transforms::VectorLevel::kAvx512).put_row, row), plain) << "row of " << row.size();
     const std::string text(plain.begin(), plain.end());
     ASSERT_EQ(text.substr(0, 3), "\x1b*b");
     const size_t digits = text.find_first_not_of("0123456789", 3);
@@ -151,7 +152,7 @@ TEST_F(TiffRows, RandomRows) {
 
 // The kernel the row loops take follows the vector level.
 TEST_F(TiffRows, KernelFollowsTheVectorLevel) {
-  EXPECT_EQ(tiff::PutRowKernel(), &tiff::detail::PutRowAvx512);
+  EXPECT_EQ(tiff::PutRowKernel(), q7::raster::RasterPathsAt(q7::transforms::VectorLevel::kAvx512).put_row);
   const auto old = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
   EXPECT_EQ(tiff::PutRowKernel(), &tiff::detail::PutRowPlain);
   q7::transforms::LimitVectors(old);

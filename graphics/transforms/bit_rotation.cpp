@@ -2,7 +2,7 @@
 // 8-bit column gathers. A block of eight blank bytes costs no transpose.
 #include "graphics/transforms/bit_rotation.h"
 
-#include "graphics/transforms/cpu_features.h"
+#include "graphics/transforms/vector_paths.h"
 
 #include <cstddef>
 #include <cstring>
@@ -284,40 +284,32 @@ void RotateColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, UL
   }
 }
 
-#if defined(__x86_64__)
-// The wide turn needs the byte permutes and the bit-matrix multiply.
-bool WideTurns() { return Vectors() == VectorLevel::kAvx512 && HasGfni(); }
-#endif
-
 }  // namespace
 
 bool Rotate1BitColumns90(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
                          ULONG groups, PBYTE out, bool invert, TurnedMarks* marks) {
-#if defined(__x86_64__)
-  if (WideTurns()) {
-    return detail::Rotate1BitColumns90WideMarked(bits, lines, first, columns, stride, groups, out, invert,
-                                           marks);
-  }
-#endif
-  (void)marks;
-  RotateColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert);
-  return false;
+  return VectorPaths().turn90(bits, lines, first, columns, stride, groups, out, invert, marks);
 }
 
 bool Rotate1BitColumns270(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
                           ULONG groups, PBYTE out, bool invert, TurnedMarks* marks) {
-#if defined(__x86_64__)
-  if (WideTurns()) {
-    return detail::Rotate1BitColumns270WideMarked(bits, lines, first, columns, stride, groups, out,
-                                            invert, marks);
-  }
-#endif
-  (void)marks;
+  return VectorPaths().turn270(bits, lines, first, columns, stride, groups, out, invert, marks);
+}
+
+namespace detail {
+
+bool Rotate1BitColumns90Plain(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                              ULONG groups, PBYTE out, bool invert, TurnedMarks*) {
+  RotateColumns<false, true>(bits, lines, first, columns, stride, groups, out, invert);
+  return false;
+}
+
+bool Rotate1BitColumns270Plain(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                               ULONG groups, PBYTE out, bool invert, TurnedMarks*) {
   RotateColumns<true, true>(bits, lines, first, columns, stride, groups, out, invert);
   return false;
 }
 
-namespace detail {
 
 void Rotate1BitColumns90Portable(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                                  ULONG stride, ULONG groups, PBYTE out, bool invert) {

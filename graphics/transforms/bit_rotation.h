@@ -53,22 +53,12 @@ void Rotate1BitColumns90Portable(const BYTE* bits, ULONG lines, ULONG first, ULO
                                  ULONG stride, ULONG groups, PBYTE out, bool invert);
 void Rotate1BitColumns270Portable(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                                   ULONG stride, ULONG groups, PBYTE out, bool invert);
-#if defined(__x86_64__)
-// With AVX-512 and GFNI (callers check Vectors() and HasGfni()): 64 rows of
-// 8 byte columns turned in registers, an output row stored up to 64 bytes a
-// time. The same bytes as the plain turn, never reading past the bitmap.
-void Rotate1BitColumns90Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                             ULONG stride, ULONG groups, PBYTE out, bool invert);
-void Rotate1BitColumns270Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                              ULONG stride, ULONG groups, PBYTE out, bool invert);
-// The same, filling `marks` (as above) where it can; true when it did.
-bool Rotate1BitColumns90WideMarked(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                                   ULONG stride, ULONG groups, PBYTE out, bool invert,
-                                   TurnedMarks* marks);
-bool Rotate1BitColumns270WideMarked(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
-                                    ULONG stride, ULONG groups, PBYTE out, bool invert,
-                                    TurnedMarks* marks);
-#endif
+// The plain level's turns (64-bit words, SSE2 where built for it), which
+// leave `marks` alone and return false.
+bool Rotate1BitColumns90Plain(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                              ULONG groups, PBYTE out, bool invert, TurnedMarks* marks);
+bool Rotate1BitColumns270Plain(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                               ULONG groups, PBYTE out, bool invert, TurnedMarks* marks);
 }  // namespace detail
 
 // Grey pixel column at byte `offset` of row 0, `count` rows, top-down (90)

@@ -2,6 +2,7 @@
 // pixel against where each source pixel must land, over random bitmaps whose
 // height is and is not a multiple of 8 (rows past the bitmap count as blank
 // and must not be read: the bitmaps here are allocated to their exact size).
+#include "graphics/transforms/vector_paths.h"
 #include "graphics/transforms/bit_rotation.h"
 
 #include <gtest/gtest.h>
@@ -122,10 +123,23 @@ struct ColumnsPath {
   bool wide = false;  // needs AVX-512 and GFNI
 };
 
+#if Q7_AVX512
+// The AVX-512 level's turns without marks.
+void Rotate1BitColumns90Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                             ULONG groups, PBYTE out, bool invert) {
+  q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512)
+      .turn90(bits, lines, first, columns, stride, groups, out, invert, nullptr);
+}
+void Rotate1BitColumns270Wide(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+                              ULONG groups, PBYTE out, bool invert) {
+  q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512)
+      .turn270(bits, lines, first, columns, stride, groups, out, invert, nullptr);
+}
+#endif
+
 // True when this processor runs the wide turn.
 bool ProcessorTurnsWide() {
-  return q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kAvx512 &&
-         q7::transforms::HasGfni();
+  return q7::transforms::ProcessorVectors() == q7::transforms::VectorLevel::kAvx512;
 }
 
 class Rotate1BitColumns : public ::testing::TestWithParam<ColumnsPath> {
@@ -203,15 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       ColumnsPath{"Portable", &q7::transforms::detail::Rotate1BitColumns90Portable,
                                   &q7::transforms::detail::Rotate1BitColumns270Portable}
-#if defined(__x86_64__)
+#if Q7_AVX512
                       ,
-                      ColumnsPath{"Wide", &q7::transforms::detail::Rotate1BitColumns90Wide,
-                                  &q7::transforms::detail::Rotate1BitColumns270Wide, true}
+                      ColumnsPath{"Wide", &Rotate1BitColumns90Wide,
+                                  &Rotate1BitColumns270Wide, true}
 #endif
                       ),
     [](const auto& info) { return std::string(info.param.name); });
 
-#if defined(__x86_64__)
+#if Q7_AVX512
 // The wide turn against the plain one on bitmaps of every shape around its
 // 64-row, 8-column tiles: heights and widths off multiples of 8 and 64, one
 // row, one column, turned rows clipped short of the bitmap or reaching past
@@ -221,9 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
   if (!ProcessorTurnsWide()) GTEST_SKIP() << "no AVX-512 with GFNI here";
   using q7::transforms::detail::Rotate1BitColumns270Portable;
-  using q7::transforms::detail::Rotate1BitColumns270Wide;
   using q7::transforms::detail::Rotate1BitColumns90Portable;
-  using q7::transforms::detail::Rotate1BitColumns90Wide;
   std::mt19937 rng(21);
   const ULONG kLines[] = {1, 2, 7, 8, 9, 63, 64, 65, 71, 128, 130, 203};
   // Past 64 columns a pass is read in several 64-column chunks.
@@ -302,9 +314,7 @@ TEST(Rotate1BitColumnsWide, SameBytesAsThePlainTurn) {
 TEST(Rotate1BitColumnsWide, TallPassesSameBytesAsThePlainTurn) {
   if (!ProcessorTurnsWide()) GTEST_SKIP() << "no AVX-512 with GFNI here";
   using q7::transforms::detail::Rotate1BitColumns270Portable;
-  using q7::transforms::detail::Rotate1BitColumns270Wide;
   using q7::transforms::detail::Rotate1BitColumns90Portable;
-  using q7::transforms::detail::Rotate1BitColumns90Wide;
   std::mt19937 rng(45);
   const ULONG stride = 70;
   const ULONG kLines[] = {513, 577, 895, 1030, 1087};
@@ -366,7 +376,7 @@ TEST(Rotate1BitColumnsWide, ChosenByTheVectorLevel) {
 }
 #endif
 
-#if defined(__x86_64__)
+#if Q7_AVX512
 // A bitmap whose pixel columns often copy the one left of them (strokes and
 // bars run across a label's columns), so repeats meet byte-column and word
 // edges in every way; a quarter of the others are blank.
@@ -409,9 +419,9 @@ TEST(Rotate1BitColumnsWide, MarksTellRepeatsAndBlankRows) {
               TurnedMarks marks;
               std::fill_n(&marks.repeat[0], 24, 0xA5A5A5A5A5A5A5A5ULL);
               const bool filled =
-                  ccw ? q7::transforms::detail::Rotate1BitColumns90WideMarked(
+                  ccw ? q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).turn90(
                             bm.bytes.data(), lines, first, columns, stride, groups, out.data(), invert, &marks)
-                      : q7::transforms::detail::Rotate1BitColumns270WideMarked(
+                      : q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).turn270(
                             bm.bytes.data(), lines, first, columns, stride, groups, out.data(), invert, &marks);
               ASSERT_TRUE(filled);
               // The bytes are those of the turn without marks.
@@ -461,7 +471,7 @@ TEST(Rotate1BitColumnsWide, MarksTellRepeatsAndBlankRows) {
   const Bitmap bm = ColumnRunsBitmap(rng, 80, 16, 50);
   std::vector<uint8_t> out(8 * 80 * 2);
   TurnedMarks marks;
-  EXPECT_FALSE(q7::transforms::detail::Rotate1BitColumns90WideMarked(bm.bytes.data(), 16, 0, 65, 80, 2, out.data(),
+  EXPECT_FALSE(q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).turn90(bm.bytes.data(), 16, 0, 65, 80, 2, out.data(),
                                                                      false, &marks));
   const auto was = q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
   EXPECT_FALSE(q7::transforms::Rotate1BitColumns270(bm.bytes.data(), 16, 0, 8, 80, 2, out.data(), false, &marks));

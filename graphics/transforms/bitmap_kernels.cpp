@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "graphics/transforms/cpu_features.h"
+#include "graphics/transforms/vector_paths.h"
 #include "graphics/transforms/packbits.h"
 
 namespace q7::transforms {
@@ -49,10 +49,6 @@ ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n) {
   return last_at + 8 - static_cast<ULONG>(std::countl_zero(last_word)) / 8;
 }
 
-}  // namespace detail
-
-namespace {
-
 ULONG InvertRowPlain(PBYTE out, const BYTE* row, ULONG n) {
 #if defined(__SSE2__)
   if (n < 16) return detail::InvertRowPortable(out, row, n);
@@ -82,10 +78,6 @@ ULONG InvertRowPlain(PBYTE out, const BYTE* row, ULONG n) {
   return detail::InvertRowPortable(out, row, n);
 #endif
 }
-
-}  // namespace
-
-namespace detail {
 
 RowScan InvertNewRowPortable(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
                              ULONG before_ink) {
@@ -135,65 +127,26 @@ uint64_t ScanMarkedRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BY
 
 uint64_t ScanMarkedRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
                         const RowMarks& marks, ULONG* ends) {
-#if defined(__x86_64__)
-  if (WideVectors()) return detail::ScanMarkedRowsAvx512(rows, count, n, before, marks, ends);
-#endif
-  return detail::ScanMarkedRowsPortable(rows, count, n, before, marks, ends);
+  return VectorPaths().rows.scan_marked_rows(rows, count, n, before, marks, ends);
 }
 
-ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) {
-#if defined(__x86_64__)
-  if (WideVectors()) return detail::InvertRowAvx512(out, row, n);
-#endif
-  return InvertRowPlain(out, row, n);
-}
+ULONG InvertRow(PBYTE out, const BYTE* row, ULONG n) { return VectorPaths().rows.invert_row(out, row, n); }
 
 RowScan InvertNewRow(PBYTE out, const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
-#if defined(__x86_64__)
-  if (WideVectors()) return detail::InvertNewRowAvx512(out, row, before, n, before_ink);
-#endif
-  return detail::InvertNewRowPortable(out, row, before, n, before_ink);
+  return VectorPaths().rows.invert_new_row(out, row, before, n, before_ink);
 }
 
 RowScan ScanRow(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
-#if defined(__x86_64__)
-  if (WideVectors()) return detail::ScanRowAvx512(row, before, n, before_ink);
-#endif
-  return detail::ScanRowPortable(row, before, n, before_ink);
+  return VectorPaths().rows.scan_row(row, before, n, before_ink);
 }
 
 void ScanRows(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out) {
-#if defined(__x86_64__)
-  if (WideVectors()) {
-    detail::ScanRowsAvx512(rows, count, n, before, out);
-    return;
-  }
-#endif
-  detail::ScanRowsPortable(rows, count, n, before, out);
+  VectorPaths().rows.scan_rows(rows, count, n, before, out);
 }
 
-bool SameRow(const BYTE* a, const BYTE* b, ULONG n) {
-#if defined(__x86_64__)
-  if (WideVectors()) return detail::SameRowAvx512(a, b, n);
-#endif
-  return std::memcmp(a, b, n) == 0;
-}
+bool SameRow(const BYTE* a, const BYTE* b, ULONG n) { return VectorPaths().rows.same_row(a, b, n); }
 
-const RowKernels& CurrentRowKernels() {
-  static constexpr RowKernels plain = {
-      &detail::InvertNewRowPortable, &detail::ScanRowPortable,
-      [](const BYTE* a, const BYTE* b, ULONG n) { return std::memcmp(a, b, n) == 0; },
-      &InvertRowPlain, &RtgStripTrail, &detail::ScanRowsPortable,
-      &detail::ScanMarkedRowsPortable};
-#if defined(__x86_64__)
-  static constexpr RowKernels wide = {&detail::InvertNewRowAvx512, &detail::ScanRowAvx512,
-                                      &detail::SameRowAvx512, &detail::InvertRowAvx512,
-                                      &detail::StripTrailAvx512, &detail::ScanRowsAvx512,
-                                      &detail::ScanMarkedRowsAvx512};
-  if (WideVectors()) return wide;
-#endif
-  return plain;
-}
+const RowKernels& CurrentRowKernels() { return VectorPaths().rows; }
 
 void InvertBitmap(LONG pixel_format, PBYTE bits, LONG lines, LONG bytes_per_line) {
   if (bits == nullptr || lines <= 0 || bytes_per_line <= 0) return;

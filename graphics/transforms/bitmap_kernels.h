@@ -82,27 +82,14 @@ const RowKernels& CurrentRowKernels();
 namespace detail {
 // The same on plain 64-bit words (the tests hold both paths to one result).
 ULONG InvertRowPortable(PBYTE out, const BYTE* row, ULONG n);
+// InvertRow at the plain level: 64 bytes a step with SSE2, else words.
+ULONG InvertRowPlain(PBYTE out, const BYTE* row, ULONG n);
 RowScan InvertNewRowPortable(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
                              ULONG before_ink);
 RowScan ScanRowPortable(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
 void ScanRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
 uint64_t ScanMarkedRowsPortable(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
                                 const RowMarks& marks, ULONG* ends);
-
-#if defined(__x86_64__)
-// 64 bytes a step with AVX-512 (masked loads and stores for a row's tail, so
-// nothing past the caller's bytes is touched). Only called when Vectors() is
-// kAvx512.
-ULONG InvertRowAvx512(PBYTE out, const BYTE* row, ULONG n);
-RowScan InvertNewRowAvx512(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
-                           ULONG before_ink);
-RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink);
-bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n);
-ULONG StripTrailAvx512(const BYTE* row, ULONG length);
-void ScanRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before, RowScan* out);
-uint64_t ScanMarkedRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
-                              const RowMarks& marks, ULONG* ends);
-#endif
 }  // namespace detail
 
 // Conversion flags: printer polarity, pixels form a row (else a column), a

@@ -1,5 +1,6 @@
 // Page inversion and the halftone conversion of grey pixels: polarity,
 // padding bits, and the tile phase of rows and of columns read either way.
+#include "graphics/transforms/vector_paths.h"
 #include "graphics/transforms/bitmap_kernels.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,17 @@ ULONG InvertRowCapped(PBYTE out, const BYTE* row, ULONG n) {
   return end;
 }
 
-#if defined(__x86_64__)
+#if Q7_AVX512
 // The wide path, run only where the processor has it.
 ULONG InvertRowWide(PBYTE out, const BYTE* row, ULONG n) {
   if (ProcessorVectors() != VectorLevel::kAvx512) return InvertRowCapped(out, row, n);
-  return detail::InvertRowAvx512(out, row, n);
+  return q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.invert_row(out, row, n);
 }
 #endif
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, InvertRowPaths,
                          ::testing::Values(&InvertRow, &detail::InvertRowPortable, &InvertRowCapped
-#if defined(__x86_64__)
+#if Q7_AVX512
                                            ,
                                            &InvertRowWide
 #endif
@@ -206,15 +207,15 @@ TEST(RowReads, KernelsOfTheLevelTheProcessorIsHeldTo) {
       EXPECT_EQ(k.scan_rows, &detail::ScanRowsPortable);
       EXPECT_EQ(k.scan_marked_rows, &detail::ScanMarkedRowsPortable);
     }
-#if defined(__x86_64__)
+#if Q7_AVX512
     if (level == VectorLevel::kAvx512) {
-      EXPECT_EQ(k.invert_new_row, &detail::InvertNewRowAvx512);
-      EXPECT_EQ(k.scan_row, &detail::ScanRowAvx512);
-      EXPECT_EQ(k.same_row, &detail::SameRowAvx512);
-      EXPECT_EQ(k.invert_row, &detail::InvertRowAvx512);
-      EXPECT_EQ(k.strip_trail, &detail::StripTrailAvx512);
-      EXPECT_EQ(k.scan_rows, &detail::ScanRowsAvx512);
-      EXPECT_EQ(k.scan_marked_rows, &detail::ScanMarkedRowsAvx512);
+      EXPECT_EQ(k.invert_new_row, q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.invert_new_row);
+      EXPECT_EQ(k.scan_row, q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.scan_row);
+      EXPECT_EQ(k.same_row, q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.same_row);
+      EXPECT_EQ(k.invert_row, q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.invert_row);
+      EXPECT_EQ(k.strip_trail, q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.strip_trail);
+      EXPECT_EQ(k.scan_rows, q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.scan_rows);
+      EXPECT_EQ(k.scan_marked_rows, q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.scan_marked_rows);
     }
 #endif
     // Whatever the set, it reads a row as the byte-by-byte reference does.
@@ -234,7 +235,7 @@ TEST(RowReads, BothPathsAgreeOnRandomRowsOfSparseInk) {
   // Rows with a few ink bytes scattered (as a label's), held to the plain
   // path directly; lengths not multiples of 8, 16 or 64.
   if (ProcessorVectors() != VectorLevel::kAvx512) GTEST_SKIP() << "no AVX-512 here";
-#if defined(__x86_64__)
+#if Q7_AVX512
   std::mt19937 rng(5);
   for (int trial = 0; trial < 3000; ++trial) {
     const ULONG n = 1 + rng() % 700;
@@ -244,7 +245,7 @@ TEST(RowReads, BothPathsAgreeOnRandomRowsOfSparseInk) {
     if (rng() % 2 == 0) before[rng() % n] ^= 0x80;
     std::vector<uint8_t> a(n, 1), b(n, 1);
     const RowScan plain = detail::InvertNewRowPortable(a.data(), row.data(), before.data(), n, 7);
-    const RowScan wide = detail::InvertNewRowAvx512(b.data(), row.data(), before.data(), n, 7);
+    const RowScan wide = q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.invert_new_row(b.data(), row.data(), before.data(), n, 7);
     ASSERT_EQ(plain.repeat, wide.repeat);
     ASSERT_EQ(plain.ink_end, wide.ink_end) << n;
     ASSERT_EQ(a, b);
@@ -252,10 +253,10 @@ TEST(RowReads, BothPathsAgreeOnRandomRowsOfSparseInk) {
     before = row;
     if (rng() % 2 == 0) before[rng() % n] ^= 0x01;
     const RowScan ps = detail::ScanRowPortable(row.data(), before.data(), n, 7);
-    const RowScan ws = detail::ScanRowAvx512(row.data(), before.data(), n, 7);
+    const RowScan ws = q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.scan_row(row.data(), before.data(), n, 7);
     ASSERT_EQ(ps.repeat, ws.repeat);
     ASSERT_EQ(ps.ink_end, ws.ink_end) << n;
-    ASSERT_EQ(detail::StripTrailPortable(row.data(), n), detail::StripTrailAvx512(row.data(), n));
+    ASSERT_EQ(detail::StripTrailPortable(row.data(), n), q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).rows.strip_trail(row.data(), n));
   }
 #endif
 }

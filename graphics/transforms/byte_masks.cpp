@@ -5,7 +5,7 @@
 // before it), so no byte outside the span is touched.
 #include "graphics/transforms/byte_masks.h"
 
-#include "graphics/transforms/cpu_features.h"
+#include "graphics/transforms/vector_paths.h"
 
 #include <bit>
 #include <cstring>
@@ -162,36 +162,13 @@ void MarkDifferencesPortable(const BYTE* a, const BYTE* b, ULONG count, uint64_t
 }  // namespace detail
 
 void MarkRepeats(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
-#if defined(__x86_64__)
-  if (WideVectors()) return detail::MarkRepeatsAvx512(row, from, count, mask);
-#endif
-#if defined(__SSE2__)
-  detail::MarkRepeatsSse2(row, from, count, mask);
-#else
-  detail::MarkRepeatsPortable(row, from, count, mask);
-#endif
+  VectorPaths().mark_repeats(row, from, count, mask);
 }
 
 void MarkDifferences(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
-#if defined(__x86_64__)
-  if (WideVectors()) return detail::MarkDifferencesAvx512(a, b, count, mask);
-#endif
-#if defined(__SSE2__)
-  detail::MarkDifferencesSse2(a, b, count, mask);
-#else
-  detail::MarkDifferencesPortable(a, b, count, mask);
-#endif
+  VectorPaths().mark_differences(a, b, count, mask);
 }
 
-ULONG CountRepeats(const BYTE* row, ULONG count) {
-#if defined(__x86_64__)
-  if (WideVectors()) return detail::CountRepeatsAvx512(row, count);
-#endif
-#if defined(__SSE2__)
-  return detail::CountRepeatsSse2(row, count);
-#else
-  return detail::CountRepeatsPortable(row, count);
-#endif
-}
+ULONG CountRepeats(const BYTE* row, ULONG count) { return VectorPaths().count_repeats(row, count); }
 
 }  // namespace q7::transforms

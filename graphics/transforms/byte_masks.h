@@ -57,14 +57,6 @@ void MarkRepeatsSse2(const BYTE* row, ULONG from, ULONG count, uint64_t* mask);
 void MarkDifferencesSse2(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask);
 ULONG CountRepeatsSse2(const BYTE* row, ULONG count);
 #endif
-
-#if defined(__x86_64__)
-// Sixty-four bytes a compare, one mask word each; only to be called when
-// Vectors() is VectorLevel::kAvx512.
-void MarkRepeatsAvx512(const BYTE* row, ULONG from, ULONG count, uint64_t* mask);
-void MarkDifferencesAvx512(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask);
-ULONG CountRepeatsAvx512(const BYTE* row, ULONG count);
-#endif
 }  // namespace detail
 
 }  // namespace q7::transforms

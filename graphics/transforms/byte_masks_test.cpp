@@ -3,6 +3,7 @@
 // spans of every length up to past two mask words, starting anywhere in a row
 // (so the last partial group lands everywhere), read from buffers of exactly
 // their size.
+#include "graphics/transforms/vector_paths.h"
 #include "graphics/transforms/byte_masks.h"
 
 #include <gtest/gtest.h>
@@ -151,9 +152,9 @@ TEST(MaskWindow, ReadsAcrossWords) {
 INSTANTIATE_TEST_SUITE_P(EveryPath, ByteMasks,
                          ::testing::Values(
                              Path{"Built", &MarkRepeats, &MarkDifferences, &CountRepeats, false},
-#if defined(__x86_64__)
-                             Path{"Avx512", &detail::MarkRepeatsAvx512,
-                                  &detail::MarkDifferencesAvx512, &detail::CountRepeatsAvx512, true},
+#if Q7_AVX512
+                             Path{"Avx512", q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).mark_repeats,
+                                  q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).mark_differences, q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).count_repeats, true},
 #endif
 #if defined(__SSE2__)
                              Path{"Sse2", &detail::MarkRepeatsSse2, &detail::MarkDifferencesSse2,

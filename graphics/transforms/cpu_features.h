@@ -1,33 +1,23 @@
-// Which vector extensions the processor offers, asked once per process. The
-// kernels with a wide path check Vectors() and keep their plain path beside
-// it; tests lower the level to hold every path to the same bytes.
+// Which vector level the page kernels run at, chosen once per process: the
+// processor's own, unless Q7_VECTORS=plain is in the environment at start-up.
+// vector_paths.h and graphics/raster/raster_paths.h hold a table of kernels a
+// level; tests and benchmarks lower the level to hold every path to the same
+// bytes.
 #pragma once
 
 namespace q7::transforms {
 
 enum class VectorLevel {
   kPlain = 0,   // 64-bit words only (SSE2 where the compiler targets it)
-  kAvx512 = 1,  // AVX-512 F, BW, VL, VBMI, VBMI2, BMI, BMI2, LZCNT and POPCNT, with the
-                // OS saving the registers (what wide_target.h compiles for)
+  kAvx512 = 1,  // AVX-512 F, BW, VL, VBMI, VBMI2 with GFNI, BMI, BMI2, LZCNT and POPCNT,
+                // the OS saving the registers (what avx512/target.h compiles for)
 };
 
-// The level the kernels use: the processor's, or lower if a test said so.
+// The level the kernels use: the processor's, or lower if asked.
 VectorLevel Vectors();
 
-// True when this binary has the wide paths (x86-64) and the level allows them.
-inline bool WideVectors() {
-#if defined(__x86_64__)
-  return Vectors() == VectorLevel::kAvx512;
-#else
-  return false;
-#endif
-}
-
-// True when the processor also has GFNI (bit-matrix multiplies on bytes)
-// next to the AVX-512 level; only meaningful while Vectors() is kAvx512.
-bool HasGfni();
-
-// The processor's own level, whatever a test asked for.
+// The processor's own level as far as this process may use it (kPlain in a
+// build without the AVX-512 paths or under Q7_VECTORS=plain), whatever a cap.
 VectorLevel ProcessorVectors();
 
 // Caps the level for the whole process (tests and benchmarks); a level the

@@ -28,7 +28,7 @@
 #include <cstring>
 
 #include "graphics/transforms/byte_masks.h"
-#include "graphics/transforms/cpu_features.h"
+#include "graphics/transforms/vector_paths.h"
 
 namespace {
 
@@ -237,33 +237,16 @@ ULONG PackBitsPlain(PBYTE dst, const BYTE* src, ULONG length, bool scratch) {
 
 }  // namespace detail
 
-namespace {
-
-// The wide path writes exactly the packed row, so it serves both entries.
-ULONG PackBitsAny(PBYTE dst, const BYTE* src, ULONG length, bool scratch) {
-#if defined(__x86_64__)
-  if (Vectors() == VectorLevel::kAvx512) return detail::PackBitsAvx512(dst, src, length);
-#endif
-  return detail::PackBitsPlain(dst, src, length, scratch);
-}
-
-}  // namespace
-
 ULONG PackBitsScratch(PBYTE dst, const BYTE* src, ULONG length) {
   if (dst == nullptr || src == nullptr || length == 0) return 0;
-  return PackBitsAny(dst, src, length, true);
+  return VectorPaths().pack_bits_scratch(dst, src, length);
 }
 
-PackRow PackBitsScratchKernel() {
-#if defined(__x86_64__)
-  if (Vectors() == VectorLevel::kAvx512) return &detail::PackBitsAvx512;
-#endif
-  return [](PBYTE dst, const BYTE* src, ULONG length) { return Pack<true>(dst, src, length); };
-}
+PackRow PackBitsScratchKernel() { return VectorPaths().pack_bits_scratch; }
 
 }  // namespace q7::transforms
 
 ULONG RtgTiffComp(PBYTE dst, const BYTE* src, ULONG length) {
   if (dst == nullptr || src == nullptr || length == 0) return 0;
-  return q7::transforms::PackBitsAny(dst, src, length, false);
+  return q7::transforms::VectorPaths().pack_bits(dst, src, length);
 }

@@ -36,13 +36,14 @@ namespace detail {
 // RtgStripTrail on plain words, where the vector path is built (the tests
 // hold both paths to one result).
 ULONG StripTrailPortable(const BYTE* row, ULONG length);
+// RtgStripTrail at the plain level: 16 bytes a step with SSE2, else words.
+ULONG StripTrailPlain(const BYTE* row, ULONG length);
 
 // The two ways of packing a row that RtgTiffComp and PackBitsScratch choose
-// from (the tests hold them to the same bytes): packet by packet on plain
-// words, and 64 bytes a step with AVX-512 (only where Vectors() says so).
-// Neither writes past the packed row; `length` must not be 0.
+// from at the plain level, packet by packet on plain words (the AVX-512 path
+// beside it makes the same bytes). It writes nothing past the packed row;
+// `length` must not be 0.
 ULONG PackBitsPlain(PBYTE dst, const BYTE* src, ULONG length, bool scratch);
-ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length);
 }  // namespace detail
 
 }  // namespace q7::transforms

@@ -1,6 +1,7 @@
 // PackBits and trailing-zero strip: the worked vectors byte for byte, then
 // random and label-like rows decoded by an independent decoder, with the
 // packet shapes this encoder promises (checked on the decoded packets).
+#include "graphics/transforms/vector_paths.h"
 #include "graphics/transforms/packbits.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +246,7 @@ TEST(PackBits, ScratchVariantRefusesNothingButNull) {
 // packed size (the sanitizer build catches any byte touched past them).
 Bytes PackWide(const Bytes& row, size_t room) {
   Bytes out(room);
-  const ULONG n = q7::transforms::detail::PackBitsAvx512(out.data(), row.data(),
+  const ULONG n = q7::transforms::TransformPathsAt(q7::transforms::VectorLevel::kAvx512).pack_bits(out.data(), row.data(),
                                                          static_cast<ULONG>(row.size()));
   EXPECT_LE(n, room);
   out.resize(std::min<size_t>(n, room));

@@ -8,7 +8,7 @@
 #endif
 
 #include "graphics/transforms/bitmap_kernels.h"
-#include "graphics/transforms/cpu_features.h"
+#include "graphics/transforms/vector_paths.h"
 #include "graphics/transforms/packbits.h"
 
 namespace {
@@ -47,15 +47,7 @@ ULONG StripTrailPortable(const BYTE* row, ULONG length) {
   return length;
 }
 
-}  // namespace q7::transforms::detail
-
-ULONG RtgStripTrail(const BYTE* row, ULONG length) {
-  if (row == nullptr) return 0;
-#if defined(__x86_64__)
-  if (q7::transforms::Vectors() == q7::transforms::VectorLevel::kAvx512) {
-    return q7::transforms::detail::StripTrailAvx512(row, length);
-  }
-#endif
+ULONG StripTrailPlain(const BYTE* row, ULONG length) {
 #if defined(__SSE2__)
   // Sixteen bytes a step; the last one with ink is the highest clear bit of
   // the zero-byte mask.
@@ -67,5 +59,12 @@ ULONG RtgStripTrail(const BYTE* row, ULONG length) {
     length -= 16;
   }
 #endif
-  return q7::transforms::detail::StripTrailPortable(row, length);
+  return StripTrailPortable(row, length);
+}
+
+}  // namespace q7::transforms::detail
+
+ULONG RtgStripTrail(const BYTE* row, ULONG length) {
+  if (row == nullptr) return 0;
+  return q7::transforms::VectorPaths().rows.strip_trail(row, length);
 }

@@ -5,6 +5,7 @@
 // compressed packet starts), worked out with no window kept in memory. A row
 // with a packet longer than 128 bytes is left to PackBitsAvx512 whole.
 #include "graphics/raster/tiff_portrait.h"
+#include "graphics/raster/avx512/kernels.h"
 
 #include "graphics/raster/tiff_commands.h"
 #include "graphics/raster/tiff_rows.h"
@@ -12,14 +13,13 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include "graphics/transforms/packbits_held_avx512.h"
-#include "graphics/transforms/wide_lanes.h"
-#include "graphics/transforms/wide_target.h"
-#include "graphics/raster/tiff_short_rows_avx512.h"
+#include "graphics/transforms/avx512/kernels.h"
+#include "graphics/transforms/avx512/packbits_held.h"
+#include "graphics/transforms/avx512/lanes.h"
+#include "graphics/transforms/avx512/target.h"
+#include "graphics/raster/avx512/tiff_short_rows.h"
 
 #include <cstring>
-
-#define Q7_WIDE Q7_WIDE_TARGET
 
 namespace q7::raster::tiff {
 namespace {
@@ -34,7 +34,7 @@ using transforms::wide::PutHeld;
 static_assert(kOnePassRowBytes <= kStagedRowBytes);
 
 template <int N>
-Q7_WIDE void SendRows(const RasterFrame& f, const RasterSink& sink) {
+Q7_AVX512_TARGET void SendRows(const RasterFrame& f, const RasterSink& sink) {
   const PackTables t = LoadPackTables();
   const __m512i ones = _mm512_set1_epi8(-1);
   const ULONG rb = f.RowBytes();
@@ -129,12 +129,6 @@ void SendPortraitRowsAvx512(const RasterFrame& f, const RasterSink& sink) {
   }
 }
 
-}  // namespace q7::raster::tiff
-
-#else  // not __x86_64__: OnePassPortrait never picks this loop
-
-namespace q7::raster::tiff {
-void SendPortraitRowsAvx512(const RasterFrame&, const RasterSink&) {}
 }  // namespace q7::raster::tiff
 
 #endif  // __x86_64__

@@ -2,26 +2,25 @@
 // one mask word. A span's last partial block is read with a masked load, so
 // no byte outside the span is touched and its bits past the span stay clear.
 #include "graphics/transforms/byte_masks.h"
+#include "graphics/transforms/avx512/kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include "graphics/transforms/wide_target.h"
-
-#define Q7_WIDE Q7_WIDE_TARGET
+#include "graphics/transforms/avx512/target.h"
 
 namespace q7::transforms::detail {
 namespace {
 
 // Lanes of the bytes of a block that are inside a span of `left` more bytes.
-Q7_WIDE inline __mmask64 Live(ULONG left) {
+Q7_AVX512_TARGET inline __mmask64 Live(ULONG left) {
   return left >= 64 ? ~0ULL : _bzhi_u64(~0ULL, left);
 }
 
 // Bit k set when block[k] equals block[k - 1], for the lanes in `live`; the
 // first block of a row has nothing before its byte 0, so its byte before is
 // taken from its own lanes moved up by one and lane 0 left out.
-Q7_WIDE inline uint64_t SameAsBefore(const BYTE* block, __mmask64 live, bool row_start) {
+Q7_AVX512_TARGET inline uint64_t SameAsBefore(const BYTE* block, __mmask64 live, bool row_start) {
   const __m512i here = _mm512_maskz_loadu_epi8(live, block);
   __m512i before;
   if (row_start) {
@@ -40,7 +39,7 @@ Q7_WIDE inline uint64_t SameAsBefore(const BYTE* block, __mmask64 live, bool row
 
 }  // namespace
 
-Q7_WIDE void MarkRepeatsAvx512(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
+Q7_AVX512_TARGET void MarkRepeatsAvx512(const BYTE* row, ULONG from, ULONG count, uint64_t* mask) {
   const BYTE* p = row + from;
   ULONG w = 0;
   for (ULONG k = 0; k < count; k += 64, ++w) {
@@ -49,7 +48,7 @@ Q7_WIDE void MarkRepeatsAvx512(const BYTE* row, ULONG from, ULONG count, uint64_
   for (; w < MaskWords(count); ++w) mask[w] = 0;
 }
 
-Q7_WIDE void MarkDifferencesAvx512(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
+Q7_AVX512_TARGET void MarkDifferencesAvx512(const BYTE* a, const BYTE* b, ULONG count, uint64_t* mask) {
   ULONG w = 0;
   for (ULONG k = 0; k < count; k += 64, ++w) {
     const __mmask64 live = Live(count - k);
@@ -59,7 +58,7 @@ Q7_WIDE void MarkDifferencesAvx512(const BYTE* a, const BYTE* b, ULONG count, ui
   for (; w < MaskWords(count); ++w) mask[w] = 0;
 }
 
-Q7_WIDE ULONG CountRepeatsAvx512(const BYTE* row, ULONG count) {
+Q7_AVX512_TARGET ULONG CountRepeatsAvx512(const BYTE* row, ULONG count) {
   ULONG total = 0;
   for (ULONG k = 0; k < count; k += 64) {
     total += static_cast<ULONG>(_mm_popcnt_u64(SameAsBefore(row + k, Live(count - k), k == 0)));

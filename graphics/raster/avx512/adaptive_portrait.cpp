@@ -2,30 +2,29 @@
 // alternate between areas 0 and 2 as in the general reader, so the row before
 // stays intact as the seed; the records are those of adaptive_records.h.
 #include "graphics/raster/adaptive_portrait.h"
+#include "graphics/raster/avx512/kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
 #include <bit>
 
-#include "graphics/raster/adaptive_delta_avx512.h"
+#include "graphics/raster/avx512/adaptive_delta.h"
 #include "graphics/raster/adaptive_raster.h"
 #include "graphics/raster/adaptive_records.h"
-
-#define Q7_WIDE Q7_ADAPTIVE_WIDE
 
 namespace q7::raster::detail {
 namespace {
 
 // Live bytes of block b of a row of rb bytes.
-Q7_WIDE inline __mmask64 LiveBytes(ULONG b, ULONG rb) {
+Q7_AVX512_TARGET inline __mmask64 LiveBytes(ULONG b, ULONG rb) {
   const ULONG at = 64 * b;
   return rb - at >= 64 ? ~0ULL : _bzhi_u64(~0ULL, rb - at);
 }
 
 // Bit per byte where the bitmap row differs from the one above; returns
 // whether any does.
-Q7_WIDE inline bool Compare(const BYTE* row, const BYTE* above, ULONG rb, ULONG blocks,
+Q7_AVX512_TARGET inline bool Compare(const BYTE* row, const BYTE* above, ULONG rb, ULONG blocks,
                             uint64_t* masks) {
   uint64_t any = 0;
   for (ULONG b = 0; b < blocks; ++b) {
@@ -39,7 +38,7 @@ Q7_WIDE inline bool Compare(const BYTE* row, const BYTE* above, ULONG rb, ULONG 
 }
 
 // Inverts the row into `out`; returns its length without trailing zeros.
-Q7_WIDE inline ULONG Invert(PBYTE out, const BYTE* row, ULONG rb, ULONG blocks) {
+Q7_AVX512_TARGET inline ULONG Invert(PBYTE out, const BYTE* row, ULONG rb, ULONG blocks) {
   ULONG ink = 0;
   for (ULONG b = 0; b < blocks; ++b) {
     const __mmask64 live = LiveBytes(b, rb);
@@ -54,7 +53,7 @@ Q7_WIDE inline ULONG Invert(PBYTE out, const BYTE* row, ULONG rb, ULONG blocks) 
 
 // How many of row[1 .. length - 1] repeat the byte before them (length > 0),
 // from the inverted row just stored.
-Q7_WIDE __attribute__((always_inline)) inline ULONG RepeatsOf(const BYTE* row, ULONG length) {
+Q7_AVX512_TARGET __attribute__((always_inline)) inline ULONG RepeatsOf(const BYTE* row, ULONG length) {
   const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
   ULONG n = 0;
   for (ULONG at = 0; at < length; at += 64) {
@@ -70,7 +69,7 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG RepeatsOf(const BYTE* row, U
 }
 
 template <records::CountOrder order>
-Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& io, BlockFlush flush, void* context) {
+Q7_AVX512_TARGET ULONG Gather(const RasterFrame& f, AdaptiveState& io, BlockFlush flush, void* context) {
   // Held here rather than through references, which the record stores could
   // otherwise alias: the state and the frame's rows.
   AdaptiveState state = io;
@@ -87,12 +86,12 @@ Q7_WIDE ULONG Gather(const RasterFrame& f, AdaptiveState& io, BlockFlush flush, 
   ULONG fill = 0;
   bool first = true;
   ULONG last = 0, last_ink = 0;  // the area holding the row before, and its ink
-  auto delta = [&masks](const BYTE*, const BYTE* row, ULONG span, PBYTE data) Q7_WIDE {
+  auto delta = [&masks](const BYTE*, const BYTE* row, ULONG span, PBYTE data) Q7_AVX512_TARGET {
     // Past both rows' ink the bitmap rows are both blank, so the masks are
     // clear from the span on.
     return delta_wide::FromMasks(masks, row, span, data);
   };
-  auto repeats = [](const BYTE* row, ULONG length) Q7_WIDE { return RepeatsOf(row, length); };
+  auto repeats = [](const BYTE* row, ULONG length) Q7_AVX512_TARGET { return RepeatsOf(row, length); };
   const BYTE* row = f.bits;
   for (ULONG r = 0; r < height; ++r, row += stride) {
     const BYTE* here = inverted[last];

@@ -10,12 +10,10 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/raster/adaptive_delta_avx512.h"
+#include "graphics/raster/avx512/adaptive_delta.h"
 #include "plat/types.h"
 
 namespace q7::raster::detail::delta_narrow {
-
-#define Q7_WIDE Q7_ADAPTIVE_WIDE
 
 // A row's 128 bits as two words, low block first.
 struct Bits128 {
@@ -56,7 +54,7 @@ struct NarrowGroups {
   ULONG size;             // bytes of the commands
 };
 
-Q7_WIDE __attribute__((always_inline)) inline NarrowGroups GroupsOf(uint64_t differ_low,
+Q7_AVX512_TARGET __attribute__((always_inline)) inline NarrowGroups GroupsOf(uint64_t differ_low,
                                                                     uint64_t differ_high) {
   const Bits128 h{differ_low, differ_high};
   // Group starts: where a run starts, and 8 bytes after a start while the
@@ -107,7 +105,7 @@ struct GroupCommands {
   __m512i command, extra;
 };
 
-Q7_WIDE __attribute__((always_inline)) inline GroupCommands CommandsOf(const NarrowGroups& g) {
+Q7_AVX512_TARGET __attribute__((always_inline)) inline GroupCommands CommandsOf(const NarrowGroups& g) {
   const __m512i iota = transforms::wide::Load(transforms::wide::kPositions);
   const __m512i iota_high = transforms::wide::Load(kHighPositions);
   const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
@@ -135,7 +133,7 @@ Q7_WIDE __attribute__((always_inline)) inline GroupCommands CommandsOf(const Nar
 // and the command bytes, packed, are spread into it by where each goes. The
 // row's byte positions have two slots each, as in DeltaOfTwoBlocks below;
 // which kept slots hold row bytes says where the bytes go.
-Q7_WIDE __attribute__((always_inline)) inline ULONG WriteShortDelta(const NarrowGroups& g,
+Q7_AVX512_TARGET __attribute__((always_inline)) inline ULONG WriteShortDelta(const NarrowGroups& g,
                                                                     const GroupCommands& c,
                                                                    uint64_t differ_low,
                                                                    uint64_t differ_high,
@@ -187,7 +185,7 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG WriteShortDelta(const Narrow
 // second byte is the last) uses the slot pair of the byte before it, which
 // no group covers: its first byte in the slot of that byte, its second in
 // the command slot. The slots are filled in lanes and packed by what is kept.
-Q7_WIDE __attribute__((always_inline)) inline ULONG DeltaOfTwoBlocks(uint64_t differ_low,
+Q7_AVX512_TARGET __attribute__((always_inline)) inline ULONG DeltaOfTwoBlocks(uint64_t differ_low,
                                                                      uint64_t differ_high,
                                                                      __m512i low, __m512i high,
                                                                      PBYTE out) {
@@ -247,8 +245,6 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG DeltaOfTwoBlocks(uint64_t di
   p += n3;
   return static_cast<ULONG>(p - out);
 }
-
-#undef Q7_WIDE
 
 }  // namespace q7::raster::detail::delta_narrow
 

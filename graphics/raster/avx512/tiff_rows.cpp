@@ -4,6 +4,7 @@
 // or two blocks by the short rows' packer). Longer rows, and rows with a
 // packet past 128 bytes, go through the window packer.
 #include "graphics/raster/tiff_rows.h"
+#include "graphics/raster/avx512/kernels.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,10 +14,11 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include "graphics/transforms/packbits_held_avx512.h"
-#include "graphics/transforms/wide_lanes.h"
-#include "graphics/transforms/wide_target.h"
-#include "graphics/raster/tiff_short_rows_avx512.h"
+#include "graphics/transforms/avx512/kernels.h"
+#include "graphics/transforms/avx512/packbits_held.h"
+#include "graphics/transforms/avx512/lanes.h"
+#include "graphics/transforms/avx512/target.h"
+#include "graphics/raster/avx512/tiff_short_rows.h"
 
 namespace q7::raster::tiff::detail {
 namespace {
@@ -26,7 +28,7 @@ namespace wide = transforms::wide;
 // Rows of one or two blocks: their packed length, and so the command, is
 // known from the packet masks alone, while the packets are still being made.
 template <int N>
-Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutShortRow(PBYTE at, const BYTE* row,
+Q7_AVX512_TARGET __attribute__((always_inline)) inline PBYTE PutShortRow(PBYTE at, const BYTE* row,
                                                                       ULONG length,
                                                                       const char* suffix) {
   __m512i v[N];
@@ -47,7 +49,7 @@ Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutShortRow(PBYTE at,
 
 // Null when a packet is too long for the held packer (nothing is written).
 template <int N>
-Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutHeldRow(PBYTE at, const BYTE* row, ULONG length,
+Q7_AVX512_TARGET __attribute__((always_inline)) inline PBYTE PutHeldRow(PBYTE at, const BYTE* row, ULONG length,
                                        const char* suffix) {
   __m512i v[N];
   for (int w = 0; w < N; ++w) {
@@ -62,7 +64,7 @@ Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutHeldRow(PBYTE at, 
 
 // Rows of three blocks and more, out of line so that the short rows' way
 // keeps its registers to itself.
-Q7_WIDE_TARGET __attribute__((noinline)) PBYTE PutLongRow(PBYTE at, const BYTE* row, ULONG length,
+Q7_AVX512_TARGET __attribute__((noinline)) PBYTE PutLongRow(PBYTE at, const BYTE* row, ULONG length,
                                                           const char* suffix) {
   PBYTE end = nullptr;
   switch ((length + 63) / 64) {
@@ -82,20 +84,12 @@ Q7_WIDE_TARGET __attribute__((noinline)) PBYTE PutLongRow(PBYTE at, const BYTE* 
 
 }  // namespace
 
-Q7_WIDE_TARGET PBYTE PutRowAvx512(PBYTE at, const BYTE* row, ULONG length, const char* suffix) {
+Q7_AVX512_TARGET PBYTE PutRowAvx512(PBYTE at, const BYTE* row, ULONG length, const char* suffix) {
   if (length <= 64) return PutShortRow<1>(at, row, length, suffix);
   if (length <= 128) return PutShortRow<2>(at, row, length, suffix);
   return PutLongRow(at, row, length, suffix);
 }
 
-}  // namespace q7::raster::tiff::detail
-
-#else  // not __x86_64__: PutRowKernel never picks this one
-
-namespace q7::raster::tiff::detail {
-PBYTE PutRowAvx512(PBYTE at, const BYTE* row, ULONG length, const char* suffix) {
-  return PutRowPlain(at, row, length, suffix);
-}
 }  // namespace q7::raster::tiff::detail
 
 #endif  // __x86_64__

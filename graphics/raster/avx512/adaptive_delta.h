@@ -11,15 +11,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/transforms/wide_lanes.h"
-#include "graphics/transforms/wide_target.h"
+#include "graphics/transforms/avx512/lanes.h"
+#include "graphics/transforms/avx512/target.h"
 #include "plat/types.h"
 
-#define Q7_ADAPTIVE_WIDE Q7_WIDE_TARGET
-
 namespace q7::raster::detail::delta_wide {
-
-#define Q7_WIDE Q7_ADAPTIVE_WIDE
 
 // Bits b .. b + 7 of x for every set bit b (those past bit 63 drop out).
 inline uint64_t Spread8(uint64_t x) {
@@ -36,7 +32,7 @@ inline uint64_t Spread7(uint64_t x) {
 }
 
 // Differing bytes of the 64-byte block at `at`; bits past `length` clear.
-Q7_WIDE inline uint64_t Differing(const BYTE* seed, const BYTE* row, ULONG at, ULONG length) {
+Q7_AVX512_TARGET inline uint64_t Differing(const BYTE* seed, const BYTE* row, ULONG at, ULONG length) {
   if (at >= length) return 0;
   const ULONG left = length - at;
   const __mmask64 live = left >= 64 ? ~0ULL : _bzhi_u64(~0ULL, left);
@@ -66,7 +62,7 @@ constexpr ULONG kFewGroups = 3;
 constexpr ULONG kWindowBlocks = 64;
 
 // The 255 bytes of a long offset, most often none or one.
-Q7_WIDE inline PBYTE PutFills(PBYTE p, ULONG fills) {
+Q7_AVX512_TARGET inline PBYTE PutFills(PBYTE p, ULONG fills) {
   const __m512i ones = _mm512_set1_epi8(-1);
   for (; fills >= 64; fills -= 64, p += 64) _mm512_storeu_si512(p, ones);
   _mm512_mask_storeu_epi8(p, _bzhi_u64(~0ULL, fills), ones);
@@ -75,7 +71,7 @@ Q7_WIDE inline PBYTE PutFills(PBYTE p, ULONG fills) {
 
 // Up to 8 bytes of the row at `at`; eight are copied where the row and the
 // room allow, whatever k is: those past k are the next bytes' to overwrite.
-Q7_WIDE inline PBYTE PutBytes(PBYTE p, PBYTE end, const BYTE* row, ULONG length, ULONG at,
+Q7_AVX512_TARGET inline PBYTE PutBytes(PBYTE p, PBYTE end, const BYTE* row, ULONG length, ULONG at,
                               ULONG k) {
   if (at + 8 <= length && p + 8 <= end) {
     std::memcpy(p, row + at, 8);
@@ -90,7 +86,7 @@ Q7_WIDE inline PBYTE PutBytes(PBYTE p, PBYTE end, const BYTE* row, ULONG length,
 // `after` are the block's and the next block's differing bytes): first those
 // that end a group of the block before, then each group's command and its
 // bytes inside the block; a group's bytes in the next block go out with it.
-Q7_WIDE inline PBYTE PutGroups(PBYTE p, PBYTE end, const BYTE* row, ULONG length, ULONG base,
+Q7_AVX512_TARGET inline PBYTE PutGroups(PBYTE p, PBYTE end, const BYTE* row, ULONG length, ULONG base,
                                uint64_t starts, uint64_t here, uint64_t after, ULONG& next) {
   const uint64_t carried = here & ((starts & (0 - starts)) - 1);
   if (carried != 0)
@@ -127,7 +123,7 @@ struct DeltaCursor {
 
 // Writes the commands of the differing blocks (bits of `differ`) among the
 // `blocks` of the window at `window`; masks[blocks] is the block after them.
-Q7_WIDE __attribute__((always_inline)) inline void WriteWindow(const uint64_t* masks, ULONG blocks,
+Q7_AVX512_TARGET __attribute__((always_inline)) inline void WriteWindow(const uint64_t* masks, ULONG blocks,
                                                                ULONG window, uint64_t differ,
                                                                const BYTE* row, ULONG length,
                                                                DeltaCursor& c) {
@@ -283,10 +279,9 @@ Q7_WIDE __attribute__((always_inline)) inline void WriteWindow(const uint64_t* m
   c.last_before = masks[blocks - 1];
 }
 
-
 // The commands of a row of `length` bytes from its masks (see
 // AdpDeltaRowFromMasksAvx512); returns their size.
-Q7_WIDE __attribute__((always_inline)) inline ULONG FromMasks(const uint64_t* masks, const BYTE* row, ULONG length, PBYTE out) {
+Q7_AVX512_TARGET __attribute__((always_inline)) inline ULONG FromMasks(const uint64_t* masks, const BYTE* row, ULONG length, PBYTE out) {
   DeltaCursor c{out, out + (5ULL * length) / 4 + 1, 0, 0, 0, 0};
   const ULONG blocks = (length + 63) / 64;
   uint64_t differ = 0;
@@ -294,8 +289,6 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG FromMasks(const uint64_t* ma
   WriteWindow(masks, blocks, 0, differ, row, length, c);
   return static_cast<ULONG>(c.p - out);
 }
-
-#undef Q7_WIDE
 
 }  // namespace q7::raster::detail::delta_wide
 

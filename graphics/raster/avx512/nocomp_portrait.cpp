@@ -3,6 +3,7 @@
 // the one before copies the pairs held in registers since it was first
 // repeated, so labels' long runs of equal rows cost a compare and a store.
 #include "graphics/raster/nocomp_portrait.h"
+#include "graphics/raster/avx512/kernels.h"
 
 #include "graphics/raster/nocomp_raster.h"
 
@@ -11,10 +12,8 @@
 
 #include <cstdint>
 
-#include "graphics/transforms/wide_target.h"
-#include "graphics/raster/nocomp_pair_tables_avx512.h"
-
-#define Q7_WIDE Q7_WIDE_TARGET
+#include "graphics/transforms/avx512/target.h"
+#include "graphics/raster/avx512/nocomp_pair_tables.h"
 
 namespace q7::raster::nocomp {
 namespace {
@@ -23,7 +22,7 @@ using pairs_wide::kTables;
 using pairs_wide::Tail;
 
 template <int N>
-Q7_WIDE void SendRows(const RasterFrame& f, LONG x0, LONG v0, ULONG length,
+Q7_AVX512_TARGET void SendRows(const RasterFrame& f, LONG x0, LONG v0, ULONG length,
                       const RasterSink& sink) {
   constexpr int kHeld = 2 * N;  // registers of a row's pairs, two bytes a byte at most
   const __m512i ends = _mm512_load_si512(kTables.ends);
@@ -151,12 +150,6 @@ void SendPairRowsAvx512(const RasterFrame& f, LONG x0, LONG v0, ULONG length,
   if (length <= kOnePassRowBytes) return SendRows<3>(f, x0, v0, length, sink);
 }
 
-}  // namespace q7::raster::nocomp
-
-#else  // not __x86_64__: the sender never picks this loop
-
-namespace q7::raster::nocomp {
-void SendPairRowsAvx512(const RasterFrame&, LONG, LONG, ULONG, const RasterSink&) {}
 }  // namespace q7::raster::nocomp
 
 #endif  // __x86_64__

@@ -4,23 +4,22 @@
 // counts (differences of neighbouring ends) are interleaved with the bytes
 // into pairs by two byte permutes.
 #include "graphics/raster/nocomp_pairs.h"
+#include "graphics/raster/avx512/kernels.h"
 
 #if defined(__x86_64__)
 
 #include <immintrin.h>
 
-#include "graphics/transforms/wide_target.h"
-#include "graphics/raster/nocomp_pair_tables_avx512.h"
+#include "graphics/transforms/avx512/target.h"
+#include "graphics/raster/avx512/nocomp_pair_tables.h"
 
 #include <cstdint>
-
-#define Q7_WIDE Q7_WIDE_TARGET
 
 namespace q7::raster::detail {
 using pairs_wide::kTables;
 using pairs_wide::Tail;
 
-Q7_WIDE RunPairs EncodeRunPairsAvx512(const BYTE* row, ULONG length, BYTE flip, PBYTE out) {
+Q7_AVX512_TARGET RunPairs EncodeRunPairsAvx512(const BYTE* row, ULONG length, BYTE flip, PBYTE out) {
   const __m512i ends = _mm512_load_si512(kTables.ends);
   const __m512i before = _mm512_load_si512(kTables.before);
   const __m512i low = _mm512_load_si512(kTables.low);

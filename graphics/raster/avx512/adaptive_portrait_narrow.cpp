@@ -3,6 +3,7 @@
 // count of a run of repeated or blank rows stays in a register until the run
 // ends, so a row that repeats the one above costs two loads and a compare.
 #include "graphics/raster/adaptive_portrait.h"
+#include "graphics/raster/avx512/kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,12 +11,10 @@
 #include <array>
 #include <bit>
 
-#include "graphics/raster/adaptive_delta_avx512.h"
-#include "graphics/raster/adaptive_delta_narrow_avx512.h"
+#include "graphics/raster/avx512/adaptive_delta.h"
+#include "graphics/raster/avx512/adaptive_delta_narrow.h"
 #include "graphics/raster/adaptive_raster.h"
 #include "graphics/raster/adaptive_records.h"
-
-#define Q7_WIDE Q7_ADAPTIVE_WIDE
 
 namespace q7::raster::detail {
 namespace {
@@ -27,7 +26,7 @@ alignas(64) constexpr std::array<BYTE, 64> kAcross =
 
 // How many of row[1 .. length - 1] repeat the byte before them (length > 0),
 // for the inverted row held in two registers.
-Q7_WIDE inline ULONG RepeatsIn(__m512i low, __m512i high, ULONG length) {
+Q7_AVX512_TARGET inline ULONG RepeatsIn(__m512i low, __m512i high, ULONG length) {
   const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
   const __m512i across = transforms::wide::Load(kAcross);
   const __m512i low_before = _mm512_maskz_permutexvar_epi8(~1ULL, before, low);
@@ -41,7 +40,7 @@ Q7_WIDE inline ULONG RepeatsIn(__m512i low, __m512i high, ULONG length) {
 }
 
 template <records::CountOrder order>
-Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush flush, void* context) {
+Q7_AVX512_TARGET ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush flush, void* context) {
   const ULONG rb = f.RowBytes();
   const __mmask64 live_low = _bzhi_u64(~0ULL, rb);
   const __mmask64 live_high = rb > 64 ? _bzhi_u64(~0ULL, rb - 64) : 0;
@@ -64,7 +63,7 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
     counted = nullptr;
   };
   // As records::CountRow, on the count held here.
-  auto count_row = [&](BYTE method) Q7_WIDE -> ULONG {
+  auto count_row = [&](BYTE method) Q7_AVX512_TARGET -> ULONG {
     if (counted != nullptr && state.PrevCompMethod == method && count < 0xFFFF) {
       ++count;
       return 0;
@@ -76,7 +75,7 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
     return records::PutRecord<order>(block + fill, method, 1);
   };
   // The first record of a block, as records::FirstRecord.
-  auto first_record = [&](ULONG ink) Q7_WIDE -> ULONG {
+  auto first_record = [&](ULONG ink) Q7_AVX512_TARGET -> ULONG {
     const ULONG size = records::FirstRecord<order>(state, kernels, inverted, ink, block + fill);
     if (ink == 0) {
       counted = block + fill;
@@ -174,7 +173,7 @@ Q7_WIDE ULONG GatherNarrow(const RasterFrame& f, AdaptiveState& io, BlockFlush f
 
 }  // namespace
 
-Q7_WIDE ULONG AdpDeltaRowNarrowAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+Q7_AVX512_TARGET ULONG AdpDeltaRowNarrowAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
   const __mmask64 live_low = _bzhi_u64(~0ULL, length);
   const __mmask64 live_high = length > 64 ? _bzhi_u64(~0ULL, length - 64) : 0;
   const __m512i low = _mm512_maskz_loadu_epi8(live_low, row);

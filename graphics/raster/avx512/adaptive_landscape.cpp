@@ -4,6 +4,7 @@
 // into area 0. A run of repeats of the row before adds to the last record's
 // count at once. The records are those of adaptive_records.h.
 #include "graphics/raster/adaptive_landscape.h"
+#include "graphics/raster/avx512/kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,11 +12,9 @@
 #include <bit>
 #include <cstring>
 
-#include "graphics/raster/adaptive_delta_avx512.h"
+#include "graphics/raster/avx512/adaptive_delta.h"
 #include "graphics/raster/adaptive_raster.h"
 #include "graphics/raster/adaptive_records.h"
-
-#define Q7_WIDE Q7_ADAPTIVE_WIDE
 
 namespace q7::raster::detail {
 namespace {
@@ -28,7 +27,7 @@ constexpr ULONG kManyDiffering = 48;
 // (masks[blocks] and masks[blocks + 1] clear): a label's turned row differs
 // from its seed in a few short runs, and a loop of a step a group, without
 // the branches of the block writer, costs less than packing whole blocks.
-Q7_WIDE __attribute__((always_inline)) inline PBYTE PutGroupsOneByOne(
+Q7_AVX512_TARGET __attribute__((always_inline)) inline PBYTE PutGroupsOneByOne(
     const uint64_t* masks, ULONG blocks, const BYTE* row, ULONG readable, PBYTE p, PBYTE end) {
   ULONG next = 0;  // just after the previous group
   ULONG word = 0;
@@ -78,7 +77,7 @@ Q7_WIDE __attribute__((always_inline)) inline PBYTE PutGroupsOneByOne(
 
 // The same for a row of at most two blocks, their masks in two words (the
 // rows of the narrower heads): no offset reaches 31 + 255.
-Q7_WIDE __attribute__((always_inline)) inline PBYTE PutGroupsInTwoBlocks(
+Q7_AVX512_TARGET __attribute__((always_inline)) inline PBYTE PutGroupsInTwoBlocks(
     uint64_t low, uint64_t high, const BYTE* row, ULONG readable, PBYTE p, PBYTE end) {
   ULONG next = 0;  // just after the previous group
   ULONG base = 0;  // the byte of bit 0 of `low`
@@ -132,7 +131,7 @@ struct Compared {
 // than one (a repeat packet, or the bytes themselves), and a stretch of one
 // byte is a literal, which has a header.
 template <bool kLeast>
-Q7_WIDE __attribute__((always_inline)) inline Compared Compare(const BYTE* seed, const BYTE* row,
+Q7_AVX512_TARGET __attribute__((always_inline)) inline Compared Compare(const BYTE* seed, const BYTE* row,
                                                                 ULONG span, ULONG length,
                                                                 uint64_t* masks) {
   const __m512i before = _mm512_load_si512(delta_wide::kLanes.before);
@@ -200,7 +199,7 @@ Q7_WIDE __attribute__((always_inline)) inline Compared Compare(const BYTE* seed,
 // AdpDeltaRowCompAvx512 writes; `row` may be read up to `readable` bytes.
 // Rows with more than `many` differing bytes go to the block writer, which
 // packs a block's groups together.
-Q7_WIDE __attribute__((always_inline)) inline ULONG WriteDelta(const uint64_t* masks,
+Q7_AVX512_TARGET __attribute__((always_inline)) inline ULONG WriteDelta(const uint64_t* masks,
                                                                 const Compared& c, const BYTE* row,
                                                                 ULONG span, ULONG readable,
                                                                 PBYTE out, ULONG many) {
@@ -228,7 +227,7 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG WriteDelta(const uint64_t* m
 // before (blank past its data); `row` may be read up to `readable` bytes.
 // PackBits is tried only where it may beat the delta row.
 template <records::CountOrder order>
-Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedRecord(
+Q7_AVX512_TARGET __attribute__((always_inline)) inline ULONG TurnedRecord(
     AdaptiveState& state, const AdaptiveKernels& k, const BYTE* seed, const BYTE* row,
     ULONG length, ULONG readable, PBYTE out) {
   if (length == 0) {
@@ -255,7 +254,7 @@ Q7_WIDE __attribute__((always_inline)) inline ULONG TurnedRecord(
 // ForEachPrinterRun too), so that a row costs no call but PackBits, and a run
 // of repeats one count.
 template <records::CountOrder order>
-Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveState& device,
+Q7_AVX512_TARGET __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveState& device,
                                               bool skip_beyond_width, BlockFlush flush,
                                               void* context) {
   // The device's state is kept in registers while the rows go by.
@@ -276,7 +275,7 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
   // Rows in the block's last record when it is one of empty or repeated rows
   // that a repeat of the row before adds to (else 0).
   ULONG run = 0;
-  auto keep = [&]() Q7_WIDE {
+  auto keep = [&]() Q7_AVX512_TARGET {
     if (seed == nullptr || seed == copy) return;
     std::memcpy(copy, seed, seed_length);
     if (kept > seed_length) std::memset(copy + seed_length, 0, kept - seed_length);
@@ -284,7 +283,7 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
     seed = copy;
   };
   // A block past the limit goes out; the next row starts a new one.
-  auto flush_if_full = [&]() Q7_WIDE {
+  auto flush_if_full = [&]() Q7_AVX512_TARGET {
     if (static_cast<LONG>(fill) <= limit) return false;
     flush(context, block, fill);
     fill = 0;
@@ -294,7 +293,7 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
   };
   // The record of a row taken (a repeat of the row just taken when
   // `repeat`), with its own compare and ink end.
-  auto take = [&](const PrinterRow& row, bool repeat) Q7_WIDE {
+  auto take = [&](const PrinterRow& row, bool repeat) Q7_AVX512_TARGET {
     const ULONG fits = row.length < kMaxAdaptiveRowBytes ? row.length : kMaxAdaptiveRowBytes;
     const ULONG length = InkLength(row, fits);
     follows = true;
@@ -323,7 +322,7 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
   // repeat has the bytes and ink of the row before, so the records count it
   // as a row of the method that row's ink says: as many as the last record
   // still counts go into it at once.
-  auto repeats = [&](const PrinterRow& row, ULONG count) Q7_WIDE {
+  auto repeats = [&](const PrinterRow& row, ULONG count) Q7_AVX512_TARGET {
     while (count > 0) {
       if (!first && run - 1 < 0xFFFE) {
         const ULONG added = count < 0xFFFF - run ? count : 0xFFFF - run;
@@ -367,7 +366,7 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
   }
   const LONGLONG first_taken = static_cast<LONGLONG>(start) + from;
   const LONGLONG taken = to > from ? static_cast<LONGLONG>(to - from) : 0;
-  ForEachPrinterRun(f, [&](const PrinterRow& row, ULONG again) Q7_WIDE {
+  ForEachPrinterRun(f, [&](const PrinterRow& row, ULONG again) Q7_AVX512_TARGET {
     // The run's rows [lead, last] of its again + 1 are taken.
     const LONGLONG at = row.number - first_taken;
     if (static_cast<ULONGLONG>(at) < static_cast<ULONGLONG>(taken) &&
@@ -408,7 +407,7 @@ Q7_WIDE __attribute__((flatten)) ULONG Gather(const RasterFrame& f, AdaptiveStat
 
 }  // namespace
 
-Q7_WIDE ULONG TurnedDeltaRowAvx512(const BYTE* seed, const BYTE* row, ULONG length,
+Q7_AVX512_TARGET ULONG TurnedDeltaRowAvx512(const BYTE* seed, const BYTE* row, ULONG length,
                                    ULONG readable, PBYTE out, ULONG many) {
   if (length > kMaxTurnedRowBytes) return AdpDeltaRowCompAvx512(seed, row, length, out);
   uint64_t masks[kMaxBlocks + 2];

@@ -5,6 +5,7 @@
 // bytes a row; passes of up to 32 columns read two groups into a register.
 // Built for any x86-64, used only where the processor has both.
 #include "graphics/transforms/bit_rotation.h"
+#include "graphics/transforms/avx512/kernels.h"
 
 #include <array>
 #include <cstddef>
@@ -13,15 +14,12 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include "graphics/transforms/wide_target.h"
+#include "graphics/transforms/avx512/target.h"
 #endif
 
 namespace q7::transforms::detail {
 
 #if defined(__x86_64__)
-
-#define Q7_WIDE_TURN Q7_WIDE_GFNI_TARGET
-#define Q7_WIDE_STEP Q7_WIDE_TURN inline __attribute__((always_inline))
 
 namespace {
 
@@ -87,12 +85,12 @@ constexpr Transpose MakeTranspose(bool mirror) {
 constexpr Bytes64 kSelect[2] = {Select(false), Select(true)};
 constexpr Transpose kTranspose[2] = {MakeTranspose(false), MakeTranspose(true)};
 
-Q7_WIDE_STEP __m512i Load(const Bytes64& t) { return _mm512_load_si512(t.b.data()); }
+Q7_AVX512_TARGET inline __attribute__((always_inline)) __m512i Load(const Bytes64& t) { return _mm512_load_si512(t.b.data()); }
 
 // The byte transpose of kTranspose: afterwards register o holds byte j of
 // every old register x at 8j + x (mirrored: 8j + 7 - x).
 template <bool kMirror>
-Q7_WIDE_STEP void TransposeBytes(__m512i (&r)[8]) {
+Q7_AVX512_TARGET inline __attribute__((always_inline)) void TransposeBytes(__m512i (&r)[8]) {
   for (int k = 1, d = 1; k <= 3; ++k, d <<= 1) {
     const __m512i lo = Load(kTranspose[kMirror].step[k - 1][0]);
     const __m512i hi = Load(kTranspose[kMirror].step[k - 1][1]);
@@ -106,7 +104,7 @@ Q7_WIDE_STEP void TransposeBytes(__m512i (&r)[8]) {
 }
 
 // Eight output rows' words to row0 + j * groups, j = 0..7.
-Q7_WIDE_STEP void StoreRows(__m512i v, PBYTE row0, size_t groups) {
+Q7_AVX512_TARGET inline __attribute__((always_inline)) void StoreRows(__m512i v, PBYTE row0, size_t groups) {
   // Lane extracts through the compiler's own shuffle (its casts warn).
   const __m128i x[4] = {__builtin_shufflevector(v, v, 0, 1), __builtin_shufflevector(v, v, 2, 3),
                         __builtin_shufflevector(v, v, 4, 5), __builtin_shufflevector(v, v, 6, 7)};
@@ -118,7 +116,7 @@ Q7_WIDE_STEP void StoreRows(__m512i v, PBYTE row0, size_t groups) {
 
 // The same for a tile of fewer groups: only its own bytes of each word
 // (from byte `skip` on) go to the row.
-Q7_WIDE_STEP void StoreRowsMasked(__m512i v, PBYTE row0, size_t groups, ULONG tile_groups, ULONG skip) {
+Q7_AVX512_TARGET inline __attribute__((always_inline)) void StoreRowsMasked(__m512i v, PBYTE row0, size_t groups, ULONG tile_groups, ULONG skip) {
   alignas(64) unsigned char words[64];
   _mm512_store_si512(words, v);
   for (size_t j = 0; j < 8; ++j) std::memcpy(row0 + j * groups, words + 8 * j + skip, tile_groups);
@@ -136,7 +134,7 @@ struct LineMarks {
   __m512i diff;
   __m512i ink;
   template <bool kReversed>
-  Q7_WIDE_STEP void Add(__m512i line) {
+  Q7_AVX512_TARGET inline __attribute__((always_inline)) void Add(__m512i line) {
     // The zero-masked forms: gcc 12 warns on the plain ones' undefined start.
     const __m512i s = _mm512_maskz_shuffle_epi8(~0ULL, line, swap);
     const __m512i neighbour = kReversed ? _mm512_maskz_srli_epi64(0xFF, s, 1) : _mm512_maskz_slli_epi64(0xFF, s, 1);
@@ -150,7 +148,7 @@ struct LineMarks {
 // column 8q + c's matrix, row r in byte r (90) or 7 - r (270). False (and
 // nothing stored) when all are blank.
 template <bool kReversed, bool kMark>
-Q7_WIDE_STEP bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask64 columns,
+Q7_AVX512_TARGET inline __attribute__((always_inline)) bool LoadStrips(const BYTE* p, size_t stride, ULONG valid, __mmask64 columns,
                              __m512i flip, __m512i (&strips)[8], LineMarks& marks) {
   __m512i r[8];
   for (ULONG k = 0; k < 8; ++k) {
@@ -191,7 +189,7 @@ constexpr long long kReverseBits = 0x8040201008040201LL;
 // window (270) or pixel 8 * columns - 1 - t (90); in the swapped words pixel
 // p is bit 63 - p % 64 of word p / 64.
 template <bool kReversed, bool kNarrow>
-Q7_WIDE_TURN void FinishMarks(const LineMarks& gathered, ULONG columns, TurnedMarks& marks) {
+Q7_AVX512_TARGET void FinishMarks(const LineMarks& gathered, ULONG columns, TurnedMarks& marks) {
   __m512i diff = gathered.diff, ink = gathered.ink;
   if constexpr (kNarrow) {
     // Fold the two groups' halves into the low one.
@@ -245,7 +243,7 @@ Q7_WIDE_TURN void FinishMarks(const LineMarks& gathered, ULONG columns, TurnedMa
 // of group g, complemented by `flip`. inked[q] tells which groups of strip
 // q have ink (the others are not stored).
 template <bool kReversed, bool kMark>
-Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
+Q7_AVX512_TARGET inline __attribute__((always_inline)) void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
                              __mmask64 mask, __m512i flip, __m512i (&held)[8][8], unsigned (&inked)[8],
                              LineMarks& marks) {
   const ULONG strips = (width + 7) / 8;
@@ -266,7 +264,7 @@ Q7_WIDE_STEP void GatherTile(const BYTE* rows, size_t stride, ULONG present, ULO
 // half, so that one byte transpose serves both (strips 0..3 come out of it
 // for the first group, 4..7 for the next).
 template <bool kReversed, bool kMark>
-Q7_WIDE_STEP void GatherNarrowTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
+Q7_AVX512_TARGET inline __attribute__((always_inline)) void GatherNarrowTile(const BYTE* rows, size_t stride, ULONG present, ULONG width,
                                    __mmask32 mask, __m256i flip, __m512i (&held)[8][8], unsigned (&inked)[8],
                                    LineMarks& marks) {
   const ULONG strips = (width + 7) / 8;
@@ -314,7 +312,7 @@ Q7_WIDE_STEP void GatherNarrowTile(const BYTE* rows, size_t stride, ULONG presen
 // v[c] holds column c's 8 output rows, a word each, group g in byte g (90)
 // or 7 - g (270). False when blank.
 template <bool kReversed>
-Q7_WIDE_STEP bool TurnStrip(const __m512i (&held)[8], unsigned inked, __m512i select, __m512i (&v)[8]) {
+Q7_AVX512_TARGET inline __attribute__((always_inline)) bool TurnStrip(const __m512i (&held)[8], unsigned inked, __m512i select, __m512i (&v)[8]) {
   __m512i r[8];
   for (int g = 0; g < 8; ++g) r[g] = (inked >> g) & 1 ? held[g] : _mm512_setzero_si512();
   const __m512i any = _mm512_or_si512(
@@ -329,7 +327,7 @@ Q7_WIDE_STEP bool TurnStrip(const __m512i (&held)[8], unsigned inked, __m512i se
 
 // Two tiles' words of the same 8 output rows, `low` first in memory, stored
 // 16 bytes a row.
-Q7_WIDE_STEP void StorePairRows(__m512i low, __m512i high, PBYTE row0, size_t groups) {
+Q7_AVX512_TARGET inline __attribute__((always_inline)) void StorePairRows(__m512i low, __m512i high, PBYTE row0, size_t groups) {
   const __m512i even = __builtin_shufflevector(low, high, 0, 8, 2, 10, 4, 12, 6, 14);
   const __m512i odd = __builtin_shufflevector(low, high, 1, 9, 3, 11, 5, 13, 7, 15);
   const __m128i e[4] = {__builtin_shufflevector(even, even, 0, 1), __builtin_shufflevector(even, even, 2, 3),
@@ -369,7 +367,7 @@ constexpr Words64 kPairHigh = {{2, 3, 10, 11, 6, 7, 14, 15}};
 
 // 8 registers x of 8 words j become 8 registers j holding word j of every
 // x in word x; words of the x not in `keep` come out zero.
-Q7_WIDE_STEP void TransposeWords(__m512i (&r)[8], __mmask8 keep) {
+Q7_AVX512_TARGET inline __attribute__((always_inline)) void TransposeWords(__m512i (&r)[8], __mmask8 keep) {
   __m512i a[8];
   for (int x = 0; x < 4; ++x) {
     // The zero-masked forms: gcc 12 warns on the plain ones' undefined start.
@@ -399,7 +397,7 @@ Q7_WIDE_STEP void TransposeWords(__m512i (&r)[8], __mmask8 keep) {
 // or in word tiles - 1 - t (270), where the row begins `pad` bytes into the
 // first word (a short last tile's groups sit in its word's last bytes).
 template <bool kReversed, bool kMark>
-Q7_WIDE_TURN void TurnStaged(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
+Q7_AVX512_TARGET void TurnStaged(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride,
                              ULONG groups, PBYTE out, bool invert, LineMarks& gathered) {
   StageBlock stage[kStageColumns][8];
   const ULONG tiles = (groups + 7) / 8;
@@ -481,7 +479,7 @@ Q7_WIDE_TURN void TurnStaged(const BYTE* bits, ULONG lines, ULONG first, ULONG c
 // takes 16 bytes a store where both have ink.
 // kNarrow: a pass of at most 32 columns, two groups read into a register.
 template <bool kReversed, bool kNarrow, bool kMark>
-Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
+Q7_AVX512_TARGET void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG columns,
                               ULONG stride, ULONG groups, PBYTE out, bool invert, TurnedMarks* marks) {
   LineMarks gathered{Load(kSwapWords), _mm512_setzero_si512(), _mm512_setzero_si512()};
   if constexpr (!kNarrow) {
@@ -573,7 +571,7 @@ Q7_WIDE_TURN void TurnColumns(const BYTE* bits, ULONG lines, ULONG first, ULONG 
 }
 
 template <bool kReversed, bool kNarrow>
-Q7_WIDE_TURN bool Turn(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride, ULONG groups,
+Q7_AVX512_TARGET bool Turn(const BYTE* bits, ULONG lines, ULONG first, ULONG columns, ULONG stride, ULONG groups,
                        PBYTE out, bool invert, TurnedMarks* marks) {
   if (marks != nullptr && columns <= TurnedMarks::kMaxColumns) {
     TurnColumns<kReversed, kNarrow, true>(bits, lines, first, columns, stride, groups, out, invert, marks);

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "graphics/transforms/packbits.h"
-#include "graphics/transforms/packbits_held_avx512.h"
-#include "graphics/transforms/wide_target.h"
+#include "graphics/transforms/avx512/packbits_held.h"
+#include "graphics/transforms/avx512/target.h"
 #include "plat/types.h"
 
 namespace q7::raster::tiff::wide_rows {
@@ -54,7 +54,7 @@ inline uint64_t ShortRowCommand(ULONG n, const char* suffix, ULONG& size) {
 // room past the packed row; returns the end of the packed bytes. `before`,
 // when given, holds each lane's byte before (see FindShort).
 template <int N>
-Q7_WIDE_TARGET __attribute__((always_inline)) inline PBYTE PutShortHeld(PBYTE at, const __m512i (&v)[N],
+Q7_AVX512_TARGET __attribute__((always_inline)) inline PBYTE PutShortHeld(PBYTE at, const __m512i (&v)[N],
                                                                        ULONG length, const char* suffix,
                                                                        const __m512i* before = nullptr) {
   transforms::wide::ShortPackets<N> p;

@@ -12,8 +12,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "graphics/transforms/wide_lanes.h"
-#include "graphics/transforms/wide_target.h"
+#include "graphics/transforms/avx512/lanes.h"
+#include "graphics/transforms/avx512/target.h"
 #include "plat/types.h"
 
 namespace q7::transforms::wide {
@@ -27,7 +27,7 @@ struct PackTables {
   __m512i positions, before, following, low_pairs, high_pairs, one;
 };
 
-Q7_WIDE_TARGET inline PackTables LoadPackTables() {
+Q7_AVX512_TARGET inline PackTables LoadPackTables() {
   return PackTables{Load(kPositions), Load(kBeforeAcross), Load(kFollowing),
                     Load(kLowPairs),  Load(kHighPairs),    _mm512_set1_epi8(1)};
 }
@@ -53,7 +53,7 @@ struct HeldPackets {
 // looked at. False when a packet would be longer than 128 bytes (never so
 // for rows of 128 bytes or fewer).
 template <int N, bool kFull = false>
-Q7_WIDE_TARGET inline bool FindHeld(const __m512i (&v)[N], ULONG length, const PackTables& t,
+Q7_AVX512_TARGET inline bool FindHeld(const __m512i (&v)[N], ULONG length, const PackTables& t,
                                     HeldPackets<N>& p) {
   // Callers that pick N from the length let the checks of it go.
   if (kFull && !(length > 64u * (N - 1) && length <= 64u * N)) __builtin_unreachable();
@@ -119,7 +119,7 @@ Q7_WIDE_TARGET inline bool FindHeld(const __m512i (&v)[N], ULONG length, const P
 // With kSpill the caller has 64 bytes of room past the packed row, and each
 // piece is stored whole (the next one over its tail), with no masks to make.
 template <int N, bool kSpill = false>
-Q7_WIDE_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const HeldPackets<N>& p,
+Q7_AVX512_TARGET inline PBYTE PutHeld(PBYTE dst, const __m512i (&v)[N], const HeldPackets<N>& p,
                                     const PackTables& t) {
   constexpr uint64_t kEven = 0x5555555555555555ULL;
   constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
@@ -182,7 +182,7 @@ alignas(64) inline constexpr std::array<BYTE, 64> kPositionsAbove =
 // `before`, when given, holds each lane's byte before (lane 0 of the row's
 // first block: anything), so no permute is needed to make it.
 template <int N>
-Q7_WIDE_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, ShortPackets<N>& p,
+Q7_AVX512_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, ShortPackets<N>& p,
                                      const __m512i* before = nullptr) {
   if (!(length > 64u * (N - 1) && length <= 64u * N)) __builtin_unreachable();
   const uint64_t last_live = Below(length - 64u * (N - 1));
@@ -238,7 +238,7 @@ Q7_WIDE_TARGET inline void FindShort(const __m512i (&v)[N], ULONG length, ShortP
 // packed row is a row byte, not a header), from `heads` (bit i: the i-th
 // kept byte starts a packet, its header just before it). Right for the
 // first 64 packed bytes.
-Q7_WIDE_TARGET inline uint64_t KeptSlots(uint64_t heads) {
+Q7_AVX512_TARGET inline uint64_t KeptSlots(uint64_t heads) {
   constexpr uint64_t kEven = 0x5555555555555555ULL;
   constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
   // Each kept byte as a pair (header?, byte), the pairs squeezed: a pair
@@ -252,7 +252,7 @@ Q7_WIDE_TARGET inline uint64_t KeptSlots(uint64_t heads) {
 // Writes the packets FindShort found (p.size bytes at `dst`); returns the
 // end. With kSpill the caller has 64 bytes of room past the packed row.
 template <int N, bool kSpill = false>
-Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const ShortPackets<N>& p) {
+Q7_AVX512_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const ShortPackets<N>& p) {
   if (p.size <= 64) [[likely]] {
     const __m512i positions = Load(kPositions);
     // `at`: the packet starts in order, the row's end in the lanes past
@@ -323,7 +323,7 @@ Q7_WIDE_TARGET inline PBYTE PutShort(PBYTE dst, const __m512i (&v)[N], const Sho
 // Returns 0, having written nothing, when a packet would be longer than 128
 // bytes; otherwise it writes exactly the packed row.
 template <int N, bool kFull = false>
-Q7_WIDE_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG length,
+Q7_AVX512_TARGET inline ULONG PackHeld(PBYTE dst, const __m512i (&v)[N], ULONG length,
                                      const PackTables& t) {
   HeldPackets<N> p;
   if (!FindHeld<N, kFull>(v, length, t, p)) return 0;

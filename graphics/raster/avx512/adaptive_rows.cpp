@@ -4,17 +4,16 @@
 // (adaptive_delta_avx512.h). The bytes written are those of the word-mask
 // encoder in adaptive_rows.cpp.
 #include "graphics/raster/adaptive_rows.h"
+#include "graphics/raster/avx512/kernels.h"
 
 #if defined(__x86_64__)
-#include "graphics/raster/adaptive_delta_avx512.h"
-
-#define Q7_WIDE Q7_ADAPTIVE_WIDE
+#include "graphics/raster/avx512/adaptive_delta.h"
 
 namespace q7::raster::detail {
 
 using namespace delta_wide;
 
-Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
+Q7_AVX512_TARGET ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG length, PBYTE out) {
   DeltaCursor c{out, out + (5ULL * length) / 4 + 1, 0, 0, 0, 0};
   // The blocks are compared a window at a time, and only those that differ
   // are walked, from a word with a bit per block.
@@ -33,7 +32,7 @@ Q7_WIDE ULONG AdpDeltaRowCompAvx512(const BYTE* seed, const BYTE* row, ULONG len
   return static_cast<ULONG>(c.p - out);
 }
 
-Q7_WIDE ULONG AdpDeltaRowFromMasksAvx512(const uint64_t* masks, const BYTE* row, ULONG length,
+Q7_AVX512_TARGET ULONG AdpDeltaRowFromMasksAvx512(const uint64_t* masks, const BYTE* row, ULONG length,
                                          PBYTE out) {
   return FromMasks(masks, row, length, out);
 }

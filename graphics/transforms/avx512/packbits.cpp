@@ -5,20 +5,19 @@
 // distance to the next packet start, found by compressing the start
 // positions. Packets longer than 128 bytes are cut one at a time.
 #include "graphics/transforms/packbits.h"
+#include "graphics/transforms/avx512/kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include "graphics/transforms/packbits_held_avx512.h"
-#include "graphics/transforms/wide_lanes.h"
-#include "graphics/transforms/wide_target.h"
+#include "graphics/transforms/avx512/packbits_held.h"
+#include "graphics/transforms/avx512/lanes.h"
+#include "graphics/transforms/avx512/target.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-#define Q7_WIDE Q7_WIDE_TARGET
 
 namespace q7::transforms::detail {
 namespace {
@@ -53,7 +52,7 @@ using wide::Load;
 alignas(64) constexpr std::array<BYTE, 64> kBefore =
     wide::LaneTable([](int i) { return (i + 63) % 64; });
 
-Q7_WIDE inline uint64_t BelowUpTo64(ULONG n) { return _bzhi_u64(~0ULL, n); }
+Q7_AVX512_TARGET inline uint64_t BelowUpTo64(ULONG n) { return _bzhi_u64(~0ULL, n); }
 
 // Bits of `low` moved down by `n`, with the low bits of `high` coming in on top.
 inline uint64_t Down(uint64_t low, uint64_t high, int n) {
@@ -64,7 +63,7 @@ inline uint64_t Down(uint64_t low, uint64_t high, int n) {
 // their own. The stretch logic (runs of one value; a literal open across
 // them as the carry of an addition) is the plain encoder's, on repeat masks
 // made here by one compare per 64 bytes.
-Q7_WIDE void MarkWindow(const BYTE* src, ULONG count, bool last, Window& m) {
+Q7_AVX512_TARGET void MarkWindow(const BYTE* src, ULONG count, bool last, Window& m) {
   const ULONG words = (count + 63) / 64;
   const __m512i before = Load(kBefore);
   for (ULONG w = 0; w < words; ++w) {
@@ -118,7 +117,7 @@ Q7_WIDE void MarkWindow(const BYTE* src, ULONG count, bool last, Window& m) {
 }
 
 // The first start after `from`, or ~0u if none is certain.
-Q7_WIDE inline ULONG NextStart(const Window& m, ULONG from) {
+Q7_AVX512_TARGET inline ULONG NextStart(const Window& m, ULONG from) {
   ULONG w = from / 64;
   uint64_t bits = m.starts[w] & ~Below(from % 64);
   while (bits == 0) {
@@ -128,7 +127,7 @@ Q7_WIDE inline ULONG NextStart(const Window& m, ULONG from) {
   return w * 64 + static_cast<ULONG>(std::countr_zero(bits));
 }
 
-Q7_WIDE inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run) {
+Q7_AVX512_TARGET inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run) {
   if (run) {
     out[0] = static_cast<BYTE>(257 - n);
     out[1] = in[0];
@@ -143,7 +142,7 @@ Q7_WIDE inline PBYTE PutPacket(PBYTE out, const BYTE* in, ULONG n, bool run) {
 // end not yet known. Returns where vector packing goes on, with `restart`
 // set when the next window has to begin there instead (after a cut the
 // rest may pack differently, or the end lies beyond the certain starts).
-Q7_WIDE inline ULONG PackLong(const Window& m, const BYTE* in, ULONG s, bool run, PBYTE& out,
+Q7_AVX512_TARGET inline ULONG PackLong(const Window& m, const BYTE* in, ULONG s, bool run, PBYTE& out,
                               bool& restart) {
   const ULONG b = NextStart(m, s + 1);
   const ULONG end = b == ~0u ? m.known : b;
@@ -164,7 +163,7 @@ Q7_WIDE inline ULONG PackLong(const Window& m, const BYTE* in, ULONG s, bool run
 
 // Writes the block's headers (at `head`) and bytes (at `keep`) in order:
 // each header goes just before its byte.
-Q7_WIDE inline PBYTE Squeeze(PBYTE out, __m512i headers, __m512i bytes, uint64_t head,
+Q7_AVX512_TARGET inline PBYTE Squeeze(PBYTE out, __m512i headers, __m512i bytes, uint64_t head,
                              uint64_t keep, __m512i low_pairs, __m512i high_pairs) {
   constexpr uint64_t kEven = 0x5555555555555555ULL;
   constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL;
@@ -183,7 +182,7 @@ Q7_WIDE inline PBYTE Squeeze(PBYTE out, __m512i headers, __m512i bytes, uint64_t
 
 // Writes the packets of one window from offset 0; returns the offset the
 // next window starts at (`count` when the window is done).
-Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
+Q7_AVX512_TARGET ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
   const __m512i positions = Load(kPositions);
   const __m512i following = Load(kFollowing);
   const __m512i low_pairs = Load(kLowPairs);
@@ -258,7 +257,7 @@ Q7_WIDE ULONG PackWindow(const Window& m, const BYTE* in, PBYTE& out_ref) {
 constexpr ULONG kHeldBytes = 128;
 
 template <int N>
-Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
+Q7_AVX512_TARGET inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
   __m512i v[N];
   for (int w = 0; w < N; ++w) {
     v[w] = w + 1 < N ? _mm512_loadu_si512(src + 64 * w)
@@ -279,7 +278,7 @@ Q7_WIDE inline ULONG PackShort(PBYTE dst, const BYTE* src, ULONG length) {
 
 }  // namespace
 
-Q7_WIDE ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
+Q7_AVX512_TARGET ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
   if (length <= kHeldBytes) {
     return length > 64 ? PackShort<2>(dst, src, length) : PackShort<1>(dst, src, length);
   }
@@ -294,14 +293,6 @@ Q7_WIDE ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
   return static_cast<ULONG>(out - dst);
 }
 
-}  // namespace q7::transforms::detail
-
-#else  // not __x86_64__: nothing wide to build, the entry packs the plain way
-
-namespace q7::transforms::detail {
-ULONG PackBitsAvx512(PBYTE dst, const BYTE* src, ULONG length) {
-  return PackBitsPlain(dst, src, length, false);
-}
 }  // namespace q7::transforms::detail
 
 #endif  // __x86_64__

@@ -2,31 +2,30 @@
 // with the row before, invert, trailing-zero strip. A row's tail goes through
 // masked loads and stores, so no byte past the caller's row is touched.
 #include "graphics/transforms/bitmap_kernels.h"
+#include "graphics/transforms/avx512/kernels.h"
 
 #if defined(__x86_64__)
 
 #include <immintrin.h>
 
-#include "graphics/transforms/wide_target.h"
-
-#define Q7_WIDE Q7_WIDE_TARGET
+#include "graphics/transforms/avx512/target.h"
 
 namespace q7::transforms::detail {
 namespace {
 
 // The low `left` bits (all 64 from 64 on).
-Q7_WIDE inline __mmask64 Tail(ULONG left) {
+Q7_AVX512_TARGET inline __mmask64 Tail(ULONG left) {
   return _bzhi_u64(~0ULL, left < 64 ? left : 64);
 }
 
 // Length up to and with the highest byte flagged in `ink` of the block at `at`.
-Q7_WIDE inline ULONG EndIn(uint64_t ink, ULONG at) {
+Q7_AVX512_TARGET inline ULONG EndIn(uint64_t ink, ULONG at) {
   return at + 64 - static_cast<ULONG>(_lzcnt_u64(ink));
 }
 
 }  // namespace
 
-Q7_WIDE bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n) {
+Q7_AVX512_TARGET bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n) {
   ULONG k = 0;
   // Two blocks a step: a label row differs from the one before early or not at all.
   for (; k + 128 <= n; k += 128) {
@@ -46,7 +45,7 @@ Q7_WIDE bool SameRowAvx512(const BYTE* a, const BYTE* b, ULONG n) {
   return true;
 }
 
-Q7_WIDE ULONG InvertRowAvx512(PBYTE out, const BYTE* row, ULONG n) {
+Q7_AVX512_TARGET ULONG InvertRowAvx512(PBYTE out, const BYTE* row, ULONG n) {
   const __m512i ones = _mm512_set1_epi8(-1);
   // The last block with ink and its ink bits, kept without a branch.
   ULONG last_at = 0;
@@ -70,14 +69,14 @@ Q7_WIDE ULONG InvertRowAvx512(PBYTE out, const BYTE* row, ULONG n) {
   return last_ink != 0 ? EndIn(last_ink, last_at) : 0;
 }
 
-Q7_WIDE RowScan InvertNewRowAvx512(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
+Q7_AVX512_TARGET RowScan InvertNewRowAvx512(PBYTE out, const BYTE* row, const BYTE* before, ULONG n,
                                    ULONG before_ink) {
   // Compared first and written only if new: `out` may hold a row still read.
   if (before != nullptr && SameRowAvx512(row, before, n)) return {before_ink, true};
   return {InvertRowAvx512(out, row, n), false};
 }
 
-Q7_WIDE ULONG StripTrailAvx512(const BYTE* row, ULONG length) {
+Q7_AVX512_TARGET ULONG StripTrailAvx512(const BYTE* row, ULONG length) {
   for (; length >= 64; length -= 64) {
     const __m512i v = _mm512_loadu_si512(row + length - 64);
     const uint64_t ink = _mm512_test_epi8_mask(v, v);
@@ -89,7 +88,7 @@ Q7_WIDE ULONG StripTrailAvx512(const BYTE* row, ULONG length) {
   return ink != 0 ? EndIn(ink, 0) : 0;
 }
 
-Q7_WIDE RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
+Q7_AVX512_TARGET RowScan ScanRowAvx512(const BYTE* row, const BYTE* before, ULONG n, ULONG before_ink) {
   // Both walks stop early: a new row mostly differs from the one before near
   // its start, and a row with ink has some near its end.
   if (before != nullptr && SameRowAvx512(row, before, n)) return {before_ink, true};
@@ -103,7 +102,7 @@ namespace {
 // end come without a branch. Lanes past the row load as zero in both rows.
 // Kept out of line: clang's address sanitizer build fails on it inlined.
 template <int kBlocks>
-Q7_WIDE __attribute__((noinline)) void ScanHeldRows(const BYTE* rows, ULONG count, ULONG n,
+Q7_AVX512_TARGET __attribute__((noinline)) void ScanHeldRows(const BYTE* rows, ULONG count, ULONG n,
                                                     const BYTE* before, RowScan* out) {
   __mmask64 m[kBlocks];
   __m512i p[kBlocks];
@@ -133,7 +132,7 @@ Q7_WIDE __attribute__((noinline)) void ScanHeldRows(const BYTE* rows, ULONG coun
 
 }  // namespace
 
-Q7_WIDE void ScanRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+Q7_AVX512_TARGET void ScanRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
                             RowScan* out) {
   if (n == 0) {
     for (ULONG i = 0; i < count; ++i) out[i] = RowScan{0, i > 0 || before != nullptr};
@@ -156,7 +155,7 @@ Q7_WIDE void ScanRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* 
   }
 }
 
-Q7_WIDE uint64_t ScanMarkedRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
+Q7_AVX512_TARGET uint64_t ScanMarkedRowsAvx512(const BYTE* rows, ULONG count, ULONG n, const BYTE* before,
                                       const RowMarks& marks, ULONG* ends) {
   if (count > 64) count = 64;
   const uint64_t live = count >= 64 ? ~0ULL : (1ULL << count) - 1;

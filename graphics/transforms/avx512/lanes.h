@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/transforms/wide_target.h"
+#include "graphics/transforms/avx512/target.h"
 #include "plat/types.h"
 
 namespace q7::transforms::wide {
@@ -31,12 +31,12 @@ alignas(64) inline constexpr std::array<BYTE, 64> kLowPairs =
 alignas(64) inline constexpr std::array<BYTE, 64> kHighPairs =
     LaneTable([](int i) { return 32 + i / 2 + (i % 2) * 64; });
 
-Q7_WIDE_TARGET inline __m512i Load(const std::array<BYTE, 64>& t) {
+Q7_AVX512_TARGET inline __m512i Load(const std::array<BYTE, 64>& t) {
   return _mm512_load_si512(static_cast<const void*>(t.data()));
 }
 
 // Lanes below n (all of them from 64 on).
-Q7_WIDE_TARGET inline uint64_t Below(ULONG n) { return _bzhi_u64(~0ULL, n < 64 ? n : 64); }
+Q7_AVX512_TARGET inline uint64_t Below(ULONG n) { return _bzhi_u64(~0ULL, n < 64 ? n : 64); }
 
 }  // namespace q7::transforms::wide
 

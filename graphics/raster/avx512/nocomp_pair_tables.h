@@ -6,12 +6,12 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include "graphics/transforms/wide_target.h"
+#include "graphics/transforms/avx512/target.h"
 #include "plat/types.h"
 
 namespace q7::raster::pairs_wide {
 
-Q7_WIDE_TARGET inline __mmask64 Tail(ULONG left) {
+Q7_AVX512_TARGET inline __mmask64 Tail(ULONG left) {
   return left >= 64 ? ~__mmask64{0} : _bzhi_u64(~0ULL, left);
 }
 
