@@ -113,10 +113,11 @@ class InformationPage : public PageFixture {
 // monitors to the loopback printer, whose answer the language monitor stores.
 class InformationFirmware : public PageFixture {
  protected:
-  void SetUp() override {
-    host::spooler::UnloadMonitors();
-    // An address of this model's own, so the five models' tests run side by side.
-    const std::string address = "127.0.62." + std::to_string(Q7_MODEL_INDEX + 1);
+  void SetUp() override { host::spooler::UnloadMonitors(); }
+  // The printer on an address of this model's and test's own, so that all
+  // tests of the five models can run side by side.
+  void Connect(int test) {
+    const std::string address = "127.0.62." + std::to_string(10 * (Q7_MODEL_INDEX + 1) + test);
     printer_ = std::make_unique<host::testing::LoopbackPrinter>(address);
     std::string error;
     ASSERT_TRUE(printer_->Start(&error)) << error;
@@ -129,7 +130,7 @@ class InformationFirmware : public PageFixture {
   void TearDown() override {
     PageFixture::TearDown();
     host::spooler::UnloadMonitors();
-    printer_->Stop();
+    if (printer_) printer_->Stop();
   }
   std::unique_ptr<host::testing::LoopbackPrinter> printer_;
 };
@@ -214,6 +215,7 @@ TEST_F(InformationPage, PrintersOpenByPurposeAndRawJobsGoWhole) {
 }
 
 TEST_F(InformationFirmware, TheRequestShowsWhatThePrinterAnswered) {
+  ASSERT_NO_FATAL_FAILURE(Connect(1));
   HWND page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(Text(page, IDC_FARM_VERSION), u"\u3000\u3000\u3000ﾌｧｰﾑ： ");
@@ -229,6 +231,7 @@ TEST_F(InformationFirmware, TheRequestShowsWhatThePrinterAnswered) {
 }
 
 TEST_F(InformationFirmware, AFailedRequestLeavesTheLabelsAsTheyWere) {
+  ASSERT_NO_FATAL_FAILURE(Connect(2));
   StoreFirmware({u"Before"});
   HWND page = Open();
   printer_->Stop();  // the job cannot reach the printer
