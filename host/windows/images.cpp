@@ -13,7 +13,9 @@ HANDLE LoadImageResource(HINSTANCE instance, LPCWSTR name, LPCWSTR type) {
 
 }  // namespace
 
-HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) { return LoadImageResource(instance, name, RT_BITMAP); }
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+  return static_cast<HBITMAP>(LoadImageResource(instance, name, RT_BITMAP));
+}
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
   // The platform's own icons (the common UI's ids) need no module.

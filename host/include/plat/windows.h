@@ -14,7 +14,8 @@
 using INT_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
 using HICON = HANDLE;
-using HBITMAP = HANDLE;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;  // as in plat/ddi.h
 using HMENU = HANDLE;
 using ATOM = WORD;
 
