@@ -7,7 +7,7 @@
 
 #include "plat/gdi.h"
 #include "plat/kernel.h"
-#include "plat/windows.h"
+#include "plat/message_box.h"
 #include "testsheet/test_page_library.h"
 
 namespace testsheet {

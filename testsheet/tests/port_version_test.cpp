@@ -9,8 +9,8 @@
 #include "plat/kernel.h"
 #include "spooler/printer_store.h"
 #include "testsheet/test_page_exports.h"
-#include "testsheet/tests/message_boxes.h"
 #include "tests/support/printer_stream_decoder.h"
+#include "ui/message_box_record.h"
 
 namespace testsheet {
 namespace {
@@ -67,9 +67,9 @@ TEST_F(PortVersion, TheLoadedLibraryAnswersByOrdinal) {
 
   const auto pageTest = reinterpret_cast<PageTestFunction>(GetProcAddress(library_, MAKEINTRESOURCEA(kPageTestOrdinal)));
   ASSERT_NE(pageTest, nullptr);
-  host::windows::UiScope ui;
+  host::ui::MessageBoxRecorder boxes;
   EXPECT_EQ(pageTest(nullptr, printer_.name().c_str(), u"3.40", "TM2"), 1);
-  EXPECT_TRUE(MessageBoxes().empty());
+  EXPECT_TRUE(boxes.Boxes().empty());
   const q7::testing::PrinterStream stream = q7::testing::DecodePrinterStream(printer_.Written());
   ASSERT_TRUE(stream.ok()) << stream.error;
   EXPECT_EQ(std::count(stream.commands.begin(), stream.commands.end(), "TM2"), 1);

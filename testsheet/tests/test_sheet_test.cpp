@@ -15,8 +15,8 @@
 #include "plat/kernel.h"
 #include "testsheet/test_page_exports.h"
 #include "testsheet/test_page_library.h"
-#include "testsheet/tests/message_boxes.h"
 #include "tests/support/printer_stream_decoder.h"
+#include "ui/message_box_record.h"
 
 namespace testsheet {
 namespace {
@@ -89,7 +89,7 @@ class TestSheet : public ::testing::TestWithParam<std::u16string> {
 
   host::gdi::TestPrinter printer_{GetParam()};
   host::gdi::GdiCallRecorder calls_;
-  host::windows::UiScope ui_;
+  host::ui::MessageBoxRecorder boxes_;
 };
 
 TEST_P(TestSheet, DrawsTheFrameAndTheLinesCentredOnThePage) {
@@ -118,7 +118,7 @@ TEST_P(TestSheet, DrawsTheFrameAndTheLinesCentredOnThePage) {
     EXPECT_EQ(lines[i].args[1], 25 + LONG(i) * step);  // one font: every measured height is the same
     EXPECT_EQ(UINT(lines[i].args[2]), TA_CENTER | TA_TOP);
   }
-  EXPECT_TRUE(MessageBoxes().empty());
+  EXPECT_TRUE(boxes_.Boxes().empty());
   EXPECT_EQ(host::gdi::LiveDCCount(), 0u);
 }
 
@@ -189,11 +189,11 @@ TEST_F(TestSheetCommands, PassTheCommandAndTheQuantityAsTwoBlocks) {
 
 TEST(TestSheetOpen, AMissingPrinterShowsOneOpenErrorWithTheFirstCharacter) {
   host::testing::TempRoot root;
-  host::windows::UiScope ui;
+  host::ui::MessageBoxRecorder boxes;
   host::gdi::GdiCallRecorder calls;
   HWND owner = reinterpret_cast<HWND>(0x5150);
   EXPECT_EQ(PageTest(owner, u"Nobody", u"3.40", "TM1"), 1);
-  const std::vector<host::windows::UiEvent> shown = MessageBoxes();
+  const std::vector<host::ui::ShownMessageBox> shown = boxes.Boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].owner, owner);
   EXPECT_EQ(shown[0].text, u"N");  // the name's bytes read as 8-bit text
@@ -201,28 +201,28 @@ TEST(TestSheetOpen, AMissingPrinterShowsOneOpenErrorWithTheFirstCharacter) {
   EXPECT_EQ(shown[0].type, MB_OK);
   EXPECT_TRUE(calls.Calls().empty());
   EXPECT_EQ(PageTest(owner, nullptr, nullptr, nullptr), 1);
-  EXPECT_EQ(MessageBoxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes().size(), 2u);
   EXPECT_EQ(host::gdi::LiveDCCount(), 0u);
 }
 
 TEST(TestSheetOpen, APrinterNamedInJapaneseOpensByItsWholeName) {
   host::gdi::TestPrinter printer(u"Q-7700-12", u"ラベル印刷機");
-  host::windows::UiScope ui;
+  host::ui::MessageBoxRecorder boxes;
   host::gdi::GdiCallRecorder calls;
   EXPECT_EQ(PageTest(nullptr, printer.name().c_str(), u"3.40", ""), 1);
-  EXPECT_TRUE(MessageBoxes().empty());
+  EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_EQ(Texts(calls.Calls("StartDoc")), std::vector<std::u16string>{u"Test"});
   EXPECT_TRUE(q7::testing::DecodePrinterStream(printer.Written()).ok());
 }
 
 TEST(TestSheetOpen, AnAsciiPrinterNamePassedAsEightBitTextOpensByTheNarrowedName) {
   host::gdi::TestPrinter printer(u"Q-7700-8");
-  host::windows::UiScope ui;
+  host::ui::MessageBoxRecorder boxes;
   host::gdi::GdiCallRecorder calls;
   // "Label" as 8-bit bytes: read as UTF-16 it names no printer.
   const char name[] = "Label\0";
   EXPECT_EQ(PageTest(nullptr, reinterpret_cast<LPCWSTR>(name), "3.40", ""), 1);
-  EXPECT_TRUE(MessageBoxes().empty());
+  EXPECT_TRUE(boxes.Boxes().empty());
   const std::vector<std::u16string> texts = Texts(calls.Calls("TextOut"));
   ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[2], u"Label");

@@ -8,14 +8,14 @@
 
 #include <cstddef>
 
+#include "plat/message_box.h"
 #include "plat/types.h"
 
 using INT_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
 using HICON = HANDLE;
-// The same bitmap handle as the graphics declarations', so both can be included.
 struct HBITMAP__;
-using HBITMAP = HBITMAP__*;
+using HBITMAP = HBITMAP__*;  // as in plat/ddi.h
 using HMENU = HANDLE;
 using ATOM = WORD;
 
@@ -202,13 +202,6 @@ constexpr INT GWLP_ID = -12;
 constexpr INT GWLP_USERDATA = -21;
 constexpr INT GWL_STYLE = -16;
 
-constexpr INT IDOK = 1;
-constexpr INT IDCANCEL = 2;
-constexpr INT IDABORT = 3;
-constexpr INT IDRETRY = 4;
-constexpr INT IDIGNORE = 5;
-constexpr INT IDYES = 6;
-constexpr INT IDNO = 7;
 
 constexpr INT SW_HIDE = 0;
 constexpr INT SW_SHOWNORMAL = 1;
@@ -328,30 +321,8 @@ using LPHELPINFO = HELPINFO*;
 constexpr INT HELPINFO_WINDOW = 1;
 
 // ---------------------------------------------------------------------------
-// Message boxes, beeps and help.
+// Beeps and help (message boxes: plat/message_box.h).
 // ---------------------------------------------------------------------------
-constexpr UINT MB_OK = 0x0;
-constexpr UINT MB_OKCANCEL = 0x1;
-constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
-constexpr UINT MB_YESNOCANCEL = 0x3;
-constexpr UINT MB_YESNO = 0x4;
-constexpr UINT MB_RETRYCANCEL = 0x5;
-constexpr UINT MB_TYPEMASK = 0xF;
-constexpr UINT MB_ICONERROR = 0x10;
-constexpr UINT MB_ICONHAND = MB_ICONERROR;
-constexpr UINT MB_ICONQUESTION = 0x20;
-constexpr UINT MB_ICONWARNING = 0x30;
-constexpr UINT MB_ICONEXCLAMATION = MB_ICONWARNING;
-constexpr UINT MB_ICONINFORMATION = 0x40;
-constexpr UINT MB_ICONASTERISK = MB_ICONINFORMATION;
-constexpr UINT MB_APPLMODAL = 0x0;
-constexpr UINT MB_SYSTEMMODAL = 0x1000;
-constexpr UINT MB_TASKMODAL = 0x2000;
-constexpr UINT MB_SETFOREGROUND = 0x10000;
-
-// The button that answered (IDOK, IDCANCEL, ...), 0 when the box cannot be shown.
-Q7_PLATFORM_API INT MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-Q7_PLATFORM_API INT MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 Q7_PLATFORM_API BOOL MessageBeep(UINT type);
 
 constexpr UINT HELP_CONTEXT = 0x0001;

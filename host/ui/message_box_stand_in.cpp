@@ -1,15 +1,41 @@
-// MessageBoxW / MessageBoxA, MessageBeep and WinHelpW: recorded; a message box
-// is answered from the script, by default with its first button.
+// Message boxes without a screen, MessageBeep and WinHelpW: each is recorded
+// (windows/ui_record.h, ui/message_box_record.h) and a box is answered at once
+// by its first button or by a script's answer, so code that reports a failure
+// in a box runs to its end.
 #include <string>
 
 #include "kernel/text.h"
 #include "plat/kernel.h"
 #include "plat/windows.h"
+#include "plat/windows.h"
+#include "ui/message_box_record.h"
 #include "windows/ui_record.h"
 
 namespace host::windows {
 INT TakeMessageBoxAnswer(UINT type);  // ui_record.cpp
 }
+
+namespace host::ui {
+
+MessageBoxRecorder::MessageBoxRecorder() : start_(host::windows::UiEvents().size()) {}
+
+MessageBoxRecorder::~MessageBoxRecorder() { host::windows::ClearMessageBoxAnswers(); }
+
+std::vector<ShownMessageBox> MessageBoxRecorder::Boxes() const {
+  std::vector<ShownMessageBox> boxes;
+  std::vector<host::windows::UiEvent> events = host::windows::UiEvents();
+  for (size_t i = start_; i < events.size(); ++i)
+    if (events[i].kind == host::windows::UiEvent::Kind::MessageBox)
+      boxes.push_back({events[i].owner, events[i].text, events[i].caption, events[i].type});
+  return boxes;
+}
+
+void MessageBoxRecorder::Answer(std::deque<INT> buttons) {
+  host::windows::ClearMessageBoxAnswers();
+  for (INT b : buttons) host::windows::PushMessageBoxAnswer(b);
+}
+
+}  // namespace host::ui
 
 using namespace host::windows;
 
