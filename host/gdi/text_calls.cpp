@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gdi/device_context.h"
+#include "gdi/gdi_call_log.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
 
@@ -61,10 +62,19 @@ PageReach ReachOf(const DeviceContext& dc, const FaceMetrics& m) {
 void Travel(FontFace& face, const std::u32string& chars, int64_t* x, int64_t* y) {
   *x = *y = 0;
   for (char32_t c : chars) {
-    const FontFace::Glyph g = face.GlyphOf(c, false);
-    *x += g.advanceX;
-    *y += g.advanceY;
+    const FontFace::Advance a = face.AdvanceOf(c);
+    *x += a.x;
+    *y += a.y;
   }
+}
+
+// What stands for a glyph off the page: no bitmap rows (a blank one-dot
+// glyph, as for a space).
+engine::GlyphImage BlankGlyph(HGLYPH id) {
+  engine::GlyphImage blank;
+  blank.id = id;
+  blank.size = SIZEL{1, 1};
+  return blank;
 }
 
 // The glyphs along the baseline from (baseX, baseY). A glyph wholly off the
@@ -77,10 +87,18 @@ Layout LayOut(FontFace& face, const std::u32string& chars, LONG baseX, LONG base
   for (char32_t c : chars) {
     const int64_t x = baseX + int64_t(std::llround(double(penX) / 64.0));
     const int64_t y = baseY + int64_t(std::llround(double(penY) / 64.0));
-    FontFace::Glyph g = face.GlyphOf(c, page.Holds(x, y));
-    out.glyphs.push_back({POINTL{ToCoordinate(double(x)), ToCoordinate(double(y))}, std::move(g.image)});
-    penX += g.advanceX;
-    penY += g.advanceY;
+    const POINTL at{ToCoordinate(double(x)), ToCoordinate(double(y))};
+    if (page.Holds(x, y)) {
+      const FontFace::Glyph& g = face.GlyphOf(c);
+      out.glyphs.push_back({at, g.image});
+      penX += g.advanceX;
+      penY += g.advanceY;
+    } else {
+      const FontFace::Advance a = face.AdvanceOf(c);
+      out.glyphs.push_back({at, BlankGlyph(a.id)});
+      penX += a.x;
+      penY += a.y;
+    }
   }
   out.advanceX = double(penX) / 64.0;
   out.advanceY = double(penY) / 64.0;
@@ -191,9 +209,20 @@ BOOL Extent(HDC hdc, std::u16string_view text, SIZE* size) {
 
 using namespace host::gdi;
 
-BOOL TextOutW(HDC hdc, INT x, INT y, LPCWSTR text, INT count) { return DrawText(hdc, x, y, Wide(text, count)); }
+namespace {
 
-BOOL TextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count) { return DrawText(hdc, x, y, Ansi(text, count)); }
+BOOL RecordedText(HDC hdc, INT x, INT y, std::u16string_view text) {
+  if (GdiCallLogging())
+    if (const DeviceContext* dc = FindDC(hdc))
+      RecordGdiCall({"TextOut", {x, y, LONG(dc->textAlign)}, std::u16string(text), {}});
+  return DrawText(hdc, x, y, text);
+}
+
+}  // namespace
+
+BOOL TextOutW(HDC hdc, INT x, INT y, LPCWSTR text, INT count) { return RecordedText(hdc, x, y, Wide(text, count)); }
+
+BOOL TextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count) { return RecordedText(hdc, x, y, Ansi(text, count)); }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, INT count, SIZE* size) {
   return Extent(hdc, Wide(text, count), size);

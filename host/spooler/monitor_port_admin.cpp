@@ -14,6 +14,7 @@
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_job.h"
 #include "spooler/monitor_router_ports.h"
+#include "spooler/printer_store.h"
 
 namespace host::spooler {
 namespace {
@@ -132,8 +133,20 @@ BOOL ConfigurePortAddress(const std::u16string& portName, const std::u16string& 
   });
 }
 
+std::vector<std::u16string> PrintersOnPort(const std::u16string& portName) {
+  std::vector<std::u16string> names;
+  for (const PrinterRecord& printer : ListPrinters())
+    if (EqualsNoCase(printer.port, portName)) names.push_back(printer.name);
+  return names;
+}
+
 BOOL DeletePort(const std::u16string& portName) {
   if (RefuseOrdinaryUser()) return FALSE;
+  // As on the platform: a port that printers still name stays.
+  if (!PrintersOnPort(portName).empty()) {
+    SetLastError(ERROR_BUSY);
+    return FALSE;
+  }
   const LoadedMonitor* m = MonitorForPort(portName);
   if (m == nullptr || m->calls().pfnDeletePort == nullptr) {
     SetLastError(ERROR_UNKNOWN_PORT);
