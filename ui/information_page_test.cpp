@@ -30,6 +30,7 @@
 #include "ui/information_page.h"
 #include "ui/message_box_record.h"
 #include "ui/printer_requests.h"
+#include "ui/sheet_pages.h"
 #include "windows/property_frame.h"
 #include "windows/ui_record.h"
 #include "windows/user_actions.h"
@@ -72,7 +73,7 @@ class PageFixture : public ::testing::Test {
   }
   HWND Open() {
     page_ = PROPSHEETPAGEW{sizeof(PROPSHEETPAGEW), PSP_DEFAULT, driver_,
-                           MAKEINTRESOURCEW(kZkOption ? kInformationPageZk : kInformationPagePlain), nullptr, nullptr,
+                           MAKEINTRESOURCEW(kInformationPageTemplate), nullptr, nullptr,
                            TestPageProc, reinterpret_cast<LPARAM>(&sheet_), nullptr, nullptr};
     frame_ = std::make_unique<host::windows::PropertyFrame>(nullptr);
     frame_->AddPage(page_, u"情報");
