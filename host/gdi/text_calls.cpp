@@ -29,8 +29,8 @@ Layout LayOut(FontFace& face, std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
-    FontFace::Glyph g = face.GlyphOf(c);
-    out.glyphs.push_back({POINTL{LONG(std::lround(penX / 64.0)), LONG(std::lround(penY / 64.0))}, std::move(g.image)});
+    const FontFace::Glyph& g = face.GlyphOf(c);
+    out.glyphs.push_back({POINTL{LONG(std::lround(penX / 64.0)), LONG(std::lround(penY / 64.0))}, g.image});
     penX += g.advanceX;
     penY += g.advanceY;
   }
