@@ -2,7 +2,8 @@
 // bits): what each source value becomes on the target is worked out once
 // (its colour, its index, its dither tile), not for every pixel, and a row
 // of a 1:1 drawing is written a byte of the target at a time, a 1-bit copy
-// by shifting whole source bytes. The per-pixel road stays beside it.
+// by shifting whole source bytes; and the byte-at-a-time bit runs the
+// engine's fills share. The per-pixel road stays beside it.
 #pragma once
 
 #include <cstdint>
