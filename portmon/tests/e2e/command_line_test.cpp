@@ -120,6 +120,26 @@ TEST_F(EndToEndTest, OnePortAddedTwiceAtOnceIsAddedOnce) {
   }
 }
 
+// A printer installed on a port while the port is deleted: never both, so
+// no printer is left naming a port that is gone.
+TEST_F(EndToEndTest, APortDeletedWhileAPrinterIsInstalledOnItIsNeverBoth) {
+  const std::string other = work_ + "/other";
+  std::filesystem::create_directories(other);
+  for (int round = 0; round < 10; ++round) {
+    const std::string port = "Q7Gone" + std::to_string(round), printer = "On " + port;
+    ASSERT_EQ(Host({"add-port", port, "--address", "127.0.70.9"}).status, 0);
+    Outcome installed, deleted;
+    std::thread racer([&] {
+      deleted = host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "delete-port", port}, other);
+    });
+    installed = Host({"install", printer, "--model", "Q-7700-12", "--port", port});
+    racer.join();
+    EXPECT_EQ((installed.status == 0) + (deleted.status == 0), 1) << installed.err << deleted.err;
+    const bool listed = Host({"ports"}).out.find(port + "  (") != std::string::npos;
+    EXPECT_EQ(listed, installed.status == 0) << "round " << round;
+  }
+}
+
 TEST_F(EndToEndTest, PrinterInstallsOnAnAddedNetworkPort) {
   ASSERT_EQ(Host({"add-port", "127.0.50.5"}).status, 0);
   Outcome installed = Host({"install", "Net", "--model", "Q-7700-12", "--port", "127.0.50.5"});
