@@ -1,4 +1,4 @@
-// Stand-ins for the Paper, Operation and Information pages until their own
+// Stand-ins for the Paper and Operation pages until their own
 // procedures exist: each keeps its page description and, when the sheet is
 // applied, reports OK for the sheet's first page, as every custom page does.
 #include "ui/sheet_entry.h"
@@ -34,9 +34,5 @@ INT_PTR KxDocPageMainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 INT_PTR DocOptionSheetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return StandInPage(dialog, message, wParam, lParam);
-}
-
-INT_PTR DocVersionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return StandInPage(dialog, message, wParam, lParam);
 }
