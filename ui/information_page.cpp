@@ -31,9 +31,15 @@ struct FarmInformation {
 };
 static_assert(sizeof(FarmInformation) == 256);
 
-LPCWSTR PagePrinterName(HWND page, SheetPrinterName name) {
+// The sheet block the page was made with, through the page description it keeps.
+const UiData* PageUiData(HWND page) {
   const auto* description = reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
-  return description ? name(description->lParam) : nullptr;
+  return description ? reinterpret_cast<const UiData*>(description->lParam) : nullptr;
+}
+
+LPCWSTR PagePrinterName(HWND page) {
+  const UiData* ui = PageUiData(page);
+  return ui ? ui->PrinterName : nullptr;
 }
 
 // The firmware labels: each caption followed by its slot (the caption alone when empty).
@@ -97,10 +103,10 @@ void ShowVersions(HWND page) {
   SetDlgItemTextW(page, IDC_MODEL_TITLE, title);
 }
 
-void Initialise(HWND page, LPARAM description, SheetPrinterName name) {
+void Initialise(HWND page, LPARAM description) {
   SetWindowLongPtrW(page, DWLP_USER, description);
   ShowVersions(page);
-  ShowFirmware(page, ReadFirmware(PagePrinterName(page, name)));
+  ShowFirmware(page, ReadFirmware(PagePrinterName(page)));
 }
 
 // An empty RAW job the language monitor recognises by its name; it asks the
@@ -114,23 +120,19 @@ void RequestFirmware(HWND page, LPCWSTR printerName) {
 
 }  // namespace
 
-INT_PTR InformationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, SheetPrinterName name) {
+INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      Initialise(page, lParam, name);
+      Initialise(page, lParam);
       return TRUE;
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
       switch (LOWORD(wParam)) {
-        case IDC_GET_INFORMATION: RequestFirmware(page, PagePrinterName(page, name)); return TRUE;
-        case IDC_PRINT_TEST: PagePrintFor(page, PagePrinterName(page, name), 0); return TRUE;
-        case IDC_PRINT_APPLY_TEST: PagePrintFor(page, PagePrinterName(page, name), 1); return TRUE;
+        case IDC_GET_INFORMATION: RequestFirmware(page, PagePrinterName(page)); return TRUE;
+        case IDC_PRINT_TEST: PagePrint(page, PageUiData(page), 0); return TRUE;
+        case IDC_PRINT_APPLY_TEST: PagePrint(page, PageUiData(page), 1); return TRUE;
         default: return FALSE;
       }
     default: return FALSE;
   }
-}
-
-INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return InformationPageProc(page, message, wParam, lParam, PrinterNameOf<UiData>);
 }
