@@ -64,16 +64,16 @@ void ShowFirmware(HWND page, const FarmInformation& info) {
   }
 }
 
-// What the language monitor last stored for the printer, or nothing.
-FarmInformation ReadFirmware(LPCWSTR printerName) {
-  FarmInformation info{};
+// What the language monitor last stored for the printer into *info (zeroed
+// first); false when the printer could not be opened with full access.
+bool ReadFirmware(LPCWSTR printerName, FarmInformation* info) {
+  *info = FarmInformation{};
   HANDLE printer = nullptr;
-  if (RtcOpenPrinter(printerName, RtcOpenInformation, &printer)) {
-    DWORD needed = 0;
-    RtcReadPortData(printer, printerName, kFirmwareValue, &info, sizeof info, &needed);
-    RtcClosePrinter(printer);
-  }
-  return info;
+  if (!RtcOpenPrinter(printerName, RtcOpenInformation, &printer)) return false;
+  DWORD needed = 0;
+  RtcReadPortData(printer, printerName, kFirmwareValue, info, sizeof *info, &needed);
+  RtcClosePrinter(printer);
+  return true;
 }
 
 void ShowVersions(HWND page) {
@@ -106,7 +106,9 @@ void ShowVersions(HWND page) {
 void Initialise(HWND page, LPARAM description) {
   SetWindowLongPtrW(page, DWLP_USER, description);
   ShowVersions(page);
-  ShowFirmware(page, ReadFirmware(PagePrinterName(page)));
+  FarmInformation info;
+  ReadFirmware(PagePrinterName(page), &info);
+  ShowFirmware(page, info);
 }
 
 // An empty RAW job the language monitor recognises by its name; it asks the
@@ -115,7 +117,8 @@ void RequestFirmware(HWND page, LPCWSTR printerName) {
   DWORD written = 0;
   if (!RtcWritePrinter(printerName, kFirmwareJob, nullptr, nullptr, 0, &written)) return;
   Sleep(kFirmwareWaitMs);
-  ShowFirmware(page, ReadFirmware(printerName));
+  FarmInformation info;
+  if (ReadFirmware(printerName, &info)) ShowFirmware(page, info);
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ class InformationFirmware : public PageFixture {
     Install(port);
   }
   void TearDown() override {
+    host::spooler::SetCallerIsAdministrator(std::nullopt);
     PageFixture::TearDown();
     host::spooler::UnloadMonitors();
     if (printer_) printer_->Stop();
@@ -245,6 +246,21 @@ TEST_F(InformationFirmware, TheRequestShowsWhatThePrinterAnswered) {
   EXPECT_EQ(Text(page, IDC_FARM_VERSION), u"\u3000\u3000\u3000ﾌｧｰﾑ： V1.23");
   EXPECT_EQ(Text(page, IDC_OS_VERSION), u"         OS： OS2.0");
   EXPECT_EQ(Text(page, IDC_RESOLUTION), u"    分解能： 12dot");
+}
+
+TEST_F(InformationFirmware, AnOrdinaryUserSeesTheCaptionsAloneAndLeavesThemSo) {
+  ASSERT_NO_FATAL_FAILURE(Connect(3));
+  StoreFirmware({u"Stored"});
+  host::spooler::SetCallerIsAdministrator(false);  // full access is refused
+  HWND page = Open();
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"プリンタ名： ");
+  SetDlgItemTextW(page, IDC_PRINTER_NAME, u"as shown");
+  printer_->SetFirmwareText("Q-7700-12,12dot,V1.23,OS2.0,");
+  {
+    host::ScopedClockScale fast(50.0);
+    EXPECT_EQ(host::windows::ClickControl(page, IDC_GET_INFORMATION), "");
+  }
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"as shown");  // the job went, the answer could not be read
 }
 
 TEST_F(InformationFirmware, AFailedRequestLeavesTheLabelsAsTheyWere) {
