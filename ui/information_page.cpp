@@ -32,9 +32,9 @@ struct FarmInformation {
 static_assert(sizeof(FarmInformation) == 256);
 
 // The sheet block the page was made with, through the page description it keeps.
-const UiData* PageUiData(HWND page) {
+UiData* PageUiData(HWND page) {
   const auto* description = reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
-  return description ? reinterpret_cast<const UiData*>(description->lParam) : nullptr;
+  return description ? reinterpret_cast<UiData*>(description->lParam) : nullptr;
 }
 
 LPCWSTR PagePrinterName(HWND page) {
@@ -136,6 +136,13 @@ INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         case IDC_PRINT_APPLY_TEST: PagePrint(page, PageUiData(page), 1); return TRUE;
         default: return FALSE;
       }
+    case WM_NOTIFY:
+      // The page holds no settings; its apply only reports the sheet's OK,
+      // which on the printer sheet (this page alone) stores the sheet's tail.
+      if (!lParam || reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY) return FALSE;
+      RtuDlgPagePSNApplyProc(PageUiData(page), page);
+      SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+      return TRUE;
     default: return FALSE;
   }
 }
