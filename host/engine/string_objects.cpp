@@ -44,9 +44,12 @@ GlyphString::GlyphString(std::u16string text, std::vector<PlacedGlyph> glyphs, R
     const size_t bytes = offsetof(GLYPHBITS, aj) + std::max<size_t>(rowBytes(g), 1);
     return (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
   };
+  auto blank = [](const GlyphImage& g) {
+    return g.rows.empty() && g.size.cx == 1 && g.size.cy == 1 && g.origin.x == 0 && g.origin.y == 0;
+  };
   size_t total = 0;
   for (const PlacedGlyph& p : glyphs_)
-    if (p.image.hasBitmap) total += slots(p.image);
+    if (p.image.hasBitmap && !blank(p.image)) total += slots(p.image);
   bits_.assign(total, std::max_align_t{});
   size_t at = 0;
   for (size_t i = 0; i < glyphs_.size(); ++i) {
@@ -56,6 +59,14 @@ GlyphString::GlyphString(std::u16string text, std::vector<PlacedGlyph> glyphs, R
     pos.ptl = glyphs_[i].position;
     if (!g.hasBitmap) {
       pos.pgdf = nullptr;
+      continue;
+    }
+    if (blank(g)) {
+      // A blank one-dot glyph (a space, a glyph off the page): one shared
+      // bitmap, so a long string off the page costs only its positions.
+      static GLYPHBITS blankBits{POINTL{0, 0}, SIZEL{1, 1}, {0}};
+      static GLYPHDEF blankDef{&blankBits};
+      pos.pgdf = &blankDef;
       continue;
     }
     auto* gb = reinterpret_cast<GLYPHBITS*>(bits_.data() + at);
