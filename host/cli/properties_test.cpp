@@ -94,18 +94,19 @@ TEST_P(PropertiesCommand, FailedActionsAndCancelStoreNothing) {
   EXPECT_EQ(Host({"properties", "Nobody"}).status, 2);
 }
 
-TEST_P(PropertiesCommand, PrinterSheetStoresTheTail) {
+TEST_P(PropertiesCommand, PrinterSheetOfDialogPagesHasNothingToStore) {
   const Model& m = GetParam();
   Outcome r = Host({"properties", "P", "--printer"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "sheet \"Printer\", 1 page(s)")) << r.out;
-  EXPECT_TRUE(Has(r.out, std::string("(template ") + m.information + ")")) << r.out;
-  EXPECT_TRUE(Has(r.out, "stored printer data \"Private DevMode\"")) << r.out;
+  EXPECT_TRUE(Has(r.out, std::string("page 1 \"情報\" (template ") + m.information + ")")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\nOK\n")) << r.out;
+  // The Information page holds no settings and reports no result.
+  EXPECT_FALSE(Has(r.out, "stored")) << r.out;
   EXPECT_EQ(Host({"properties", "P", "--printer", "--dump", "x.dm"}).status, 2);
 }
 
 TEST_P(PropertiesCommand, TreePagesAfterSwitchingTheSheetKind) {
-  ASSERT_EQ(Host({"properties", "P", "--printer"}).status, 0);
   ASSERT_EQ(Host({"settings", "P", "--set", "PropSheetMode=1"}).status, 0);
   Outcome tree = Host({"properties", "P", "--do", "item:1=1", "--do", "item:3=5", "--do", "about", "--dump", "t.dm"});
   ASSERT_EQ(tree.status, 0) << tree.err;
@@ -121,6 +122,9 @@ TEST_P(PropertiesCommand, TreePagesAfterSwitchingTheSheetKind) {
   // The printer tree switches back to the dialog pages.
   Outcome back = Host({"properties", "P", "--printer", "--do", "item:121=1"});
   ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(Has(back.out, "page 1 \"Device Settings\" (tree)")) << back.out;
+  EXPECT_TRUE(Has(back.out, "stored printer data \"Private DevMode\"")) << back.out;
+  EXPECT_TRUE(Has(back.out, "broadcast WM_DEVMODECHANGE \"P\"")) << back.out;
   Outcome pages = Host({"properties", "P", "--cancel"});
   EXPECT_TRUE(Has(pages.out, "3 page(s)")) << pages.out;
 }
