@@ -21,6 +21,7 @@
 #include "spooler/driver_paths.h"
 #include "spooler/monitor_port_admin.h"
 #include "spooler/port_route.h"
+#include "spooler/printer_handles.h"
 #include "spooler/printer_store.h"
 #include "spooler/spool_jobs.h"
 
@@ -390,6 +391,12 @@ TEST_P(SpoolerTest, OrdinaryUserIsRefusedAdministeringAndGivenUse) {
     if (!c.opens) {
       EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     }
+  }
+  {
+    // A monitor working on the user's job acts as the spooler.
+    SpoolerSelf self;
+    Printer p(u"Label Printer", PRINTER_ALL_ACCESS);
+    EXPECT_NE(p.h, nullptr);
   }
   SetCallerIsAdministrator(std::nullopt);
 }
