@@ -34,9 +34,9 @@ struct FarmInformation {
 static_assert(sizeof(FarmInformation) == 256);
 
 // The sheet block the page was made with, through the page description it keeps.
-UiData* PageUiData(HWND page) {
+const UiData* PageUiData(HWND page) {
   const auto* description = reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
-  return description ? reinterpret_cast<UiData*>(description->lParam) : nullptr;
+  return description ? reinterpret_cast<const UiData*>(description->lParam) : nullptr;
 }
 
 LPCWSTR PagePrinterName(HWND page) {
@@ -160,13 +160,6 @@ INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       if (wParam != WPARAM(IDC_LOGO) || !lParam) return FALSE;
       DrawLogo(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_NOTIFY:
-      // The page holds no settings; its apply only reports the sheet's OK,
-      // which on the printer sheet (this page alone) stores the sheet's tail.
-      if (!lParam || reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY) return FALSE;
-      RtuDlgPagePSNApplyProc(PageUiData(page), page);
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
       return TRUE;
     default: return FALSE;
   }
