@@ -82,10 +82,10 @@ TEST_F(CommandLine, BadInputIsOneLineOnStderrExitTwoAndChangesNothing) {
       {{"install", "P", "--model"}, "needs a value"},
       {{"install", "P", "--model", "Q-7700-8", "--port", "./p.prn", "--colour", "red"}, "unknown option --colour"},
       {{"install", "existing", "--model", "Q-7700-8", "--port", "./p.prn"}, "already installed"},
-      {{"install", "A,B", "--model", "Q-7700-8", "--port", "./p.prn"}, "not a valid printer name"},
+      {{"install", "A,B", "--model", "Q-7700-8", "--port", "./p.prn"}, "printer name 'A,B' holds ','"},
       {{"install", "P", "--model", "Q-7700-8", "--port", "./missing/p.prn"}, "does not exist"},
       {{"install", "P", "--model", "Q-7700-8", "--port", "./a-folder"}, "is a folder"},
-      {{"install", "P", "--model", "Q-7700-8", "--port", "COM1:"}, "unknown port 'COM1:'"},
+      {{"install", "P", "--model", "Q-7700-8", "--port", "COM9:"}, "unknown port 'COM9:'"},
       {{"printers", "extra"}, "usage: printers"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
   };

@@ -6,6 +6,8 @@
 
 #include "cli/command.h"
 #include "cli/cmd_port_errors.h"
+#include "cli/name_rules.h"
+#include "cli/terminal_text.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
@@ -22,6 +24,9 @@ int AddPort(const std::vector<std::string>& args) {
   if (a.positional.size() != 1) return Fail("usage: add-port NAME --address HOST");
   const std::string& name = a.positional[0];
   const std::string* address = a.Get("address");
+  if (!CheckName(name, "port name", &error) || !CheckPortTextLength(name, "port name", &error)) return Fail(error);
+  if (address != nullptr && (!CheckAddress(*address, &error) || !CheckPortTextLength(*address, "the printer address", &error)))
+    return Fail(error);
   std::u16string port = Utf8ToUtf16(name);
   std::u16string monitor(spooler::kTcpPortMonitorName);
   if (spooler::FindMonitor(monitor) == nullptr) return Fail("the TCP/IP port monitor is not installed");
@@ -39,7 +44,8 @@ int AddPort(const std::vector<std::string>& args) {
       rc = ERROR_ALREADY_EXISTS;
     return Fail(PortError(rc, name, address ? *address : std::string()));
   }
-  std::printf("added port '%s' for the printer at %s\n", name.c_str(), (address ? *address : name).c_str());
+  std::printf("added port '%s' for the printer at %s\n", TerminalText(name).c_str(),
+              TerminalText(address ? *address : name).c_str());
   return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/cmd_port_errors.h"
+#include "cli/name_rules.h"
 #include "kernel/text.h"
 #include "plat/kernel.h"
 #include "spooler/monitor_port_admin.h"
@@ -17,7 +18,8 @@ int ConfigPort(const std::vector<std::string>& args) {
   const std::string* address = a.Get("address");
   if (a.positional.size() != 1 || address == nullptr) return Fail("usage: config-port NAME --address HOST");
   const std::string& name = a.positional[0];
-  if (address->size() < 2) return Fail(PortError(ERROR_INVALID_PARAMETER, name, *address));
+  if (!CheckAddress(*address, &error) || !CheckPortTextLength(*address, "the printer address", &error))
+    return Fail(error);
   if (!spooler::ConfigurePortAddress(Utf8ToUtf16(name), Utf8ToUtf16(*address)))
     return Fail(PortError(GetLastError(), name, *address));
   std::printf("port '%s' now goes to the printer at %s\n", name.c_str(), address->c_str());

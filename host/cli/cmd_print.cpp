@@ -7,6 +7,7 @@
 // is printed through a device context of the application side instead.
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "cli/drawing_script.h"
 #include "cli/image_drawing.h"
 #include "cli/image_reader.h"
+#include "cli/job_failure_cause.h"
+#include "cli/terminal_text.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
 #include "kernel/text.h"
@@ -88,13 +91,14 @@ bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::str
 int Print(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"image", "script", "set", "doc"}, {}, &a, &error)) return Fail(error);
+  if (!ParseArgs(args, {"image", "script", "set...", "doc"}, {}, &a, &error)) return Fail(error);
   if (a.positional.size() != 1)
     return Fail("usage: print NAME (--image FILE | --script FILE) [--set FIELD=VALUE]... [--doc DOCNAME]");
   const std::string& name = a.positional[0];
   const std::string* file = a.Get("image");
   const std::string* script = a.Get("script");
-  if (!file == !script) return Fail("print needs --image FILE (a PNG, PBM or PGM file) or --script FILE");
+  if (file && script) return Fail("--image and --script exclude each other: give one of them");
+  if (!file && !script) return Fail("print needs --image FILE (a PNG, PBM or PGM file) or --script FILE");
   auto record = spooler::FindPrinter(Utf8ToUtf16(name));
   if (!record) return Fail("unknown printer '" + name + "'");
   const spooler::ModelDriver* model = spooler::FindModel(record->model);
@@ -110,11 +114,15 @@ int Print(const std::vector<std::string>& args) {
   const std::string* doc = a.Get("doc");
   const std::u16string docName =
       Utf8ToUtf16(doc ? *doc : std::filesystem::path(file ? *file : *script).filename().string());
+  const std::set<std::string> keptBefore = KeptSpoolFiles();
   if (script) {
-    if (!PrintScript(record->name, drawingScript, devmode, docName, &error))
-      return Fail("printer '" + name + "': " + error);
-    std::printf("printed %s on '%s' (%s); the job went to port %s\n", script->c_str(), name.c_str(),
-                Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
+    DWORD endError = 0;
+    if (!PrintScript(record->name, drawingScript, devmode, docName, &error, &endError))
+      return Fail(endError ? JobFailureText(DiagnoseJobFailure(record->name, record->port, endError, keptBefore))
+                           : "printer '" + name + "': " + error);
+    std::printf("printed %s on '%s' (%s); the job went to port %s\n", TerminalText(*script).c_str(),
+                TerminalText(name).c_str(), Utf16ToUtf8(record->model).c_str(),
+                TerminalText(Utf16ToUtf8(record->port)).c_str());
     return kExitOk;
   }
 
@@ -138,9 +146,13 @@ int Print(const std::vector<std::string>& args) {
   if (page) device->Draw(std::move(drawing));
   const BOOL ended = page && device->EndPage();
   const BOOL done = device->EndDoc();
-  if (!page || !ended || !done) return Fail("the job on printer '" + name + "' failed");
-  std::printf("printed %s on '%s' (%s); the job went to port %s\n", file->c_str(), name.c_str(),
-              Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
+  if (!page || !ended || !done) {
+    const DWORD code = GetLastError();
+    return Fail(JobFailureText(DiagnoseJobFailure(record->name, record->port, code ? code : ERROR_WRITE_FAULT, keptBefore)));
+  }
+  std::printf("printed %s on '%s' (%s); the job went to port %s\n", TerminalText(*file).c_str(),
+              TerminalText(name).c_str(), Utf16ToUtf8(record->model).c_str(),
+              TerminalText(Utf16ToUtf8(record->port)).c_str());
   return kExitOk;
 }
 

@@ -484,7 +484,7 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
   return true;
 }
 
-bool DrawingScript::Print(HDC hdc, const std::u16string& docName, std::string* error) const {
+bool DrawingScript::Print(HDC hdc, const std::u16string& docName, std::string* error, DWORD* endError) const {
   Device d{hdc, GetDeviceCaps(hdc, LOGPIXELSX), GetDeviceCaps(hdc, LOGPIXELSY)};
   Objects* objects = objects_.get();
   DOCINFOW doc{sizeof(DOCINFOW), docName.c_str(), nullptr, nullptr, 0};
@@ -513,21 +513,23 @@ bool DrawingScript::Print(HDC hdc, const std::u16string& docName, std::string* e
     return false;
   }
   if (EndPage(hdc) <= 0 || EndDoc(hdc) <= 0) {
-    *error = "the document failed at its end (error " + std::to_string(GetLastError()) + ")";
+    const DWORD code = GetLastError();
+    *error = "the document failed at its end (error " + std::to_string(code) + ")";
+    if (endError) *endError = code ? code : ERROR_WRITE_FAULT;
     return false;
   }
   return true;
 }
 
 bool PrintScript(const std::u16string& printer, const DrawingScript& script, const std::vector<BYTE>& devmode,
-                 const std::u16string& docName, std::string* error) {
+                 const std::u16string& docName, std::string* error, DWORD* endError) {
   const auto* dm = devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data());
   HDC hdc = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, dm);
   if (!hdc) {
     *error = "cannot open a device context (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  const bool ok = script.Print(hdc, docName, error);
+  const bool ok = script.Print(hdc, docName, error, endError);
   DeleteDC(hdc);
   return ok;
 }

@@ -104,7 +104,7 @@ TEST_P(SettingsCommand, BadInputChangesNothing) {
       {{"settings", "Nobody"}, "unknown printer 'Nobody'"},
       {{"settings", "Label", "--set", "SendForm=2", "--set", "NoField=1"}, "unknown settings field 'NoField'"},
       {{"settings", "Label", "--set", "SendForm=2", "--set", speed}, "out of range"},
-      {{"settings", "Label", "--set", "SendForm=2", "--set", "Copies=ten"}, "not a number"},
+      {{"settings", "Label", "--set", "SendForm=2", "--set", "Copies=ten"}, "not a decimal number"},
       {{"settings", "Label", "--set", "Signature=1"}, "cannot be set"},
       {{"settings", "Label", "--set", "SendForm"}, "FIELD=VALUE"},
       {{"settings", "Label", "--set", "SendForm=2", "--dump", "./no/such/dir/f.bin"}, "cannot write"},

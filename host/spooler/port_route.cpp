@@ -14,6 +14,7 @@
 #include "spooler/langmon_stack.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_job.h"
+#include "spooler/monitor_router_ports.h"
 
 namespace host::spooler {
 
@@ -32,6 +33,21 @@ bool IsFilePath(std::u16string_view p) { return (!p.empty() && p[0] == u'/') || 
 
 std::string HostFile(std::u16string_view p) { return p[0] == u'/' ? Utf16ToUtf8(p) : ToHostPath(p); }
 
+// Writes all of `data` to `fd`; FALSE with the last error set from errno.
+BOOL WriteAll(int fd, const BYTE* data, DWORD size, DWORD* written) {
+  *written = 0;
+  while (*written < size) {
+    ssize_t n = ::write(fd, data + *written, size - *written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      SetLastError(ErrorFromErrno(n < 0 ? errno : ENOSPC));
+      return FALSE;
+    }
+    *written += DWORD(n);
+  }
+  return TRUE;
+}
+
 // The local file port's job.
 class FilePortJob final : public PortJob {
  public:
@@ -45,17 +61,7 @@ class FilePortJob final : public PortJob {
   }
 
   BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
-    *written = 0;
-    while (*written < size) {
-      ssize_t n = ::write(fd_, data + *written, size - *written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        SetLastError(ErrorFromErrno(n < 0 ? errno : ENOSPC));
-        return FALSE;
-      }
-      *written += DWORD(n);
-    }
-    return TRUE;
+    return WriteAll(fd_, data, size, written);
   }
 
   BOOL End() override {
@@ -93,7 +99,52 @@ std::unique_ptr<PortJob> OpenFileJob(const std::string& target, DWORD jobId) {
   return std::make_unique<FilePortJob>(target, fd, temp);
 }
 
+// A device port's job: the bytes go to the device as they come (a device
+// has no place to stage a whole job beside it).
+class DevicePortJob final : public PortJob {
+ public:
+  explicit DevicePortJob(int fd) : fd_(fd) {}
+  ~DevicePortJob() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
+    return WriteAll(fd_, data, size, written);
+  }
+
+  BOOL End() override {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0) {
+      SetLastError(ErrorFromErrno(errno));
+      return FALSE;
+    }
+    return TRUE;
+  }
+
+ private:
+  int fd_;
+};
+
+std::unique_ptr<PortJob> OpenDeviceJob(const std::string& device) {
+  // Never made here: a device that is not there is a port without a device.
+  int fd = ::open(device.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
+    return nullptr;
+  }
+  return std::make_unique<DevicePortJob>(fd);
+}
+
 }  // namespace
+
+std::string DevicePortPath(const std::u16string& portName) {
+  for (const std::u16string& local : LocalPortNames()) {
+    if (local == kFilePortName || !EqualsNoCase(portName, local)) continue;
+    return RootDirectory() + "/devices/" + Utf16ToUtf8(std::u16string_view(local).substr(0, local.size() - 1));
+  }
+  return {};
+}
 
 bool IsFilePort(const std::u16string& portName) {
   return EqualsNoCase(portName, kFilePortName) || IsFilePath(portName);
@@ -109,6 +160,7 @@ std::unique_ptr<PortJob> OpenPortJob(const std::u16string& printerName, const st
                                      const std::u16string& docName, DWORD jobId, const std::u16string& outputFile) {
   // A job with an output file goes to that file, whatever the port.
   if (!outputFile.empty() || IsFilePort(portName)) return OpenFileJob(FilePortTarget(portName, outputFile), jobId);
+  if (std::string device = DevicePortPath(portName); !device.empty()) return OpenDeviceJob(device);
   // A port of a loaded port monitor: through the printer's language monitor
   // when its driver names one, else to the port monitor itself.
   if (const LoadedMonitor* monitor = MonitorForPort(portName)) {

@@ -1,0 +1,129 @@
+// The cause of a failed job: the port's kind first, then for a network port
+// what the printer does when it is asked again, then what its status said.
+#include "cli/job_failure_cause.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/port_address.h"
+#include "cli/status_block_reader.h"
+#include "kernel/text.h"
+#include "plat/errors.h"
+#include "plat/winsock.h"
+#include "spooler/monitor_loader.h"
+#include "spooler/port_route.h"
+#include "spooler/spool_jobs.h"
+
+namespace host::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr u_short kPrinterTcpPort = 35;
+// A printer that refuses sends its refusal byte right after the connect; a
+// printer that takes the connection sends nothing or a zero byte.
+constexpr long kVerdictWaitMicroseconds = 300000;
+
+enum class Probe { kNoConnection, kRefused, kAccepted };
+
+bool Resolve(const std::string& address, in_addr* out) {
+  uint32_t a = inet_addr(address.c_str());
+  if (a == INADDR_NONE) {
+    const hostent* h = gethostbyname(address.c_str());
+    if (h == nullptr || h->h_length != 4 || h->h_addr_list[0] == nullptr) return false;
+    std::memcpy(&a, h->h_addr_list[0], 4);
+  }
+  out->s_addr = a;
+  return true;
+}
+
+// One connection to the printer's port, ended the way the port monitor ends
+// one (its end-of-connection message) when the printer took it.
+Probe ProbePrinter(const std::string& address) {
+  WSADATA data;
+  if (WSAStartup(WS_VERSION_1_1, &data) != 0) return Probe::kNoConnection;
+  Probe result = Probe::kNoConnection;
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(kPrinterTcpPort);
+  SOCKET s = Resolve(address, &peer.sin_addr) ? socket(AF_INET, SOCK_STREAM, 0) : INVALID_SOCKET;
+  if (s != INVALID_SOCKET) {
+    if (connect(s, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != SOCKET_ERROR) {
+      result = Probe::kAccepted;
+      WS_fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(s, &readable);
+      timeval wait{0, kVerdictWaitMicroseconds};
+      char verdict = 0;
+      if (select(0, &readable, nullptr, nullptr, &wait) == 1) {
+        const int n = recv(s, &verdict, 1, 0);
+        if (n == 0 || (n == 1 && verdict != 0)) result = Probe::kRefused;
+      }
+      if (result == Probe::kAccepted) {
+        const char end[12] = {0, 0, 0, 0, char(0xFF), char(0xFF), char(0xFF), char(0xFF), 0, 0, 0, 0};
+        send(s, end, sizeof end, 0);
+      }
+    }
+    closesocket(s);
+  }
+  WSACleanup();
+  return result;
+}
+
+void DiagnoseNetworkPort(const std::u16string& port, JobFailure* f) {
+  f->address = NetworkAddress(port);
+  switch (ProbePrinter(f->address)) {
+    case Probe::kNoConnection: f->cause = JobFailureCause::kNotListening; return;
+    case Probe::kRefused: f->cause = JobFailureCause::kRefused; return;
+    case Probe::kAccepted: break;
+  }
+  // The printer takes connections: what it said (or did not say) to the
+  // language monitor during the job is the cause.
+  const std::optional<StatusBlock> block = ReadPublishedStatus(port);
+  if (block && block->NoAnswer()) {
+    f->cause = JobFailureCause::kNoStatusAnswer;
+  } else if (std::string text = block ? StatusErrorText(*block) : ""; !text.empty()) {
+    f->cause = JobFailureCause::kPrinterError;
+    f->detail = text;
+  } else {
+    f->cause = JobFailureCause::kDropped;
+  }
+}
+
+}  // namespace
+
+std::set<std::string> KeptSpoolFiles() {
+  std::set<std::string> kept;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(spooler::SpoolDirectory(), ec))
+    if (e.path().extension() == ".spl") kept.insert(e.path().filename().string());
+  return kept;
+}
+
+JobFailure DiagnoseJobFailure(const std::u16string& printer, const std::u16string& port, DWORD code,
+                              const std::set<std::string>& keptBefore) {
+  JobFailure f;
+  f.printer = Utf16ToUtf8(printer);
+  f.port = Utf16ToUtf8(port);
+  f.code = code;
+  for (const std::string& name : KeptSpoolFiles()) {
+    if (keptBefore.count(name)) continue;
+    f.kept = true;
+    f.jobId = DWORD(std::strtoul(name.c_str(), nullptr, 10));
+  }
+  if (spooler::IsFilePort(port)) {
+    f.cause = JobFailureCause::kFileFailed;
+    f.address = spooler::FilePortTarget(port, {});
+  } else if (std::string device = spooler::DevicePortPath(port); !device.empty()) {
+    std::error_code ec;
+    f.address = device;
+    f.cause = fs::exists(device, ec) ? JobFailureCause::kDeviceFailed : JobFailureCause::kNoDevice;
+  } else if (spooler::MonitorForPort(port) == nullptr) {
+    f.cause = JobFailureCause::kUnknownPort;
+  } else if (EqualsNoCase(spooler::MonitorForPort(port)->name, spooler::kTcpPortMonitorName)) {
+    DiagnoseNetworkPort(port, &f);
+  }
+  return f;
+}
+
+}  // namespace host::cli

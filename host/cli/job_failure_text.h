@@ -1,0 +1,40 @@
+// What the command line says when a job did not reach its printer: one
+// wording per cause, naming the printer, its port, what the port or the
+// printer did, and whether the spooler kept the job.
+#pragma once
+
+#include <string>
+
+#include "plat/types.h"
+
+namespace host::cli {
+
+// What went wrong on the way to the printer, as far as the host can tell.
+enum class JobFailureCause {
+  kNotListening,    // no connection could be made: nothing listens at the address, or no answer to a connect
+  kRefused,         // the printer answered the connection with a refusal
+  kDropped,         // the printer took the connection and it ended during the job
+  kNoStatusAnswer,  // the printer did not answer a status request
+  kPrinterError,    // the printer reports an error (detail: the status text)
+  kNoDevice,        // a device port (COM, LPT) with no device defined for it
+  kDeviceFailed,    // the device of a device port could not be written
+  kFileFailed,      // a file port's file could not be written
+  kUnknownPort,     // no one owns the printer's port
+  kOther,           // none of these: the platform's code alone
+};
+
+struct JobFailure {
+  std::string printer;
+  std::string port;
+  std::string address;  // the network port's printer address, the device or the file ("" when none)
+  JobFailureCause cause = JobFailureCause::kOther;
+  std::string detail;   // the printer's error text for kPrinterError
+  DWORD code = 0;       // the platform's error code, 0 when none is known
+  bool kept = false;    // the spooler kept the job's data
+  DWORD jobId = 0;      // the job's id, 0 when not known
+};
+
+// One line (no newline): "printer 'P' (port X): <what happened> [error N]; the job was kept".
+std::string JobFailureText(const JobFailure& failure);
+
+}  // namespace host::cli
