@@ -7,7 +7,6 @@
 // is printed through a device context of the application side instead.
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -114,11 +113,11 @@ int Print(const std::vector<std::string>& args) {
   const std::string* doc = a.Get("doc");
   const std::u16string docName =
       Utf8ToUtf16(doc ? *doc : std::filesystem::path(file ? *file : *script).filename().string());
-  const std::set<std::string> keptBefore = KeptSpoolFiles();
+  const JobSnapshot before = SnapshotBeforeJob();
   if (script) {
     DWORD endError = 0;
     if (!PrintScript(record->name, drawingScript, devmode, docName, &error, &endError))
-      return Fail(endError ? JobFailureText(DiagnoseJobFailure(record->name, record->port, endError, keptBefore))
+      return Fail(endError ? JobFailureText(DiagnoseJobFailure(record->name, record->port, endError, before))
                            : "printer '" + name + "': " + error);
     std::printf("printed %s on '%s' (%s); the job went to port %s\n", TerminalText(*script).c_str(),
                 TerminalText(name).c_str(), Utf16ToUtf8(record->model).c_str(),
@@ -148,7 +147,7 @@ int Print(const std::vector<std::string>& args) {
   const BOOL done = device->EndDoc();
   if (!page || !ended || !done) {
     const DWORD code = GetLastError();
-    return Fail(JobFailureText(DiagnoseJobFailure(record->name, record->port, code ? code : ERROR_WRITE_FAULT, keptBefore)));
+    return Fail(JobFailureText(DiagnoseJobFailure(record->name, record->port, code ? code : ERROR_WRITE_FAULT, before)));
   }
   std::printf("printed %s on '%s' (%s); the job went to port %s\n", TerminalText(*file).c_str(),
               TerminalText(name).c_str(), Utf16ToUtf8(record->model).c_str(),

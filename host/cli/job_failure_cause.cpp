@@ -2,12 +2,15 @@
 // what the printer does when it is asked again, then what its status said.
 #include "cli/job_failure_cause.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "cli/port_address.h"
 #include "cli/status_block_reader.h"
 #include "kernel/text.h"
+#include "net/net_control.h"
 #include "plat/errors.h"
 #include "plat/winsock.h"
 #include "spooler/monitor_loader.h"
@@ -25,6 +28,14 @@ constexpr u_short kPrinterTcpPort = 35;
 constexpr long kVerdictWaitMicroseconds = 300000;
 
 enum class Probe { kNoConnection, kRefused, kAccepted };
+
+std::set<std::string> SpoolFiles() {
+  std::set<std::string> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(spooler::SpoolDirectory(), ec))
+    if (e.path().extension() == ".spl") files.insert(e.path().filename().string());
+  return files;
+}
 
 bool Resolve(const std::string& address, in_addr* out) {
   uint32_t a = inet_addr(address.c_str());
@@ -70,44 +81,46 @@ Probe ProbePrinter(const std::string& address) {
   return result;
 }
 
-void DiagnoseNetworkPort(const std::u16string& port, JobFailure* f) {
+void DiagnoseNetworkPort(const std::u16string& port, const JobSnapshot& before, JobFailure* f) {
   f->address = NetworkAddress(port);
+  const bool peerEnded = net::PeerEndCount() > before.peerEnds;
   switch (ProbePrinter(f->address)) {
     case Probe::kNoConnection: f->cause = JobFailureCause::kNotListening; return;
     case Probe::kRefused: f->cause = JobFailureCause::kRefused; return;
     case Probe::kAccepted: break;
   }
-  // The printer takes connections: what it said (or did not say) to the
-  // language monitor during the job is the cause.
+  // The printer takes connections: what it said to the language monitor
+  // during the job, or how it ended the job's connection, is the cause. A
+  // printer that drops the connection leaves the monitor without an answer
+  // too, so the drop goes before the missing answer.
   const std::optional<StatusBlock> block = ReadPublishedStatus(port);
-  if (block && block->NoAnswer()) {
-    f->cause = JobFailureCause::kNoStatusAnswer;
-  } else if (std::string text = block ? StatusErrorText(*block) : ""; !text.empty()) {
+  if (std::string text = block ? StatusErrorText(*block) : ""; !text.empty()) {
     f->cause = JobFailureCause::kPrinterError;
     f->detail = text;
-  } else {
+  } else if (peerEnded) {
     f->cause = JobFailureCause::kDropped;
+  } else if (block && block->NoAnswer()) {
+    f->cause = JobFailureCause::kNoStatusAnswer;
   }
 }
 
 }  // namespace
 
-std::set<std::string> KeptSpoolFiles() {
-  std::set<std::string> kept;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(spooler::SpoolDirectory(), ec))
-    if (e.path().extension() == ".spl") kept.insert(e.path().filename().string());
-  return kept;
+JobSnapshot SnapshotBeforeJob() {
+  JobSnapshot snapshot;
+  snapshot.spoolFiles = SpoolFiles();
+  snapshot.peerEnds = net::PeerEndCount();
+  return snapshot;
 }
 
 JobFailure DiagnoseJobFailure(const std::u16string& printer, const std::u16string& port, DWORD code,
-                              const std::set<std::string>& keptBefore) {
+                              const JobSnapshot& before) {
   JobFailure f;
   f.printer = Utf16ToUtf8(printer);
   f.port = Utf16ToUtf8(port);
   f.code = code;
-  for (const std::string& name : KeptSpoolFiles()) {
-    if (keptBefore.count(name)) continue;
+  for (const std::string& name : SpoolFiles()) {
+    if (before.spoolFiles.count(name)) continue;
     f.kept = true;
     f.jobId = DWORD(std::strtoul(name.c_str(), nullptr, 10));
   }
@@ -121,7 +134,7 @@ JobFailure DiagnoseJobFailure(const std::u16string& printer, const std::u16strin
   } else if (spooler::MonitorForPort(port) == nullptr) {
     f.cause = JobFailureCause::kUnknownPort;
   } else if (EqualsNoCase(spooler::MonitorForPort(port)->name, spooler::kTcpPortMonitorName)) {
-    DiagnoseNetworkPort(port, &f);
+    DiagnoseNetworkPort(port, before, &f);
   }
   return f;
 }

@@ -6,6 +6,7 @@
 // a network port, one connection to the printer's address.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -14,13 +15,18 @@
 
 namespace host::cli {
 
-// The spooler's kept jobs (the spool files in its folder), to tell after a
-// job whether it was kept: a spool file that was not there before it.
-std::set<std::string> KeptSpoolFiles();
+// What the host saw before a job, to tell afterwards what the job left: the
+// spooler's kept jobs (a spool file that was not there before is this job,
+// kept) and how often a printer had ended a connection.
+struct JobSnapshot {
+  std::set<std::string> spoolFiles;
+  uint64_t peerEnds = 0;
+};
+JobSnapshot SnapshotBeforeJob();
 
 // The failure of a job on `printer` (its port `port`) that ended with the
-// platform's `code`; `keptBefore` is KeptSpoolFiles() from before the job.
+// platform's `code`; `before` is the snapshot from before the job.
 JobFailure DiagnoseJobFailure(const std::u16string& printer, const std::u16string& port, DWORD code,
-                              const std::set<std::string>& keptBefore);
+                              const JobSnapshot& before);
 
 }  // namespace host::cli

@@ -8,5 +8,7 @@ function(q7_messages_test_sources)
   if(TARGET host_cli_tests)
     target_sources(host_cli_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/job_failure_text.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/name_rules.cpp ${CMAKE_CURRENT_SOURCE_DIR}/terminal_text.cpp)
+    # The job-failure tests print to the loopback printer of the test tree.
+    target_link_libraries(host_cli_tests PRIVATE q7loopback)
   endif()
 endfunction()

@@ -27,5 +27,9 @@ void SetLoopbackOnly(bool on);
 void InjectSendFailures(int count, int wsaError, int skip = 0);
 // Sends attempted since the process started (counting injected failures).
 uint64_t SendCallCount();
+// Times a peer was seen ending a connection since the process started: a
+// receive that found the connection closed, or a send or receive that found
+// it reset. The command line tells a dropped connection by it.
+uint64_t PeerEndCount();
 
 }  // namespace host::net

@@ -28,6 +28,13 @@ int g_injectSkip = 0;
 int g_injectCount = 0;
 int g_injectError = 0;
 std::atomic<uint64_t> g_sendCalls{0};
+std::atomic<uint64_t> g_peerEnds{0};
+
+// A reset (or a send into a closed connection) is the peer's ending too.
+int FailNotingPeerEnd(int wsaError) {
+  if (wsaError == WSAECONNRESET || wsaError == WSAECONNABORTED) g_peerEnds.fetch_add(1);
+  return Fail(wsaError);
+}
 
 // The error an injected failure asks for, or 0 for a real send.
 int TakeInjectedSendError() {
@@ -79,6 +86,7 @@ void InjectSendFailures(int count, int wsaError, int skip) {
 }
 
 uint64_t SendCallCount() { return g_sendCalls.load(); }
+uint64_t PeerEndCount() { return g_peerEnds.load(); }
 
 }  // namespace host::net
 
@@ -176,7 +184,7 @@ int WS_send(SOCKET s, const char* buf, int len, int flags) {
     ssize_t n = ::send(entry->fd, buf + done, static_cast<size_t>(len - done), sendFlags);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail(WsaFromErrno(errno));
+      return FailNotingPeerEnd(WsaFromErrno(errno));
     }
     done += static_cast<int>(n);
   }
@@ -190,8 +198,9 @@ int WS_recv(SOCKET s, char* buf, int len, int flags) {
   if (len < 0 || (buf == nullptr && len > 0)) return Fail(WSAEFAULT);
   for (;;) {
     ssize_t n = ::recv(entry->fd, buf, static_cast<size_t>(len), RecvFlags(flags));
+    if (n == 0 && len > 0) g_peerEnds.fetch_add(1);
     if (n >= 0) return static_cast<int>(n);
-    if (errno != EINTR) return Fail(WsaFromErrno(errno));
+    if (errno != EINTR) return FailNotingPeerEnd(WsaFromErrno(errno));
   }
 }
 
