@@ -385,7 +385,8 @@ std::vector<SettingsChoice> UdcSettingsFieldChoices(const SettingsField& f) {
 }
 
 std::string UdcSettingsFieldAllowed(const SettingsField& f) {
-  if (f.Check == SettingsCheck::ReadOnly || IsText(f)) return {};
+  if (f.Check == SettingsCheck::ReadOnly) return {};
+  if (IsText(f)) return "a text of at most " + std::to_string(f.Max) + " characters";
   return Allowed(f);
 }
 

@@ -72,7 +72,7 @@ struct SettingsChoice {
 // paper list's row k is record k); empty for ranges, texts and read-only fields.
 std::vector<SettingsChoice> UdcSettingsFieldChoices(const SettingsField& field);
 // The values the field allows in words: "1 to 9999", "0 or 40 to 1120", a
-// list's values, or "" for texts and read-only fields.
+// list's values, "a text of at most 65 characters", or "" for read-only fields.
 std::string UdcSettingsFieldAllowed(const SettingsField& field);
 
 // Checks `value` for `field`: FALSE with a one-line reason in *error.

@@ -138,7 +138,7 @@ int ListChoices(const Q7SettingsPlugin& api, void* session, const std::string& f
   char allowed[512] = {};
   if (!api.choice(name.c_str(), 0, &choice, label, sizeof label)) {
     api.allowed(name.c_str(), allowed, sizeof allowed);
-    std::printf("%s takes %s; now %s\n", name.c_str(), allowed[0] ? allowed : "a text", TerminalText(value).c_str());
+    std::printf("%s takes %s; now %s\n", name.c_str(), allowed, TerminalText(value).c_str());
     return kExitOk;
   }
   std::printf("%s takes one of (now %s):\n", name.c_str(), TerminalText(value).c_str());

@@ -49,8 +49,8 @@ struct Q7SettingsPlugin {
   // Choice `index` of a list field (its value and list text); 0 past the
   // last choice, for a field without a list, or an unknown field.
   int (*choice)(const char* field, int index, long* value, char* label, size_t labelSize);
-  // The values a field allows in words ("1 to 9999"; "" for texts and
-  // read-only fields); 0 for an unknown field.
+  // The values a field allows in words ("1 to 9999"; "" for read-only
+  // fields); 0 for an unknown field.
   int (*allowed)(const char* field, char* out, size_t outSize);
 };
 
