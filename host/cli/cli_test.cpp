@@ -133,7 +133,8 @@ TEST_F(CommandLine, RefusesWhatItOnceTookSilentlyAndStoresNothing) {
       {{"add-port", "Q7,A", "--address", "127.0.0.5"}, "port name 'Q7,A' holds ',' (names have no '\\' and no ',')"},
       {{"add-port", "Q7\x1b[2J", "--address", "127.0.0.5"}, "port name 'Q7\\x1b[2J' holds a control character (\\x1b)"},
       {{"add-port", "Q7\xc0\x80", "--address", "127.0.0.5"}, "port name 'Q7\\xc0\\x80' is not valid UTF-8 text"},
-      {{"add-port", "Q7Npa", "--address", ""}, "the printer address is empty (give a host name or a dotted IPv4 address)"},
+      {{"add-port", "Q7Npa", "--address", ""},
+       "'' is not a printer address: an address is a dotted IPv4 address or a host name, not empty"},
       {{"add-port", "Q7Npa", "--address", "a"}, "the printer address 'a' has 1 character (2 to 255 are taken)"},
       {{"install", "P", "--model", "Q-7700-8", "--model", "Q-7700-12", "--port", "./p.prn"}, "option --model is given twice"},
       {{"install", "P", "--model", "Q-7700-8", "--port", "./p.prn", "--port=./q.prn"}, "option --port is given twice"},
@@ -197,7 +198,8 @@ TEST_F(CommandLine, APrinterOnADevicePortPrintsToTheRootsDevice) {
   Outcome none = Host({"print", "Dev", "--script", "label.q7s"});
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.err, "q7host: printer 'Dev' (port LPT2:): no device is defined for the port (the host root has no " +
-                          root_ + "/devices/LPT2) [error 2]; the job was kept\n");
+                          root_ + "/devices/LPT2) [error 2]; it is kept as job 1: resend it with 'q7host jobs --resend 1' or "
+                          "delete it with 'q7host jobs --delete 1'\n");
   fs::create_directories(root_ + "/devices");
   std::ofstream(root_ + "/devices/LPT2").flush();
   Outcome sent = Host({"print", "Dev", "--script", "label.q7s"});

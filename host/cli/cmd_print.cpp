@@ -15,6 +15,7 @@
 #include "cli/image_drawing.h"
 #include "cli/image_reader.h"
 #include "cli/job_failure_cause.h"
+#include "cli/job_watch.h"
 #include "cli/terminal_text.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
@@ -88,6 +89,7 @@ bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::str
 }
 
 int Print(const std::vector<std::string>& args) {
+  JobWatch watch;
   ParsedArgs a;
   std::string error;
   if (!ParseArgs(args, {"image", "script", "set...", "doc"}, {}, &a, &error)) return Fail(error);
@@ -117,7 +119,7 @@ int Print(const std::vector<std::string>& args) {
   if (script) {
     DWORD endError = 0;
     if (!PrintScript(record->name, drawingScript, devmode, docName, &error, &endError))
-      return Fail(endError ? JobFailureText(DiagnoseJobFailure(record->name, record->port, endError, before))
+      return Fail(endError ? JobFailureMessage(record->name, record->port, endError, before)
                            : "printer '" + name + "': " + error);
     std::printf("printed %s on '%s' (%s); the job went to port %s\n", TerminalText(*script).c_str(),
                 TerminalText(name).c_str(), Utf16ToUtf8(record->model).c_str(),
@@ -147,7 +149,7 @@ int Print(const std::vector<std::string>& args) {
   const BOOL done = device->EndDoc();
   if (!page || !ended || !done) {
     const DWORD code = GetLastError();
-    return Fail(JobFailureText(DiagnoseJobFailure(record->name, record->port, code ? code : ERROR_WRITE_FAULT, before)));
+    return Fail(JobFailureMessage(record->name, record->port, code ? code : ERROR_WRITE_FAULT, before));
   }
   std::printf("printed %s on '%s' (%s); the job went to port %s\n", TerminalText(*file).c_str(),
               TerminalText(name).c_str(), Utf16ToUtf8(record->model).c_str(),

@@ -7,6 +7,9 @@
 #include <map>
 #include <string_view>
 
+#include "kernel/paths.h"
+#include "plat/registry.h"
+
 namespace host::cli {
 namespace {
 
@@ -53,6 +56,12 @@ int Fail(const std::string& message) {
 
 void PrintCommandHelp(const Command& command) {
   std::printf("usage: q7host [--root DIR] %s\n  %s\n", command.usage.c_str(), command.summary.c_str());
+}
+
+std::string StoreError(DWORD error) {
+  if (error == ERROR_BUSY_STORE)
+    return "the host store in " + RootDirectory() + " is busy (another q7host is changing it); nothing was changed, try again";
+  return "cannot write the host store in " + RootDirectory();
 }
 
 const std::string* ParsedArgs::Get(const std::string& name) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "plat/types.h"
+
 namespace host::cli {
 
 // Exit status of a command: 0 done, 2 bad input or a failure (nothing changed).
@@ -36,6 +38,10 @@ int Fail(const std::string& message);
 
 // The usage and the summary of a command, for its -h / --help.
 void PrintCommandHelp(const Command& command);
+
+// The one line for a change of the host store that could not be begun or made
+// durable (`error` from registry::Transaction::Error, 0 for a failed commit).
+std::string StoreError(DWORD error);
 
 // Option parsing shared by the commands: takes "--name VALUE" (or
 // "--name=VALUE") out of args; positional arguments stay in order.

@@ -15,7 +15,7 @@
 #include "plat/winsock.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/port_route.h"
-#include "spooler/spool_jobs.h"
+#include "spooler/kept_jobs.h"
 
 namespace host::cli {
 namespace {
@@ -28,14 +28,6 @@ constexpr u_short kPrinterTcpPort = 35;
 constexpr long kVerdictWaitMicroseconds = 300000;
 
 enum class Probe { kNoConnection, kRefused, kAccepted };
-
-std::set<std::string> SpoolFiles() {
-  std::set<std::string> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(spooler::SpoolDirectory(), ec))
-    if (e.path().extension() == ".spl") files.insert(e.path().filename().string());
-  return files;
-}
 
 bool Resolve(const std::string& address, in_addr* out) {
   uint32_t a = inet_addr(address.c_str());
@@ -108,7 +100,8 @@ void DiagnoseNetworkPort(const std::u16string& port, const JobSnapshot& before, 
 
 JobSnapshot SnapshotBeforeJob() {
   JobSnapshot snapshot;
-  snapshot.spoolFiles = SpoolFiles();
+  const auto kept = spooler::LastKeptJob();
+  snapshot.lastKept = kept ? kept->id : 0;
   snapshot.peerEnds = net::PeerEndCount();
   return snapshot;
 }
@@ -119,24 +112,41 @@ JobFailure DiagnoseJobFailure(const std::u16string& printer, const std::u16strin
   f.printer = Utf16ToUtf8(printer);
   f.port = Utf16ToUtf8(port);
   f.code = code;
-  for (const std::string& name : SpoolFiles()) {
-    if (before.spoolFiles.count(name)) continue;
+  const auto notice = spooler::LastKeptJob();
+  const bool kept = notice && notice->id != before.lastKept;
+  if (kept) {
     f.kept = true;
-    f.jobId = DWORD(std::strtoul(name.c_str(), nullptr, 10));
+    f.jobId = notice->id;
+    if (notice->error != 0) f.code = notice->error;
+    f.detail = notice->portDetail;
   }
-  if (spooler::IsFilePort(port)) {
+  std::error_code ec;
+  if (kept && notice->interrupted) {
+    f.cause = JobFailureCause::kInterrupted;
+  } else if (spooler::IsFilePort(port)) {
     f.cause = JobFailureCause::kFileFailed;
     f.address = spooler::FilePortTarget(port, {});
   } else if (std::string device = spooler::DevicePortPath(port); !device.empty()) {
-    std::error_code ec;
     f.address = device;
-    f.cause = fs::exists(device, ec) ? JobFailureCause::kDeviceFailed : JobFailureCause::kNoDevice;
-  } else if (spooler::MonitorForPort(port) == nullptr) {
+    f.cause = fs::exists(fs::symlink_status(device, ec)) ? JobFailureCause::kDeviceFailed : JobFailureCause::kNoDevice;
+  } else if (const spooler::LoadedMonitor* monitor = spooler::MonitorForPort(port); monitor == nullptr) {
     f.cause = JobFailureCause::kUnknownPort;
-  } else if (EqualsNoCase(spooler::MonitorForPort(port)->name, spooler::kTcpPortMonitorName)) {
+  } else if (EqualsNoCase(monitor->name, spooler::kTcpPortMonitorName)) {
     DiagnoseNetworkPort(port, before, &f);
   }
   return f;
+}
+
+std::string JobFailureMessage(const std::u16string& printer, const std::u16string& port, DWORD code,
+                              const JobSnapshot& before) {
+  const JobFailure f = DiagnoseJobFailure(printer, port, code, before);
+  if (f.jobId != 0) {
+    if (auto record = spooler::ReadJobRecord(f.jobId)) {
+      record->why = JobFailureCauseText(f);
+      spooler::WriteJobRecord(*record);
+    }
+  }
+  return JobFailureText(f);
 }
 
 }  // namespace host::cli

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "cli/job_failure_text.h"
@@ -16,10 +15,10 @@
 namespace host::cli {
 
 // What the host saw before a job, to tell afterwards what the job left: the
-// spooler's kept jobs (a spool file that was not there before is this job,
-// kept) and how often a printer had ended a connection.
+// last job the spooler kept in this process (a later one is this job) and
+// how often a printer had ended a connection.
 struct JobSnapshot {
-  std::set<std::string> spoolFiles;
+  DWORD lastKept = 0;
   uint64_t peerEnds = 0;
 };
 JobSnapshot SnapshotBeforeJob();
@@ -27,6 +26,11 @@ JobSnapshot SnapshotBeforeJob();
 // The failure of a job on `printer` (its port `port`) that ended with the
 // platform's `code`; `before` is the snapshot from before the job.
 JobFailure DiagnoseJobFailure(const std::u16string& printer, const std::u16string& port, DWORD code,
+                              const JobSnapshot& before);
+
+// The line for a failed job (JobFailureText of its diagnosis); the kept job's
+// record takes the same words, so that `q7host jobs` says what the print said.
+std::string JobFailureMessage(const std::u16string& printer, const std::u16string& port, DWORD code,
                               const JobSnapshot& before);
 
 }  // namespace host::cli

@@ -51,6 +51,9 @@ TEST(JobFailureText, SaysWhoWhatAndWhetherTheJobWasKept) {
        "printer 'P' (port NET): the port writes to the file a job names, and the job named none [error 123]; the job "
        "was kept"},
       {JobFailureCause::kOther, "", "", 0, false, "printer 'P' (port NET): the port did not take the job; the job was not kept"},
+      {JobFailureCause::kInterrupted, "", "", 1223, true, "printer 'P' (port NET): the user stopped the job [error 1223]; the job was kept"},
+      {JobFailureCause::kFileFailed, "/dev/full", "cannot write /dev/full: No space left on device", 112, true,
+       "printer 'P' (port NET): cannot write /dev/full: No space left on device [error 112]; the job was kept"},
   };
   for (const Case& c : cases) {
     JobFailure f;
@@ -63,6 +66,15 @@ TEST(JobFailureText, SaysWhoWhatAndWhetherTheJobWasKept) {
     f.kept = c.kept;
     EXPECT_EQ(host::cli::JobFailureText(f), c.says);
   }
+  // A kept job with its id: how to resend or delete it.
+  JobFailure f;
+  f.printer = "P";
+  f.port = "NET";
+  f.kept = true;
+  f.jobId = 12;
+  EXPECT_EQ(host::cli::JobFailureText(f),
+            "printer 'P' (port NET): the port did not take the job; it is kept as job 12: resend it with 'q7host jobs "
+            "--resend 12' or delete it with 'q7host jobs --delete 12'");
 }
 
 // The printer the job goes to, set up to fail in one way.
@@ -110,13 +122,20 @@ TEST_P(JobFailureOnThePort, IsOneLineThatNamesTheCause) {
   const host::testing::ProgramOutcome r = Host({"print", "P", "--script", "label.q7s"}, c.clockScale);
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.out.empty()) << r.out;
-  const std::string line = std::regex_replace(r.err, std::regex("\\[error [0-9]+\\]"), "[error *]");
-  const std::string expected = std::string("q7host: printer 'P' (port Q7Fail): ") + c.says + "\n";
-  if (std::string(c.says).find("[error *]") != std::string::npos) {
-    EXPECT_EQ(line, expected);
-  } else {
-    EXPECT_EQ(r.err, expected);
-  }
+  // The last line is the failure (a wait that lasts is shown before it, a
+  // line per change); the kept job's id, and for a refusal the code, stand as N and *.
+  const size_t last = r.err.rfind('\n', r.err.size() >= 2 ? r.err.size() - 2 : 0);
+  const std::string failure = last == std::string::npos ? r.err : r.err.substr(last + 1);
+  std::string line = std::regex_replace(failure, std::regex("(job |--resend |--delete )[0-9]+"), "$1N");
+  if (std::string(c.says).find("[error *]") != std::string::npos)
+    line = std::regex_replace(line, std::regex("\\[error [0-9]+\\]"), "[error *]");
+  EXPECT_EQ(line, std::string("q7host: printer 'P' (port Q7Fail): ") + c.says + "\n");
+  // `q7host jobs` lists the kept job with the same words.
+  const std::string cause = std::string(c.says).substr(0, std::string(c.says).find("; it is kept"));
+  const std::string listed = std::regex_replace(Host({"jobs"}).out, std::regex("\\[error [0-9]+\\]"), "[error *]");
+  EXPECT_NE(listed.find("failed: " + std::regex_replace(cause, std::regex("\\[error [0-9]+\\]"), "[error *]")),
+            std::string::npos)
+      << listed;
   // The job is kept in the spool folder, whole.
   size_t kept = 0;
   std::error_code ec;
@@ -128,33 +147,33 @@ TEST_P(JobFailureOnThePort, IsOneLineThatNamesTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, JobFailureOnThePort,
     ::testing::Values(
-        PortFailure{"nothing_listens", "127.0.89.60", 20, [](auto&, auto&, Printer*) {},
-                    "the printer at 127.0.89.60 is not listening [error 6]; the job was kept"},
-        PortFailure{"switched_off", "127.0.89.61", 200,
+        PortFailure{"nothing_listens", "127.0.121.60", 20, [](auto&, auto&, Printer*) {},
+                    "the printer at 127.0.121.60 is not listening [error 6]; it is kept as job N: resend it with 'q7host jobs --resend N' or delete it with 'q7host jobs --delete N'"},
+        PortFailure{"switched_off", "127.0.121.61", 200,
                     [](const std::string& a, auto&, Printer* p) {
                       p->off = std::make_unique<host::testing::SwitchedOffPrinter>(a);
                       ASSERT_TRUE(p->off->ready());
                     },
-                    "the printer at 127.0.89.61 is not listening [error 6]; the job was kept"},
+                    "the printer at 127.0.121.61 is not listening [error 6]; it is kept as job N: resend it with 'q7host jobs --resend N' or delete it with 'q7host jobs --delete N'"},
         // A refusal that comes after the port monitor's short wait for it is
         // seen by the start gate instead: the code is either.
-        PortFailure{"refused", "127.0.89.62", 1,
+        PortFailure{"refused", "127.0.121.62", 1,
                     [](const std::string& a, auto&, Printer* p) {
                       Started(a, p)->SetConnectScript(host::testing::ConnectScript{uint8_t{0x15}, 0});
                     },
-                    "the printer at 127.0.89.62 refused the connection [error *]; the job was kept"},
-        PortFailure{"dropped", "127.0.89.63", 20,
+                    "the printer at 127.0.121.62 refused the connection [error *]; it is kept as job N: resend it with 'q7host jobs --resend N' or delete it with 'q7host jobs --delete N'"},
+        PortFailure{"dropped", "127.0.121.63", 20,
                     // Message 1 is the job's start bytes, 2 the start gate's status request.
                     [](const std::string& a, auto&, Printer* p) { Started(a, p)->DropAfterMessage(2); },
-                    "the printer at 127.0.89.63 dropped the connection [error 87]; the job was kept"},
-        PortFailure{"no_status_answer", "127.0.89.64", 2000,
+                    "the printer at 127.0.121.63 dropped the connection [error 87]; it is kept as job N: resend it with 'q7host jobs --resend N' or delete it with 'q7host jobs --delete N'"},
+        PortFailure{"no_status_answer", "127.0.121.64", 2000,
                     [](const std::string& a, auto&, Printer* p) {
                       host::testing::AnswerScript silent;
                       silent.withhold = true;
                       Started(a, p)->SetAnswerScript(silent);
                     },
-                    "the printer at 127.0.89.64 did not answer a status request [error 87]; the job was kept"},
-        PortFailure{"printer_error", "127.0.89.65", 20,
+                    "the printer at 127.0.121.64 did not answer a status request [error 87]; it is kept as job N: resend it with 'q7host jobs --resend N' or delete it with 'q7host jobs --delete N'"},
+        PortFailure{"printer_error", "127.0.121.65", 20,
                     [](const std::string& a, const std::string& root, Printer* p) {
                       fs::create_directories(root + "/windows");
                       std::ofstream(root + "/windows/TWZRN.INI") << "[Time]\r\nStartGateLimit=1500\r\n";
@@ -162,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       headUp[1] = 0x04;
                       Started(a, p)->SetStatus(headUp);
                     },
-                    "the printer at 127.0.89.65 reports an error: Head Up [error 87]; the job was kept"}),
+                    "the printer at 127.0.121.65 reports an error: Head Up [error 87]; it is kept as job N: resend it with 'q7host jobs --resend N' or delete it with 'q7host jobs --delete N'"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -19,10 +19,12 @@ std::string WhatHappened(const JobFailure& f) {
       return Where(f, "the printer at") + " reports an error" + (f.detail.empty() ? "" : ": " + f.detail);
     case JobFailureCause::kNoDevice:
       return "no device is defined for the port" + (f.address.empty() ? "" : " (the host root has no " + f.address + ")");
-    case JobFailureCause::kDeviceFailed: return Where(f, "the device") + " cannot be written";
+    case JobFailureCause::kDeviceFailed: return f.detail.empty() ? Where(f, "the device") + " cannot be written" : f.detail;
     case JobFailureCause::kFileFailed:
+      if (!f.detail.empty()) return f.detail;
       return f.address.empty() ? "the port writes to the file a job names, and the job named none"
                                : "the file " + f.address + " cannot be written";
+    case JobFailureCause::kInterrupted: return "the user stopped the job";
     case JobFailureCause::kUnknownPort: return "no port monitor has this port";
     case JobFailureCause::kOther: break;
   }
@@ -31,11 +33,19 @@ std::string WhatHappened(const JobFailure& f) {
 
 }  // namespace
 
-std::string JobFailureText(const JobFailure& f) {
-  std::string text = "printer '" + f.printer + "' (port " + f.port + "): " + WhatHappened(f);
+std::string JobFailureCauseText(const JobFailure& f) {
+  std::string text = WhatHappened(f);
   if (f.code != 0) text += " [error " + std::to_string(f.code) + "]";
-  text += f.kept ? "; the job was kept" : "; the job was not kept";
   return text;
+}
+
+std::string JobFailureText(const JobFailure& f) {
+  std::string text = "printer '" + f.printer + "' (port " + f.port + "): " + JobFailureCauseText(f);
+  if (!f.kept) return text + "; the job was not kept";
+  if (f.jobId == 0) return text + "; the job was kept";
+  const std::string id = std::to_string(f.jobId);
+  return text + "; it is kept as job " + id + ": resend it with 'q7host jobs --resend " + id +
+         "' or delete it with 'q7host jobs --delete " + id + "'";
 }
 
 }  // namespace host::cli

@@ -20,6 +20,7 @@ enum class JobFailureCause {
   kDeviceFailed,    // the device of a device port could not be written
   kFileFailed,      // a file port's file could not be written
   kUnknownPort,     // no one owns the printer's port
+  kInterrupted,     // the user stopped the job while it was at its port
   kOther,           // none of these: the platform's code alone
 };
 
@@ -28,13 +29,18 @@ struct JobFailure {
   std::string port;
   std::string address;  // the network port's printer address, the device or the file ("" when none)
   JobFailureCause cause = JobFailureCause::kOther;
-  std::string detail;   // the printer's error text for kPrinterError
+  std::string detail;   // the printer's error text (kPrinterError), a file's or device's own words for its failure
   DWORD code = 0;       // the platform's error code, 0 when none is known
   bool kept = false;    // the spooler kept the job's data
-  DWORD jobId = 0;      // the job's id, 0 when not known
+  DWORD jobId = 0;      // the kept job's id, 0 when not known
 };
 
-// One line (no newline): "printer 'P' (port X): <what happened> [error N]; the job was kept".
+// What happened, with the platform's code: "the printer at 127.0.0.9 refused the connection [error 6]".
+std::string JobFailureCauseText(const JobFailure& failure);
+
+// One line (no newline): "printer 'P' (port X): <what happened> [error N]; "
+// and "it is kept as job N: resend it with ... or delete it with ..." or
+// "the job was not kept".
 std::string JobFailureText(const JobFailure& failure);
 
 }  // namespace host::cli

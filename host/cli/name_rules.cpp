@@ -17,7 +17,7 @@ std::string ControlName(long c) {
   return text;
 }
 
-// What the two rules share: UTF-8 without control characters.
+// UTF-8 without control characters.
 bool CheckText(const std::string& text, const std::string& what, std::string* error) {
   if (!IsUtf8(text)) {
     *error = what + " " + Quoted(text) + " is not valid UTF-8 text";
@@ -48,18 +48,6 @@ bool CheckName(const std::string& name, const std::string& what, std::string* er
     return false;
   }
   return true;
-}
-
-bool CheckAddress(const std::string& address, std::string* error) {
-  if (address.find_first_not_of(' ') == std::string::npos) {
-    *error = "the printer address is empty (give a host name or a dotted IPv4 address)";
-    return false;
-  }
-  if (address.find(' ') != std::string::npos) {
-    *error = "the printer address " + Quoted(address) + " holds a blank";
-    return false;
-  }
-  return CheckText(address, "the printer address", error);
 }
 
 }  // namespace host::cli

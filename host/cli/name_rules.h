@@ -1,7 +1,6 @@
-// The one rule for the names a user gives printers and ports, and for the
-// printer addresses of network ports: checked on the command line before
-// anything is stored, so that a name that would look the same as another,
-// or could not be typed again, is never taken.
+// The one rule for the names a user gives printers and ports: checked on the
+// command line before anything is stored, so that a name that would look the
+// same as another, or could not be typed again, is never taken.
 #pragma once
 
 #include <string>
@@ -12,8 +11,5 @@ namespace host::cli {
 // control character, no '\' and no ','. False with one line in *error;
 // `what` names the thing ("printer name", "port name").
 bool CheckName(const std::string& name, const std::string& what, std::string* error);
-
-// A network port's printer address: not empty, no blanks, UTF-8, no control character.
-bool CheckAddress(const std::string& address, std::string* error);
 
 }  // namespace host::cli

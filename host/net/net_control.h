@@ -32,4 +32,11 @@ uint64_t SendCallCount();
 // it reset. The command line tells a dropped connection by it.
 uint64_t PeerEndCount();
 
+// Ends every connection of the process at once, as a user who stops a job
+// expects: each open socket is shut down (a blocked connect, send or recv
+// returns at once) and from now on every connect, send and recv fails with
+// WSAEINTR. There is no way back: the process is ending its work.
+void AbortConnections();
+bool ConnectionsAborted();
+
 }  // namespace host::net

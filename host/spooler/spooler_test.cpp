@@ -429,7 +429,7 @@ TEST_P(SpoolerTest, AJobThePortCannotTakeStaysInTheSpoolFolder) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   std::string spool = SpoolDirectory() + "/" + std::to_string(id);
   EXPECT_EQ(ReadFile(spool + ".spl"), "data");
-  EXPECT_NE(ReadFile(spool + ".txt").find("kept"), std::string::npos);
+  EXPECT_NE(ReadFile(spool + ".job").find("state=failed\n"), std::string::npos);
   EXPECT_EQ(CurrentJobId(p.h), 0u) << "the handle is free for the next job";
 }
 
@@ -545,8 +545,9 @@ TEST(PortRoute, FilePortsAreFilePathsOrFile) {
   EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PORT);
 }
 
-// A device port's job goes to the device of that name the root defines, as
-// it comes; with no device defined the job has nowhere to go.
+// A device port's job goes to the device of that name the root defines (a
+// regular file standing in for one gets the job whole); with no device
+// defined the job has nowhere to go.
 TEST(PortRoute, DevicePortsWriteToTheRootsDeviceOfTheirName) {
   TempRoot root;
   EXPECT_EQ(OpenPortJob(u"P", u"COM1:", u"doc", 1), nullptr);
@@ -561,7 +562,7 @@ TEST(PortRoute, DevicePortsWriteToTheRootsDeviceOfTheirName) {
   ASSERT_TRUE(job->Write(reinterpret_cast<const BYTE*>("label"), 5, &written));
   EXPECT_EQ(written, 5u);
   EXPECT_TRUE(job->End());
-  EXPECT_EQ(ReadFile(root.path() + "/devices/LPT2"), "before|label");
+  EXPECT_EQ(ReadFile(root.path() + "/devices/LPT2"), "label");
 }
 
 TEST(PortRoute, AnUnfinishedFileJobLeavesTheTargetAlone) {
