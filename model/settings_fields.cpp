@@ -237,34 +237,41 @@ const ValueListEntry* ListOf(SettingsCheck check) {
   }
 }
 
-// The values a list field allows, for the error text.
-std::string Allowed(const SettingsField& f) {
-  std::string s;
-  auto add = [&s](LONG v) { s += (s.empty() ? "" : ", ") + std::to_string(v); };
+// The values of a list field in list order; none for ranges, texts and
+// read-only fields.
+std::vector<LONG> ListValues(const SettingsField& f) {
+  std::vector<LONG> values;
   switch (f.Check) {
     case SettingsCheck::PaperId:
-      for (int i = 0; i < kPaperListRows; ++i) add(g_PaperList[i].Id);
+      for (int i = 0; i < kPaperListRows; ++i) values.push_back(g_PaperList[i].Id);
       break;
     case SettingsCheck::MediaTypeId:
-      for (int i = 0; i < kMediaTypeListRows; ++i) add(g_MediaTypeList[i].Id);
+      for (int i = 0; i < kMediaTypeListRows; ++i) values.push_back(g_MediaTypeList[i].Id);
       break;
     case SettingsCheck::BinId:
-      for (int i = 0; i < kBinListRows; ++i) add(g_BinList[i].Id);
+      for (int i = 0; i < kBinListRows; ++i) values.push_back(g_BinList[i].Id);
       break;
     case SettingsCheck::DpiHorz:
     case SettingsCheck::DpiVert:
       for (int i = 0; i < kResolutionListRows; ++i)
-        add(f.Check == SettingsCheck::DpiHorz ? g_ResolutionList[i].Horz : g_ResolutionList[i].Vert);
+        values.push_back(f.Check == SettingsCheck::DpiHorz ? g_ResolutionList[i].Horz : g_ResolutionList[i].Vert);
       break;
-    case SettingsCheck::RangeOrZero:
-      return "0 or " + std::to_string(f.Min) + " to " + std::to_string(f.Max);
-    case SettingsCheck::Range:
-      return std::to_string(f.Min) + " to " + std::to_string(f.Max);
     default:
-      if (const ValueListEntry* list = ListOf(f.Check)) {
-        for (LONG i = 0; list[i].Name[0] != 0; ++i) add(list[i].Value);
-      }
+      if (const ValueListEntry* list = ListOf(f.Check))
+        for (LONG i = 0; list[i].Name[0] != 0; ++i) values.push_back(list[i].Value);
   }
+  return values;
+}
+
+// The values a field allows, for the error text.
+std::string Allowed(const SettingsField& f) {
+  switch (f.Check) {
+    case SettingsCheck::RangeOrZero: return "0 or " + std::to_string(f.Min) + " to " + std::to_string(f.Max);
+    case SettingsCheck::Range: return std::to_string(f.Min) + " to " + std::to_string(f.Max);
+    default: break;
+  }
+  std::string s;
+  for (LONG v : ListValues(f)) s += (s.empty() ? "" : ", ") + std::to_string(v);
   return s;
 }
 
@@ -366,21 +373,7 @@ std::string UdcSettingsValueLabel(const SettingsField& f, LONG value) {
 
 std::vector<SettingsChoice> UdcSettingsFieldChoices(const SettingsField& f) {
   std::vector<SettingsChoice> out;
-  auto add = [&](LONG v) { out.push_back({v, UdcSettingsValueLabel(f, v)}); };
-  switch (f.Check) {
-    case SettingsCheck::PaperId:
-      for (int i = 0; i < kPaperListRows; ++i) add(g_PaperList[i].Id);
-      break;
-    case SettingsCheck::MediaTypeId:
-      for (int i = 0; i < kMediaTypeListRows; ++i) add(g_MediaTypeList[i].Id);
-      break;
-    case SettingsCheck::BinId:
-      for (int i = 0; i < kBinListRows; ++i) add(g_BinList[i].Id);
-      break;
-    default:
-      if (const ValueListEntry* list = ListOf(f.Check))
-        for (LONG i = 0; list[i].Name[0] != 0; ++i) add(list[i].Value);
-  }
+  for (LONG v : ListValues(f)) out.push_back({v, UdcSettingsValueLabel(f, v)});
   return out;
 }
 

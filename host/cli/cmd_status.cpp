@@ -87,9 +87,6 @@ int Status(const std::vector<std::string>& args) {
 
   const std::string& port = parsed.positional[0];
   const std::u16string port16 = Utf8ToUtf16(port);
-  bool known = false;
-  for (const spooler::RouterPort& p : spooler::AllPorts()) known = known || EqualsNoCase(p.name, port16);
-  if (!known) return Fail("there is no port '" + port + "' (see q7host ports)");
   const std::u16string mappingName = langmon::StatusMappingName(port16);
   const std::u16string mutexName = langmon::StatusMutexName(port16);
   HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, mappingName.c_str());
@@ -97,7 +94,13 @@ int Status(const std::vector<std::string>& args) {
   if (mapping == nullptr && watch)
     mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kViewerMappingSize,
                                  mappingName.c_str());
-  if (mapping == nullptr) return Fail("no status published for port " + port);
+  if (mapping == nullptr) {
+    // A block can come from a monitor of another process; without one, a
+    // port this host does not have is named as such.
+    bool known = false;
+    for (const spooler::RouterPort& p : spooler::AllPorts()) known = known || EqualsNoCase(p.name, port16);
+    return Fail(known ? "no status published for port " + port : "there is no port '" + port + "' (see q7host ports)");
+  }
   HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, mutexName.c_str());
   if (mutex == nullptr && watch) mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
 
