@@ -23,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr u_short kPrinterTcpPort = 35;
+// The port monitor has waited the platform's 21 s for a connection already:
+// a printer that answers connects within moments.
+constexpr int64_t kConnectWaitMs = 3000;
 // A printer that refuses sends its refusal byte right after the connect; a
 // printer that takes the connection sends nothing or a zero byte.
 constexpr long kVerdictWaitMicroseconds = 300000;
@@ -51,7 +54,7 @@ Probe ProbePrinter(const std::string& address) {
   peer.sin_port = htons(kPrinterTcpPort);
   SOCKET s = Resolve(address, &peer.sin_addr) ? socket(AF_INET, SOCK_STREAM, 0) : INVALID_SOCKET;
   if (s != INVALID_SOCKET) {
-    if (connect(s, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != SOCKET_ERROR) {
+    if (net::ConnectWithin(s, reinterpret_cast<const sockaddr*>(&peer), sizeof peer, kConnectWaitMs) != SOCKET_ERROR) {
       result = Probe::kAccepted;
       WS_fd_set readable;
       FD_ZERO(&readable);

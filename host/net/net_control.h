@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+struct sockaddr;
+
 namespace host::net {
 
 // WSAStartup calls not yet matched by WSACleanup.
@@ -25,6 +27,11 @@ void SetLoopbackOnly(bool on);
 
 // The next `count` sends fail with `wsaError` (after `skip` sends succeed).
 void InjectSendFailures(int count, int wsaError, int skip = 0);
+// connect with its own bound (host milliseconds) instead of the platform's
+// 21 s, for host code that only asks whether a printer answers at all.
+// `s` is a SOCKET (this header leaves the platform's socket names out).
+int ConnectWithin(uintptr_t s, const sockaddr* name, int namelen, int64_t limitMs);
+
 // Sends attempted since the process started (counting injected failures).
 uint64_t SendCallCount();
 // Times a peer was seen ending a connection since the process started: a

@@ -122,7 +122,9 @@ SOCKET WS_socket(int af, int type, int protocol) {
   return AddSocket(fd);
 }
 
-int WS_connect(SOCKET s, const sockaddr* name, int namelen) {
+int WS_connect(SOCKET s, const sockaddr* name, int namelen) { return ConnectWithin(s, name, namelen, kConnectLimitMs); }
+
+int host::net::ConnectWithin(SOCKET s, const sockaddr* name, int namelen, int64_t limitMs) {
   if (!LibraryStarted()) return Fail(WSANOTINITIALISED);
   auto entry = FindSocket(s);
   if (!entry) return Fail(WSAENOTSOCK);
@@ -143,7 +145,7 @@ int WS_connect(SOCKET s, const sockaddr* name, int namelen) {
   int err = result == 0 ? 0 : errno;
   if (result != 0 && err == EINPROGRESS) {
     pollfd p{fd, POLLOUT, 0};
-    int ready = PollHostTime(&p, 1, kConnectLimitMs);
+    int ready = PollHostTime(&p, 1, limitMs);
     if (ready == 0) {
       err = ETIMEDOUT;
     } else if (ready < 0) {
