@@ -30,7 +30,7 @@ constexpr int64_t kConnectWaitMs = 3000;
 // printer that takes the connection sends nothing or a zero byte.
 constexpr long kVerdictWaitMicroseconds = 300000;
 
-enum class Probe { kNoConnection, kRefused, kAccepted };
+enum class Probe { kUnknownName, kNoConnection, kRefused, kAccepted };
 
 bool Resolve(const std::string& address, in_addr* out) {
   uint32_t a = inet_addr(address.c_str());
@@ -52,7 +52,9 @@ Probe ProbePrinter(const std::string& address) {
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
   peer.sin_port = htons(kPrinterTcpPort);
-  SOCKET s = Resolve(address, &peer.sin_addr) ? socket(AF_INET, SOCK_STREAM, 0) : INVALID_SOCKET;
+  const bool resolved = Resolve(address, &peer.sin_addr);
+  if (!resolved) result = Probe::kUnknownName;
+  SOCKET s = resolved ? socket(AF_INET, SOCK_STREAM, 0) : INVALID_SOCKET;
   if (s != INVALID_SOCKET) {
     if (net::ConnectWithin(s, reinterpret_cast<const sockaddr*>(&peer), sizeof peer, kConnectWaitMs) != SOCKET_ERROR) {
       result = Probe::kAccepted;
@@ -80,6 +82,7 @@ void DiagnoseNetworkPort(const std::u16string& port, const JobSnapshot& before, 
   f->address = NetworkAddress(port);
   const bool peerEnded = net::PeerEndCount() > before.peerEnds;
   switch (ProbePrinter(f->address)) {
+    case Probe::kUnknownName: f->cause = JobFailureCause::kUnknownName; return;
     case Probe::kNoConnection: f->cause = JobFailureCause::kNotListening; return;
     case Probe::kRefused: f->cause = JobFailureCause::kRefused; return;
     case Probe::kAccepted: break;

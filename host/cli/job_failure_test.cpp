@@ -36,6 +36,8 @@ TEST(JobFailureText, SaysWhoWhatAndWhetherTheJobWasKept) {
   } cases[] = {
       {JobFailureCause::kNotListening, "127.0.0.9", "", 6, true,
        "printer 'P' (port NET): the printer at 127.0.0.9 is not listening [error 6]; the job was kept"},
+      {JobFailureCause::kUnknownName, "q7-nowhere", "", 6, true,
+       "printer 'P' (port NET): the printer's name q7-nowhere has no address [error 6]; the job was kept"},
       {JobFailureCause::kRefused, "127.0.0.9", "", 6, false,
        "printer 'P' (port NET): the printer at 127.0.0.9 refused the connection [error 6]; the job was not kept"},
       {JobFailureCause::kDropped, "127.0.0.9", "", 87, true,

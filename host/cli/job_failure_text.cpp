@@ -11,6 +11,7 @@ std::string Where(const JobFailure& f, const char* what) {
 
 std::string WhatHappened(const JobFailure& f) {
   switch (f.cause) {
+    case JobFailureCause::kUnknownName: return "the printer's name " + f.address + " has no address";
     case JobFailureCause::kNotListening: return Where(f, "the printer at") + " is not listening";
     case JobFailureCause::kRefused: return Where(f, "the printer at") + " refused the connection";
     case JobFailureCause::kDropped: return Where(f, "the printer at") + " dropped the connection";

@@ -11,6 +11,7 @@ namespace host::cli {
 
 // What went wrong on the way to the printer, as far as the host can tell.
 enum class JobFailureCause {
+  kUnknownName,     // the printer's host name has no address
   kNotListening,    // no connection could be made: nothing listens at the address, or no answer to a connect
   kRefused,         // the printer answered the connection with a refusal
   kDropped,         // the printer took the connection and it ended during the job
