@@ -10,6 +10,7 @@
 
 #include "cli/command.h"
 #include "cli/status_block_reader.h"
+#include "cli/terminal_text.h"
 #include "kernel/text.h"
 #include "langmon/object_names.h"
 #include "langmon/status_table.h"
@@ -34,7 +35,7 @@ const char* SeverityName(DWORD s) {
 std::string Text(const StatusMessageEntry& e) { return e.Text ? Utf16ToUtf8(e.Text) : std::string("(no text)"); }
 
 void Show(const std::string& port, const StatusBlock& b) {
-  std::printf("port %s: status block, length %u\n", port.c_str(), b.length);
+  std::printf("port %s: status block, length %u\n", TerminalText(port).c_str(), b.length);
   if (b.length == 0) {
     std::printf("  no status published yet\n");
     return;
