@@ -12,6 +12,8 @@
 #include "ui/driver_instance.h"
 #include "ui/information_page.h"
 #include "ui/printer_requests.h"
+#include "ui/sheet_pages.h"
+#include "ui/ui_data.h"
 #include "ui/ui_strings.h"
 
 namespace {
@@ -127,4 +129,8 @@ INT_PTR InformationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPara
       }
     default: return FALSE;
   }
+}
+
+INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  return InformationPageProc(page, message, wParam, lParam, PrinterNameOf<UiData>);
 }

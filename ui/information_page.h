@@ -5,12 +5,6 @@
 
 #include "plat/windows.h"
 
-// Dialog templates of the page: 118 in the builds with the ZK option (two
-// test buttons), 117 in the others.
-inline constexpr WORD kInformationPageZk = 118;
-inline constexpr WORD kInformationPagePlain = 117;
-inline constexpr WORD kInformationBitmap = 120;
-
 enum InformationControl : INT {
   IDC_LM_VERSION = 1000,
   IDC_DRIVER_VERSION = 1001,

@@ -172,7 +172,8 @@ TEST_F(CommandLine, EveryCommandHasItsHelpAndTheProgramItsVersions) {
     EXPECT_EQ(all.status, 0);
     EXPECT_EQ(all.out.rfind("usage: q7host [--root DIR] <command>", 0), 0u) << all.out;
     for (const char* command : {"add-port", "config-port", "delete-port", "firmware", "install", "jobs",
-                                "loopback-printer", "ports", "print", "printers", "settings", "status"}) {
+                                "loopback-printer", "ports", "print", "printers", "properties", "settings", "status",
+                                "testpage"}) {
       SCOPED_TRACE(command);
       EXPECT_NE(all.out.find(std::string("\n  ") + command + " "), std::string::npos);
       Outcome one = Q7host(work_, {command, "--model", "x", help});
