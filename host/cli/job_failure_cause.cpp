@@ -127,7 +127,11 @@ JobFailure DiagnoseJobFailure(const std::u16string& printer, const std::u16strin
     f.detail = notice->portDetail;
   }
   std::error_code ec;
-  if (kept && notice->interrupted) {
+  if (!kept) {
+    // A job its port did not take is always kept: one that is not never got
+    // there (part of a job is no job, and the spooler drops it).
+    f.cause = JobFailureCause::kNotSpooled;
+  } else if (notice->interrupted) {
     f.cause = JobFailureCause::kInterrupted;
   } else if (spooler::IsFilePort(port)) {
     f.cause = JobFailureCause::kFileFailed;

@@ -53,6 +53,8 @@ TEST(JobFailureText, SaysWhoWhatAndWhetherTheJobWasKept) {
        "printer 'P' (port NET): the port writes to the file a job names, and the job named none [error 123]; the job "
        "was kept"},
       {JobFailureCause::kOther, "", "", 0, false, "printer 'P' (port NET): the port did not take the job; the job was not kept"},
+      {JobFailureCause::kNotSpooled, "", "", 112, false,
+       "printer 'P' (port NET): the job could not be spooled whole, so nothing was sent [error 112]; the job was not kept"},
       {JobFailureCause::kInterrupted, "", "", 1223, true, "printer 'P' (port NET): the user stopped the job [error 1223]; the job was kept"},
       {JobFailureCause::kFileFailed, "/dev/full", "cannot write /dev/full: No space left on device", 112, true,
        "printer 'P' (port NET): cannot write /dev/full: No space left on device [error 112]; the job was kept"},

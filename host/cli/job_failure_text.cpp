@@ -26,6 +26,7 @@ std::string WhatHappened(const JobFailure& f) {
       return f.address.empty() ? "the port writes to the file a job names, and the job named none"
                                : "the file " + f.address + " cannot be written";
     case JobFailureCause::kInterrupted: return "the user stopped the job";
+    case JobFailureCause::kNotSpooled: return "the job could not be spooled whole, so nothing was sent";
     case JobFailureCause::kUnknownPort: return "no port monitor has this port";
     case JobFailureCause::kOther: break;
   }

@@ -22,6 +22,7 @@ enum class JobFailureCause {
   kFileFailed,      // a file port's file could not be written
   kUnknownPort,     // no one owns the printer's port
   kInterrupted,     // the user stopped the job while it was at its port
+  kNotSpooled,      // the job could not be spooled whole, so it never went to the port
   kOther,           // none of these: the platform's code alone
 };
 
