@@ -37,14 +37,6 @@
 
 namespace {
 
-struct TestSheet {
-  WCHAR PrinterName[260];
-};
-
-INT_PTR TestPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return InformationPageProc(page, message, wParam, lParam, PrinterNameOf<TestSheet>);
-}
-
 std::u16string ModelName() {
   const std::string n = g_ModelProfile.ModelName;
   return std::u16string(n.begin(), n.end());
@@ -64,7 +56,7 @@ class PageFixture : public ::testing::Test {
     driver_ = LoadLibraryW(path.c_str());
     ASSERT_NE(driver_, nullptr) << GetLastError();
     CfcSetDriverInst(driver_);
-    std::copy_n(kName, std::char_traits<char16_t>::length(kName) + 1, sheet_.PrinterName);
+    std::copy_n(kName, std::char_traits<char16_t>::length(kName) + 1, sheet_->PrinterName);
   }
   void TearDown() override {
     frame_.reset();
@@ -74,7 +66,7 @@ class PageFixture : public ::testing::Test {
   HWND Open() {
     page_ = PROPSHEETPAGEW{sizeof(PROPSHEETPAGEW), PSP_DEFAULT, driver_,
                            MAKEINTRESOURCEW(kInformationPageTemplate), nullptr, nullptr,
-                           TestPageProc, reinterpret_cast<LPARAM>(&sheet_), nullptr, nullptr};
+                           DocVersionProc, reinterpret_cast<LPARAM>(sheet_.get()), nullptr, nullptr};
     frame_ = std::make_unique<host::windows::PropertyFrame>(nullptr);
     frame_->AddPage(page_, u"情報");
     EXPECT_EQ(frame_->Activate(0), "");
@@ -102,7 +94,7 @@ class PageFixture : public ::testing::Test {
   host::testing::TempRoot root_;
   host::windows::UiScope ui_;
   HMODULE driver_ = nullptr;
-  TestSheet sheet_{};
+  std::unique_ptr<UiData> sheet_ = std::make_unique<UiData>();  // zeroed: the page reads its printer name
   PROPSHEETPAGEW page_{};
   std::unique_ptr<host::windows::PropertyFrame> frame_;
 };
@@ -131,6 +123,7 @@ class InformationFirmware : public PageFixture {
     Install(port);
   }
   void TearDown() override {
+    host::spooler::SetCallerIsAdministrator(std::nullopt);
     PageFixture::TearDown();
     host::spooler::UnloadMonitors();
     if (printer_) printer_->Stop();
@@ -194,7 +187,7 @@ TEST_F(InformationPage, ALongPrinterNameReachesTheTestSheetWhole) {
   const std::u16string name = u"Label " + std::u16string(194, u'x');  // 200 characters
   ASSERT_EQ(host::testing::InstallTestPrinter(name, ModelName(), host::Utf8ToUtf16(root_.path() + "/long.prn")),
             ERROR_SUCCESS);
-  std::copy_n(name.c_str(), name.size() + 1, sheet_.PrinterName);
+  std::copy_n(name.c_str(), name.size() + 1, sheet_->PrinterName);
   host::gdi::GdiCallRecorder calls;
   host::ui::MessageBoxRecorder boxes;
   HWND page = Open();
@@ -253,6 +246,21 @@ TEST_F(InformationFirmware, TheRequestShowsWhatThePrinterAnswered) {
   EXPECT_EQ(Text(page, IDC_FARM_VERSION), u"\u3000\u3000\u3000ﾌｧｰﾑ： V1.23");
   EXPECT_EQ(Text(page, IDC_OS_VERSION), u"         OS： OS2.0");
   EXPECT_EQ(Text(page, IDC_RESOLUTION), u"    分解能： 12dot");
+}
+
+TEST_F(InformationFirmware, AnOrdinaryUserSeesTheCaptionsAloneAndLeavesThemSo) {
+  ASSERT_NO_FATAL_FAILURE(Connect(3));
+  StoreFirmware({u"Stored"});
+  host::spooler::SetCallerIsAdministrator(false);  // full access is refused
+  HWND page = Open();
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"プリンタ名： ");
+  SetDlgItemTextW(page, IDC_PRINTER_NAME, u"as shown");
+  printer_->SetFirmwareText("Q-7700-12,12dot,V1.23,OS2.0,");
+  {
+    host::ScopedClockScale fast(50.0);
+    EXPECT_EQ(host::windows::ClickControl(page, IDC_GET_INFORMATION), "");
+  }
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"as shown");  // the job went, the answer could not be read
 }
 
 TEST_F(InformationFirmware, AFailedRequestLeavesTheLabelsAsTheyWere) {

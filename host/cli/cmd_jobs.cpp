@@ -60,10 +60,8 @@ int Resend(DWORD id) {
   }
   // A job the port did not take again says so as a print does; a job that
   // could not be tried says why.
-  const auto kept = spooler::LastKeptJob();
   const auto printer = spooler::FindPrinter(record ? record->printer : std::u16string());
-  if (kept && kept->id != before.lastKept && printer)
-    return Fail(JobFailureMessage(printer->name, printer->port, rc, before));
+  if (KeptSince(before) && printer) return Fail(JobFailureMessage(printer->name, printer->port, rc, before));
   return Fail(why);
 }
 

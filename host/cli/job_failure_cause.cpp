@@ -112,6 +112,11 @@ JobSnapshot SnapshotBeforeJob() {
   return snapshot;
 }
 
+DWORD KeptSince(const JobSnapshot& before) {
+  const auto kept = spooler::LastKeptJob();
+  return kept && kept->id != before.lastKept ? (kept->error ? kept->error : ERROR_WRITE_FAULT) : 0;
+}
+
 JobFailure DiagnoseJobFailure(const std::u16string& printer, const std::u16string& port, DWORD code,
                               const JobSnapshot& before) {
   JobFailure f;

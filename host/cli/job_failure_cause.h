@@ -22,6 +22,8 @@ struct JobSnapshot {
   uint64_t peerEnds = 0;
 };
 JobSnapshot SnapshotBeforeJob();
+// The platform's code of the job this process kept since `before`, 0 when it kept none.
+DWORD KeptSince(const JobSnapshot& before);
 
 // The failure of a job on `printer` (its port `port`) that ended with the
 // platform's `code`; `before` is the snapshot from before the job.
