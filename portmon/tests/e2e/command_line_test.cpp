@@ -114,8 +114,8 @@ TEST_F(EndToEndTest, OnePortAddedTwiceAtOnceIsAddedOnce) {
     racer.join();
     EXPECT_EQ((first.status == 0) + (second.status == 0), 1) << first.err << second.err;
     EXPECT_EQ(first.status == 0 ? second.err : first.err, "q7host: Port " + name + " already exists.\n");
-    const std::string ports = Host({"ports"}).out;
-    const std::string line = name + "  (Q-7700 TCP/IP Port)  address 127.0.70." + (first.status == 0 ? "1" : "2") + "\n";
+    const std::string ports = host::testing::SqueezedColumns(Host({"ports"}).out);
+    const std::string line = name + "  Q-7700 TCP/IP Port  127.0.70." + (first.status == 0 ? "1" : "2") + "  clear\n";
     EXPECT_NE(ports.find(line), std::string::npos) << ports;
     EXPECT_EQ(ports.find(name + " "), ports.rfind(name + " ")) << "listed once";
   }
@@ -136,7 +136,7 @@ TEST_F(EndToEndTest, APortDeletedWhileAPrinterIsInstalledOnItIsNeverBoth) {
     installed = Host({"install", printer, "--model", "Q-7700-12", "--port", port});
     racer.join();
     EXPECT_EQ((installed.status == 0) + (deleted.status == 0), 1) << installed.err << deleted.err;
-    const bool listed = Host({"ports"}).out.find(port + "  (") != std::string::npos;
+    const bool listed = host::testing::SqueezedColumns(Host({"ports"}).out).find("\n" + port + "  ") != std::string::npos;
     EXPECT_EQ(listed, installed.status == 0) << "round " << round;
   }
 }
