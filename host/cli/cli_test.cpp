@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "q7/model_catalog.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
 
@@ -37,7 +38,12 @@ class CommandLine : public ::testing::Test {
   std::string work_, root_;
 };
 
-const char* const kModels[] = {"Q-7700-12ZK", "Q-7700-8ZK", "Q-7700-12", "Q-7700-24", "Q-7700-8"};
+// Every model of the catalogue.
+const std::vector<const char*> kModels = [] {
+  std::vector<const char*> models;
+  for (const auto& m : q7::catalog::kModels) models.push_back(m.name);
+  return models;
+}();
 
 TEST_F(CommandLine, InstallsAPrinterOfEveryModelAndListsThem) {
   for (const char* model : kModels) {
