@@ -5,7 +5,7 @@
 #include "plat/types.h"
 #include "langmon/port_obj.h"
 #include "langmon/status_block.h"
-#include "langmon/status_table.h"
+#include "twzrn/published_status.h"
 
 constexpr BYTE kEnq = 0x05;
 constexpr DWORD kSerialAnswerLimit = 30000;  // ms from the ENQ to a complete answer

@@ -10,20 +10,19 @@
 
 #include "cli/command.h"
 #include "kernel/text.h"
-#include "langmon/object_names.h"
-#include "langmon/status_table.h"
+#include "twzrn/published_status.h"
 #include "plat/kernel.h"
 
 namespace host::cli {
 namespace {
 
-constexpr DWORD kBlockBytes = 68;
-constexpr DWORD kViewerMappingSize = 136;
+constexpr DWORD kBlockBytes = sizeof(StatusMapBlock);
 constexpr DWORD kMutexWait = 2000;
 constexpr DWORD kWatchPause = 10;
 
-// The block as its bytes say, decoded from the layout: a little-endian
-// length, 64 status bytes, the spare and a reserved byte.
+// The block as its bytes say, decoded from the published layout
+// (StatusMapBlock): a little-endian length, 64 status bytes, the spare and a
+// reserved byte.
 struct Block {
   unsigned length = 0;
   BYTE status[64] = {};
@@ -35,9 +34,9 @@ struct Block {
 
 Block Decode(const BYTE* v) {
   Block b;
-  b.length = v[0] | (v[1] << 8);
-  std::memcpy(b.status, v + 2, 64);
-  b.spare = v[66];
+  b.length = v[offsetof(StatusMapBlock, Length)] | (v[offsetof(StatusMapBlock, Length) + 1] << 8);
+  std::memcpy(b.status, v + offsetof(StatusMapBlock, Status), kStatusByteCount);
+  b.spare = v[offsetof(StatusMapBlock, Spare)];
   return b;
 }
 
@@ -65,13 +64,13 @@ void Show(const std::string& port, const Block& b) {
   }
   BYTE answer[64];
   std::memcpy(answer, b.status, 64);
-  if (answer[6] == 0x01) {
+  if (answer[kMarkByte] == kMarkQueryFailed) {
     std::printf("  mark: the printer did not answer the last query\n");
     return;
   }
-  if (answer[6] & 0x02) {
+  if (answer[kMarkByte] & kMarkJobStarting) {
     std::printf("  mark: a job is starting\n");
-    answer[6] &= static_cast<BYTE>(~0x02);
+    answer[kMarkByte] &= static_cast<BYTE>(~kMarkJobStarting);
   }
   const StatusMessageEntry shown = ReduceStatus(answer);
   std::printf("  shown: %s (port status %d, %s)\n", Text(shown).c_str(), static_cast<int>(shown.Code),
@@ -126,7 +125,7 @@ int Status(const std::vector<std::string>& args) {
   HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, mappingName.c_str());
   // A watching viewer may come first: it then makes the block the monitor fills.
   if (mapping == nullptr && watch)
-    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kViewerMappingSize,
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kStatusMappingSize,
                                  mappingName.c_str());
   if (mapping == nullptr) return Fail("no status published for port " + port);
   HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, mutexName.c_str());

@@ -1,3 +1,4 @@
-# The status viewer of `q7host status` reads the language monitor's block with
-# the monitor's own table of status bits and its naming of shared objects.
-target_link_libraries(q7host PRIVATE twzrn_core)
+# The status viewer of `q7host status` reads the block the language monitor
+# publishes through the monitor's public header (layout, object names, status
+# texts), with none of the monitor's code.
+target_link_libraries(q7host PRIVATE twzrn_published)
