@@ -51,6 +51,7 @@ class CliPrinterTest : public ::testing::TestWithParam<CliModel> {
   std::vector<uint8_t> PortBytes() const;
 
   std::string root_, port_;
+  std::string stderr_;  // of the last run
 };
 
 }  // namespace q7::testing

@@ -14,7 +14,8 @@
 #include <chrono>
 #include <thread>
 
-#include "portmon/tests/e2e/e2e_support.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/support/q7host_process.h"
 #include "testing/loopback_framing.h"
 
 namespace portmon::e2e {
@@ -82,20 +83,15 @@ TEST_F(EndToEndTest, PrinterInstallsOnAnAddedNetworkPort) {
 class LoopbackPrinterCommand : public EndToEndTest {
  protected:
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    printer_.reset();
     if (fd_ >= 0) close(fd_);
     EndToEndTest::TearDown();
   }
   bool Launch(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {Q7HOST_PATH, "loopback-printer"};
+    std::vector<std::string> all = {"loopback-printer"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return posix_spawn(&pid_, Q7HOST_PATH, nullptr, nullptr, argv.data(), nullptr) == 0;
+    printer_ = std::make_unique<q7::testing::Q7HostProcess>(all);
+    return printer_->Started();
   }
   // Waits until `path` holds `text` (the printer writes its log as it goes).
   static bool WaitForText(const std::string& path, const std::string& text) {
@@ -133,7 +129,7 @@ class LoopbackPrinterCommand : public EndToEndTest {
     return got;
   }
 
-  pid_t pid_ = -1;
+  std::unique_ptr<q7::testing::Q7HostProcess> printer_;
   int fd_ = -1;
 };
 
@@ -150,12 +146,8 @@ TEST_F(LoopbackPrinterCommand, LogsEveryMessageKeepsTheJobDataAndStopsOnSigterm)
   EXPECT_NE(answer[0], 0);
   Send({0, 0xFFFFFFFF, 0});
   ASSERT_TRUE(WaitForText(log, "connection 0: end-of-connection\n"));
-  kill(pid_, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
-  pid_ = -1;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Stopped as a user stops it, it exits by itself with status 0.
+  EXPECT_EQ(printer_->Interrupt(), 0);
   EXPECT_EQ(host::testing::ReadWholeFile(log),
             "loopback printer listening on 127.0.50.9:35\n"
             "connection 0: data, 5 bytes: 4c 41 42 45 4c\n"
