@@ -64,7 +64,7 @@ std::string InstallError(DWORD rc, const std::string& name) {
     case ERROR_PRINTER_ALREADY_EXISTS: return "printer '" + name + "' is already installed";
     case ERROR_INVALID_PRINTER_NAME:
       return "'" + name + "' is not a valid printer name (1 to 220 characters, no '\\' or ',')";
-    case ERROR_ACCESS_DENIED: return "cannot write the host store in " + RootDirectory();
+    case ERROR_ACCESS_DENIED: return StoreError(rc);
     default: return "cannot install printer '" + name + "' (error " + std::to_string(rc) + ")";
   }
 }
@@ -81,13 +81,13 @@ int Install(const std::vector<std::string>& args) {
   if (!portArg) return Fail("install needs --port PORT");
   const spooler::ModelDriver* driver = spooler::FindModel(Utf8ToUtf16(*model));
   if (!driver) return Fail("unknown model '" + *model + "' (one of " + ModelNames() + ")");
+  // The port's check, the printer and its drivers' links are one change: a
+  // port deleted meanwhile is not named by a new printer, and if a link cannot
+  // be made, the printer is not installed either.
+  registry::Transaction change;
+  if (!change.Active()) return Fail(StoreError(change.Error()));
   std::u16string port;
   if (!ResolvePort(*portArg, &port, &error)) return Fail(error);
-
-  // The printer and its drivers' links are one change: if a link cannot be
-  // made, the printer is not installed either.
-  registry::Transaction change;
-  if (!change.Active()) return Fail("cannot write the host store in " + RootDirectory());
   spooler::PrinterSetup setup;
   setup.name = Utf8ToUtf16(name);
   setup.model = std::u16string(driver->model);
@@ -98,7 +98,7 @@ int Install(const std::vector<std::string>& args) {
                 " (error " + std::to_string(rc) + ")");
   if (DWORD rc = spooler::LinkSystemLibraries())
     return Fail("cannot link the system libraries into " + RootDirectory() + " (error " + std::to_string(rc) + ")");
-  if (!change.Commit()) return Fail("cannot write the host store in " + RootDirectory());
+  if (!change.Commit()) return Fail(StoreError(0));
   std::printf("installed printer '%s' (%s) on %s\n", name.c_str(), Utf16ToUtf8(driver->model).c_str(),
               Utf16ToUtf8(port).c_str());
   return kExitOk;

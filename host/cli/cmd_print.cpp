@@ -12,80 +12,18 @@
 
 #include "cli/command.h"
 #include "cli/drawing_script.h"
-#include "cli/image_drawing.h"
+#include "cli/image_printing.h"
 #include "cli/image_reader.h"
-#include "cli/settings_plugin_loader.h"
-#include "engine/graphics_engine.h"
+#include "cli/job_watch.h"
+#include "cli/kept_job_message.h"
 #include "kernel/text.h"
-#include "plat/errors.h"
-#include "plat/spooler.h"
-#include "spooler/driver_paths.h"
 #include "spooler/printer_store.h"
 
 namespace host::cli {
 namespace {
 
-// A printer handle, closed at the end of the command.
-class PrinterHandle {
- public:
-  explicit PrinterHandle(std::u16string name) {
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(name.data(), &handle_, &defaults)) handle_ = nullptr;
-  }
-  ~PrinterHandle() {
-    if (handle_) ClosePrinter(handle_);
-  }
-  PrinterHandle(const PrinterHandle&) = delete;
-  PrinterHandle& operator=(const PrinterHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
-
-// The job's DEVMODE: the printer's settings as the model's settings code
-// builds them, with the FIELD=VALUE pairs applied (all or nothing).
-bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::string>& sets,
-                std::vector<BYTE>* devmode, std::string* error) {
-  auto plugin = SettingsPlugin::Load(record.model, error);
-  if (!plugin) return false;
-  const Q7SettingsPlugin& api = plugin->api();
-  char why[512] = {};
-  void* session = api.open(record.name.c_str(), why, sizeof why);
-  if (!session) {
-    *error = why;
-    return false;
-  }
-  devmode->assign(api.devmodeFormSize, 0);
-  const bool copied = api.devmode_form(session, devmode->data(), devmode->size()) == devmode->size();
-  api.close(session);
-  if (!copied) {
-    *error = "cannot read the printer's DEVMODE";
-    return false;
-  }
-  std::vector<std::string> fields, values;
-  for (const std::string& s : sets) {
-    const size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      *error = "--set needs FIELD=VALUE, not '" + s + "'";
-      return false;
-    }
-    fields.push_back(s.substr(0, eq));
-    values.push_back(s.substr(eq + 1));
-  }
-  std::vector<const char*> f, v;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    f.push_back(fields[i].c_str());
-    v.push_back(values[i].c_str());
-  }
-  if (!api.apply_to_devmode(devmode->data(), devmode->size(), f.data(), v.data(), f.size(), why, sizeof why)) {
-    *error = why;
-    return false;
-  }
-  return true;
-}
-
 int Print(const std::vector<std::string>& args) {
+  JobWatch watch;
   ParsedArgs a;
   std::string error;
   if (!ParseArgs(args, {"image", "script", "set", "doc"}, {}, &a, &error)) return Fail(error);
@@ -112,33 +50,13 @@ int Print(const std::vector<std::string>& args) {
       Utf8ToUtf16(doc ? *doc : std::filesystem::path(file ? *file : *script).filename().string());
   if (script) {
     if (!PrintScript(record->name, drawingScript, devmode, docName, &error))
-      return Fail("printer '" + name + "': " + error);
+      return Fail("printer '" + name + "': " + error + KeptJobMessage());
     std::printf("printed %s on '%s' (%s); the job went to port %s\n", script->c_str(), name.c_str(),
                 Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
     return kExitOk;
   }
 
-  PrinterHandle printer(record->name);
-  if (!printer.get()) return Fail("cannot open printer '" + name + "'");
-  auto driver = engine::GraphicsDriver::Load(spooler::ModelDriverFile(model->model, model->graphicsFile));
-  if (!driver) return Fail("cannot load the graphics driver of printer '" + name + "'");
-  engine::DeviceSetup setup;
-  setup.printer = printer.get();
-  setup.devmode = std::move(devmode);
-  setup.port = record->port;
-  setup.deviceName = record->name;
-  auto device = engine::GraphicsDevice::Enable(*driver, std::move(setup));
-  if (!device) return Fail("the driver refused the job's settings (error " + std::to_string(GetLastError()) + ")");
-  if (!device->EnableSurface()) return Fail("the driver cannot make the page (error " + std::to_string(GetLastError()) + ")");
-
-  auto drawing = DrawImage(0, 0, std::move(image));
-  if (!drawing) return Fail("the image cannot be drawn");
-  if (!device->StartDoc(docName)) return Fail("cannot start the job on printer '" + name + "'");
-  const BOOL page = device->StartPage();
-  if (page) device->Draw(std::move(drawing));
-  const BOOL ended = page && device->EndPage();
-  const BOOL done = device->EndDoc();
-  if (!page || !ended || !done) return Fail("the job on printer '" + name + "' failed");
+  if (!PrintImage(*record, name, std::move(image), std::move(devmode), docName, &error)) return Fail(error);
   std::printf("printed %s on '%s' (%s); the job went to port %s\n", file->c_str(), name.c_str(),
               Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
   return kExitOk;

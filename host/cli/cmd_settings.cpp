@@ -87,6 +87,12 @@ int Settings(const std::vector<std::string>& args) {
   if (a.positional.size() != 1)
     return Fail("usage: settings NAME [--set FIELD=VALUE]... [--dump FILE] [--dump-tail FILE]");
   const std::string& name = a.positional[0];
+  // Reading the printer's settings, changing them and storing them (with the
+  // dump files) are one change of the store: a change another process makes
+  // meanwhile waits for it rather than being overwritten, and a failure
+  // anywhere rolls the store back.
+  registry::Transaction change;
+  if (!change.Active()) return Fail(StoreError(change.Error()));
   auto record = spooler::FindPrinter(Utf8ToUtf16(name));
   if (!record) return Fail("unknown printer '" + name + "'");
   auto plugin = SettingsPlugin::Load(record->model, &error);
@@ -105,10 +111,6 @@ int Settings(const std::vector<std::string>& args) {
       return Fail(why);
   }
 
-  // The store changes and the dump files are written as one step: a failure
-  // anywhere rolls the store back.
-  registry::Transaction change;
-  if (!change.Active()) return Fail("cannot write the host store in " + RootDirectory());
   if (!sets.empty() && !api.store(session.get(), why, sizeof why)) return Fail("printer '" + name + "': " + why);
   if (const std::string* file = a.Get("dump")) {
     std::vector<unsigned char> form(api.devmodeFormSize);
@@ -120,7 +122,7 @@ int Settings(const std::vector<std::string>& args) {
     if (api.tail(session.get(), tail.data(), tail.size()) != tail.size() || !WriteWhole(*file, tail, &error))
       return Fail(error.empty() ? "cannot read the settings tail" : error);
   }
-  if (!change.Commit()) return Fail("cannot write the host store in " + RootDirectory());
+  if (!change.Commit()) return Fail(StoreError(0));
 
   Show(api, session.get(), name, Utf16ToUtf8(record->model));
   if (!sets.empty()) std::printf("stored %zu change(s)\n", sets.size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/device_context.h"
+#include "gdi/gdi_call_log.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
 
@@ -28,8 +29,8 @@ Layout LayOut(FontFace& face, std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
-    FontFace::Glyph g = face.GlyphOf(c);
-    out.glyphs.push_back({POINTL{LONG(std::lround(penX / 64.0)), LONG(std::lround(penY / 64.0))}, std::move(g.image)});
+    const FontFace::Glyph& g = face.GlyphOf(c);
+    out.glyphs.push_back({POINTL{LONG(std::lround(penX / 64.0)), LONG(std::lround(penY / 64.0))}, g.image});
     penX += g.advanceX;
     penY += g.advanceY;
   }
@@ -132,9 +133,20 @@ BOOL Extent(HDC hdc, std::u16string_view text, SIZE* size) {
 
 using namespace host::gdi;
 
-BOOL TextOutW(HDC hdc, INT x, INT y, LPCWSTR text, INT count) { return DrawText(hdc, x, y, Wide(text, count)); }
+namespace {
 
-BOOL TextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count) { return DrawText(hdc, x, y, Ansi(text, count)); }
+BOOL RecordedText(HDC hdc, INT x, INT y, std::u16string_view text) {
+  if (GdiCallLogging())
+    if (const DeviceContext* dc = FindDC(hdc))
+      RecordGdiCall({"TextOut", {x, y, LONG(dc->textAlign)}, std::u16string(text), {}});
+  return DrawText(hdc, x, y, text);
+}
+
+}  // namespace
+
+BOOL TextOutW(HDC hdc, INT x, INT y, LPCWSTR text, INT count) { return RecordedText(hdc, x, y, Wide(text, count)); }
+
+BOOL TextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count) { return RecordedText(hdc, x, y, Ansi(text, count)); }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, INT count, SIZE* size) {
   return Extent(hdc, Wide(text, count), size);

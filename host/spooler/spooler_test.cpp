@@ -20,6 +20,7 @@
 #include "registry/test_root.h"
 #include "spooler/driver_paths.h"
 #include "q7/model_catalog.h"
+#include "spooler/monitor_port_admin.h"
 #include "spooler/port_route.h"
 #include "spooler/printer_store.h"
 #include "spooler/spool_jobs.h"
@@ -374,6 +375,31 @@ TEST_P(SpoolerTest, OnlyAnAdministeringHandleWritesPrinterData) {
   }
 }
 
+TEST_P(SpoolerTest, OrdinaryUserIsRefusedAdministeringAndGivenUse) {
+  SetCallerIsAdministrator(false);
+  struct Case {
+    const char* what;
+    DWORD access;  // 0: no defaults
+    bool opens;
+  };
+  const Case cases[] = {
+      {"no defaults", 0, true},
+      {"use", PRINTER_ACCESS_USE, true},
+      {"read", PRINTER_READ, true},
+      {"administer", PRINTER_ACCESS_ADMINISTER, false},
+      {"all access", PRINTER_ALL_ACCESS, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printer p(u"Label Printer", c.access);
+    EXPECT_EQ(p.h != nullptr, c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+  }
+  SetCallerIsAdministrator(std::nullopt);
+}
+
 TEST_P(SpoolerTest, DeletedPrinterMakesItsHandlesStale) {
   Printer admin(u"Label Printer", PRINTER_ALL_ACCESS);
   ASSERT_EQ(DeletePrinter(u"label printer"), ERROR_SUCCESS);
@@ -435,7 +461,7 @@ TEST_P(SpoolerTest, AJobThePortCannotTakeStaysInTheSpoolFolder) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   std::string spool = SpoolDirectory() + "/" + std::to_string(id);
   EXPECT_EQ(ReadFile(spool + ".spl"), "data");
-  EXPECT_NE(ReadFile(spool + ".txt").find("kept"), std::string::npos);
+  EXPECT_NE(ReadFile(spool + ".job").find("state=failed\n"), std::string::npos);
   EXPECT_EQ(CurrentJobId(p.h), 0u) << "the handle is free for the next job";
 }
 
