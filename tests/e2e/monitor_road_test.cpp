@@ -4,23 +4,41 @@
 // job stores what the printer answers; the command line does both.
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/clock_control.h"
+#include "kernel/paths.h"
+#include "kernel/text.h"
+#include "plat/errors.h"
+#include "plat/kernel.h"
 #include "plat/spooler.h"
+#include "registry/test_root.h"
+#include "spooler/langmon_port_status.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_admin.h"
+#include "spooler/printer_store.h"
 #include "testing/loopback_printer.h"
 #include "testing/program_run.h"
-#include "monitor_fixture.h"
+#include "testing/test_printers.h"
+#include "tests/support/port_status.h"
 #include "tests/support/q7host_process.h"
 
-namespace langmon_test {
+namespace q7::e2e {
 namespace {
 
 using host::testing::LoopbackPrinter;
 using host::testing::MessageKind;
 using host::testing::ReceivedMessage;
 using host::testing::StatusBytes;
+using q7::testing::Shown;
 
-class RoadTest : public testing::Test {
+class RoadTest : public ::testing::Test {
  protected:
   static constexpr const char16_t* kPrinter = u"Road Printer";
 
@@ -246,4 +264,4 @@ TEST_F(RoadTest, TheCommandLineFetchesAndShowsTheFirmware) {
 }
 
 }  // namespace
-}  // namespace langmon_test
+}  // namespace q7::e2e
