@@ -14,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include "q7/model_catalog.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/q7host_process.h"
 #include "testing/loopback_framing.h"
@@ -209,8 +210,16 @@ std::string WriteImage(const std::string& folder) {
 
 struct Model {
   const char* name;
-  const char* address;
+  std::string address;
 };
+
+// Every model of the catalogue, each with a loopback printer of its own.
+std::vector<Model> EveryModel() {
+  std::vector<Model> models;
+  for (const auto& m : q7::catalog::kModels)
+    models.push_back({m.name, "127.0.51." + std::to_string(models.size() + 1)});
+  return models;
+}
 
 void PrintTo(const Model& model, std::ostream* out) { *out << model.name << " at " << model.address; }
 
@@ -256,9 +265,7 @@ TEST_P(LabelOverTcp, ArrivesAsTheBytesTheFilePortWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, LabelOverTcp,
-                         ::testing::Values(Model{"Q-7700-12ZK", "127.0.51.1"}, Model{"Q-7700-8ZK", "127.0.51.2"},
-                                           Model{"Q-7700-12", "127.0.51.3"}, Model{"Q-7700-24", "127.0.51.4"},
-                                           Model{"Q-7700-8", "127.0.51.5"}),
+                         ::testing::ValuesIn(EveryModel()),
                          [](const ::testing::TestParamInfo<Model>& info) {
                            std::string name = info.param.name;
                            std::replace(name.begin(), name.end(), '-', '_');
