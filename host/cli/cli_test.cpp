@@ -11,6 +11,7 @@
 #include "q7/model_catalog.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using Outcome = host::testing::ProgramOutcome;
 
 // Runs the built q7host in `cwd` with the given arguments.
 Outcome Q7host(const std::string& cwd, const std::vector<std::string>& args) {
-  return host::testing::RunProgram(Q7HOST_PATH, args, cwd);
+  return q7::testing::RunQ7Host(args, cwd);
 }
 
 class CommandLine : public ::testing::Test {

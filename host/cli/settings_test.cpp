@@ -11,6 +11,7 @@
 
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class SettingsCommand : public testing::TestWithParam<Model> {
   }
   HostRun Host(std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, work_);
+    return q7::testing::RunQ7Host(args, work_);
   }
   size_t Form() const { return GetParam().zk ? 2920 : 2872; }
   size_t Record(int k, size_t zkOffset, size_t plainOffset) const {
@@ -133,7 +134,7 @@ TEST(SettingsConcurrency, TwoChangesAtOnceBothLand) {
   for (const std::string& d : desks) fs::create_directories(d);
   auto host = [&](int desk, std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root});
-    return host::testing::RunProgram(Q7HOST_PATH, args, desks[desk]);
+    return q7::testing::RunQ7Host(args, desks[desk]);
   };
   HostRun installed = host(0, {"install", "Label", "--model", "Q-7700-12", "--port", "./label.prn"});
   ASSERT_EQ(installed.status, 0) << installed.err;
