@@ -12,6 +12,8 @@
 #include "ui/driver_instance.h"
 #include "ui/information_page.h"
 #include "ui/printer_requests.h"
+#include "ui/sheet_pages.h"
+#include "ui/ui_data.h"
 #include "ui/ui_strings.h"
 
 namespace {
@@ -29,9 +31,15 @@ struct FarmInformation {
 };
 static_assert(sizeof(FarmInformation) == 256);
 
-LPCWSTR PagePrinterName(HWND page, SheetPrinterName name) {
+// The sheet block the page was made with, through the page description it keeps.
+UiData* PageUiData(HWND page) {
   const auto* description = reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
-  return description ? name(description->lParam) : nullptr;
+  return description ? reinterpret_cast<UiData*>(description->lParam) : nullptr;
+}
+
+LPCWSTR PagePrinterName(HWND page) {
+  const UiData* ui = PageUiData(page);
+  return ui ? ui->PrinterName : nullptr;
 }
 
 // The firmware labels: each caption followed by its slot (the caption alone when empty).
@@ -56,16 +64,16 @@ void ShowFirmware(HWND page, const FarmInformation& info) {
   }
 }
 
-// What the language monitor last stored for the printer, or nothing.
-FarmInformation ReadFirmware(LPCWSTR printerName) {
-  FarmInformation info{};
+// What the language monitor last stored for the printer into *info (zeroed
+// first); false when the printer could not be opened with full access.
+bool ReadFirmware(LPCWSTR printerName, FarmInformation* info) {
+  *info = FarmInformation{};
   HANDLE printer = nullptr;
-  if (RtcOpenPrinter(printerName, RtcOpenInformation, &printer)) {
-    DWORD needed = 0;
-    RtcReadPortData(printer, printerName, kFirmwareValue, &info, sizeof info, &needed);
-    RtcClosePrinter(printer);
-  }
-  return info;
+  if (!RtcOpenPrinter(printerName, RtcOpenInformation, &printer)) return false;
+  DWORD needed = 0;
+  RtcReadPortData(printer, printerName, kFirmwareValue, info, sizeof *info, &needed);
+  RtcClosePrinter(printer);
+  return true;
 }
 
 void ShowVersions(HWND page) {
@@ -95,10 +103,12 @@ void ShowVersions(HWND page) {
   SetDlgItemTextW(page, IDC_MODEL_TITLE, title);
 }
 
-void Initialise(HWND page, LPARAM description, SheetPrinterName name) {
+void Initialise(HWND page, LPARAM description) {
   SetWindowLongPtrW(page, DWLP_USER, description);
   ShowVersions(page);
-  ShowFirmware(page, ReadFirmware(PagePrinterName(page, name)));
+  FarmInformation info;
+  ReadFirmware(PagePrinterName(page), &info);
+  ShowFirmware(page, info);
 }
 
 // An empty RAW job the language monitor recognises by its name; it asks the
@@ -107,24 +117,32 @@ void RequestFirmware(HWND page, LPCWSTR printerName) {
   DWORD written = 0;
   if (!RtcWritePrinter(printerName, kFirmwareJob, nullptr, nullptr, 0, &written)) return;
   Sleep(kFirmwareWaitMs);
-  ShowFirmware(page, ReadFirmware(printerName));
+  FarmInformation info;
+  if (ReadFirmware(printerName, &info)) ShowFirmware(page, info);
 }
 
 }  // namespace
 
-INT_PTR InformationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, SheetPrinterName name) {
+INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      Initialise(page, lParam, name);
+      Initialise(page, lParam);
       return TRUE;
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
       switch (LOWORD(wParam)) {
-        case IDC_GET_INFORMATION: RequestFirmware(page, PagePrinterName(page, name)); return TRUE;
-        case IDC_PRINT_TEST: PagePrintFor(page, PagePrinterName(page, name), 0); return TRUE;
-        case IDC_PRINT_APPLY_TEST: PagePrintFor(page, PagePrinterName(page, name), 1); return TRUE;
+        case IDC_GET_INFORMATION: RequestFirmware(page, PagePrinterName(page)); return TRUE;
+        case IDC_PRINT_TEST: PagePrint(page, PageUiData(page), 0); return TRUE;
+        case IDC_PRINT_APPLY_TEST: PagePrint(page, PageUiData(page), 1); return TRUE;
         default: return FALSE;
       }
+    case WM_NOTIFY:
+      // The page holds no settings; its apply only reports the sheet's OK,
+      // which on the printer sheet (this page alone) stores the sheet's tail.
+      if (!lParam || reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY) return FALSE;
+      RtuDlgPagePSNApplyProc(PageUiData(page), page);
+      SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+      return TRUE;
     default: return FALSE;
   }
 }

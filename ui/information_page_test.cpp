@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/write_control.h"
+#include "gdi/gdi_call_log.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "model/model_profile.h"
@@ -27,20 +28,14 @@
 #include "tests/support/printer_stream_decoder.h"
 #include "ui/driver_instance.h"
 #include "ui/information_page.h"
+#include "ui/message_box_record.h"
 #include "ui/printer_requests.h"
+#include "ui/sheet_pages.h"
 #include "windows/property_frame.h"
 #include "windows/ui_record.h"
 #include "windows/user_actions.h"
 
 namespace {
-
-struct TestSheet {
-  WCHAR PrinterName[260];
-};
-
-INT_PTR TestPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return InformationPageProc(page, message, wParam, lParam, PrinterNameOf<TestSheet>);
-}
 
 std::u16string ModelName() {
   const std::string n = g_ModelProfile.ModelName;
@@ -61,7 +56,7 @@ class PageFixture : public ::testing::Test {
     driver_ = LoadLibraryW(path.c_str());
     ASSERT_NE(driver_, nullptr) << GetLastError();
     CfcSetDriverInst(driver_);
-    std::copy_n(kName, std::char_traits<char16_t>::length(kName) + 1, sheet_.PrinterName);
+    std::copy_n(kName, std::char_traits<char16_t>::length(kName) + 1, sheet_->PrinterName);
   }
   void TearDown() override {
     frame_.reset();
@@ -70,8 +65,8 @@ class PageFixture : public ::testing::Test {
   }
   HWND Open() {
     page_ = PROPSHEETPAGEW{sizeof(PROPSHEETPAGEW), PSP_DEFAULT, driver_,
-                           MAKEINTRESOURCEW(kZkOption ? kInformationPageZk : kInformationPagePlain), nullptr, nullptr,
-                           TestPageProc, reinterpret_cast<LPARAM>(&sheet_), nullptr, nullptr};
+                           MAKEINTRESOURCEW(kInformationPageTemplate), nullptr, nullptr,
+                           DocVersionProc, reinterpret_cast<LPARAM>(sheet_.get()), nullptr, nullptr};
     frame_ = std::make_unique<host::windows::PropertyFrame>(nullptr);
     frame_->AddPage(page_, u"情報");
     EXPECT_EQ(frame_->Activate(0), "");
@@ -99,7 +94,7 @@ class PageFixture : public ::testing::Test {
   host::testing::TempRoot root_;
   host::windows::UiScope ui_;
   HMODULE driver_ = nullptr;
-  TestSheet sheet_{};
+  std::unique_ptr<UiData> sheet_ = std::make_unique<UiData>();  // zeroed: the page reads its printer name
   PROPSHEETPAGEW page_{};
   std::unique_ptr<host::windows::PropertyFrame> frame_;
 };
@@ -128,6 +123,7 @@ class InformationFirmware : public PageFixture {
     Install(port);
   }
   void TearDown() override {
+    host::spooler::SetCallerIsAdministrator(std::nullopt);
     PageFixture::TearDown();
     host::spooler::UnloadMonitors();
     if (printer_) printer_->Stop();
@@ -140,12 +136,18 @@ TEST_F(InformationPage, ShowsTheDriverAndTheMonitorsVersionsAndTheModelsTitle) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(Text(page, IDC_DRIVER_VERSION), u"Version - 3.40");
   EXPECT_EQ(Text(page, IDC_PM_VERSION), u"TCP/IP Port Monitor Version 1.1.0.3");
-  EXPECT_TRUE(Text(page, IDC_LM_VERSION).starts_with(u"Language Monitor Version ")) << host::Utf16ToUtf8(Text(page, IDC_LM_VERSION));
+  EXPECT_EQ(Text(page, IDC_LM_VERSION), u"Language Monitor Version 1.02");  // from its Japanese block
   EXPECT_EQ(Text(page, IDC_MODEL_TITLE), u"VORTAN " + ModelName() + u" Printer Driver");
   // No firmware stored yet: the captions alone.
   EXPECT_EQ(Text(page, IDC_FARM_VERSION), u"\u3000\u3000\u3000ﾌｧｰﾑ： ");
   EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"プリンタ名： ");
   EXPECT_EQ(GetDlgItem(page, IDC_PRINT_APPLY_TEST) != nullptr, kZkOption);
+}
+
+TEST_F(InformationPage, TheLanguageMonitorsNewerFileIsReadFirst) {
+  std::filesystem::create_symlink(Q7_UI_NEWER_LANGUAGE_MONITOR, host::SystemDirectory() + "/TWZRNW2.so");
+  HWND page = Open();
+  EXPECT_EQ(Text(page, IDC_LM_VERSION), u"Language Monitor Version 2.0.0.7");
 }
 
 TEST_F(InformationPage, MonitorLinesStayEmptyWithoutTheirFiles) {
@@ -179,6 +181,22 @@ TEST_F(InformationPage, ThePrintTestSendsTheModelsTestSheet) {
     const q7::testing::PrinterStream apply = q7::testing::DecodePrinterStream(host::engine::WrittenBytes());
     EXPECT_EQ(std::count(apply.commands.begin(), apply.commands.end(), "TM2"), 1);
   }
+}
+
+TEST_F(InformationPage, ALongPrinterNameReachesTheTestSheetWhole) {
+  const std::u16string name = u"Label " + std::u16string(194, u'x');  // 200 characters
+  ASSERT_EQ(host::testing::InstallTestPrinter(name, ModelName(), host::Utf8ToUtf16(root_.path() + "/long.prn")),
+            ERROR_SUCCESS);
+  std::copy_n(name.c_str(), name.size() + 1, sheet_->PrinterName);
+  host::gdi::GdiCallRecorder calls;
+  host::ui::MessageBoxRecorder boxes;
+  HWND page = Open();
+  EXPECT_EQ(host::windows::ClickControl(page, IDC_PRINT_TEST), "");
+  const std::vector<host::gdi::GdiCall> opened = calls.Calls("CreateDC");
+  ASSERT_EQ(opened.size(), 1u);  // opened by the whole name at the first attempt
+  EXPECT_EQ(opened[0].text, name);
+  EXPECT_EQ(calls.Calls("StartDoc").size(), 1u);
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(InformationPage, PortVersionsAreCutToTheirBufferAndEmptyWhenMissing) {
@@ -228,6 +246,21 @@ TEST_F(InformationFirmware, TheRequestShowsWhatThePrinterAnswered) {
   EXPECT_EQ(Text(page, IDC_FARM_VERSION), u"\u3000\u3000\u3000ﾌｧｰﾑ： V1.23");
   EXPECT_EQ(Text(page, IDC_OS_VERSION), u"         OS： OS2.0");
   EXPECT_EQ(Text(page, IDC_RESOLUTION), u"    分解能： 12dot");
+}
+
+TEST_F(InformationFirmware, AnOrdinaryUserSeesTheCaptionsAloneAndLeavesThemSo) {
+  ASSERT_NO_FATAL_FAILURE(Connect(3));
+  StoreFirmware({u"Stored"});
+  host::spooler::SetCallerIsAdministrator(false);  // full access is refused
+  HWND page = Open();
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"プリンタ名： ");
+  SetDlgItemTextW(page, IDC_PRINTER_NAME, u"as shown");
+  printer_->SetFirmwareText("Q-7700-12,12dot,V1.23,OS2.0,");
+  {
+    host::ScopedClockScale fast(50.0);
+    EXPECT_EQ(host::windows::ClickControl(page, IDC_GET_INFORMATION), "");
+  }
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"as shown");  // the job went, the answer could not be read
 }
 
 TEST_F(InformationFirmware, AFailedRequestLeavesTheLabelsAsTheyWere) {

@@ -4,13 +4,12 @@
 // result as the printer's DEVMODE and "Private DevMode". Any bad input
 // changes nothing in the store.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/whole_file.h"
 #include "cli/settings_plugin_loader.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
@@ -35,29 +34,6 @@ class Session {
   const Q7SettingsPlugin& api_;
   void* session_;
 };
-
-// Writes `bytes` to `path` whole or not at all (a temporary file renamed).
-bool WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error) {
-  std::string temporary = path + ".q7tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out || !out.flush()) {
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      *error = "cannot write " + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
 
 void Show(const Q7SettingsPlugin& api, void* session, const std::string& name, const std::string& model) {
   std::printf("printer '%s' (%s)\n", name.c_str(), model.c_str());
@@ -114,12 +90,12 @@ int Settings(const std::vector<std::string>& args) {
   if (!sets.empty() && !api.store(session.get(), why, sizeof why)) return Fail("printer '" + name + "': " + why);
   if (const std::string* file = a.Get("dump")) {
     std::vector<unsigned char> form(api.devmodeFormSize);
-    if (api.devmode_form(session.get(), form.data(), form.size()) != form.size() || !WriteWhole(*file, form, &error))
+    if (api.devmode_form(session.get(), form.data(), form.size()) != form.size() || !WriteFileWhole(*file, form, &error))
       return Fail(error.empty() ? "cannot read the DEVMODE form" : error);
   }
   if (const std::string* file = a.Get("dump-tail")) {
     std::vector<unsigned char> tail(api.tailSize);
-    if (api.tail(session.get(), tail.data(), tail.size()) != tail.size() || !WriteWhole(*file, tail, &error))
+    if (api.tail(session.get(), tail.data(), tail.size()) != tail.size() || !WriteFileWhole(*file, tail, &error))
       return Fail(error.empty() ? "cannot read the settings tail" : error);
   }
   if (!change.Commit()) return Fail(StoreError(0));

@@ -43,6 +43,7 @@ std::u16string Ansi(LPCSTR text) {
 }
 
 HDC CreatePrinterDC(std::u16string_view driverName, std::u16string name, const DEVMODEW* devmode) {
+  if (GdiCallLogging()) RecordGdiCall({"CreateDC", {}, name, {}});
   if ((!driverName.empty() && !SameText(driverName, u"WINSPOOL")) || name.empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

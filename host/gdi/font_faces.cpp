@@ -134,6 +134,7 @@ std::string MappedFamily(std::u16string_view face, BYTE charSet, BYTE pitchAndFa
 struct FontFace::Impl {
   FT_Face face = nullptr;
   std::unordered_map<char32_t, Glyph> glyphs;
+  std::unordered_map<char32_t, Advance> advances;  // of glyphs never rasterised
   FT_Face fallback = nullptr;
   bool fallbackTried = false;
   bool embolden = false;
@@ -166,6 +167,18 @@ struct FontFace::Impl {
     }
     if (fallback && FT_Get_Char_Index(fallback, c) != 0) return fallback;
     return face;
+  }
+  // Loads c's outline into its face's glyph slot, emboldened and slanted as
+  // the font asks (which moves the advance too); nullptr when it cannot.
+  FT_GlyphSlot Load(char32_t c, HGLYPH* id) {
+    FT_Face f = FaceFor(c);
+    const FT_UInt index = FT_Get_Char_Index(f, c);
+    *id = index;
+    if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return nullptr;
+    FT_GlyphSlot slot = f->glyph;
+    if (embolden) FT_GlyphSlot_Embolden(slot);
+    if (oblique) FT_GlyphSlot_Oblique(slot);
+    return slot;
   }
 };
 
@@ -260,19 +273,31 @@ const FontFace::Glyph& FontFace::GlyphOf(char32_t c) {
   return it->second;
 }
 
+FontFace::Advance FontFace::AdvanceOf(char32_t c) {
+  std::lock_guard guard(FontLock());
+  if (auto it = impl_->glyphs.find(c); it != impl_->glyphs.end())
+    return Advance{it->second.image.id, it->second.advanceX, it->second.advanceY};
+  auto it = impl_->advances.find(c);
+  if (it == impl_->advances.end()) {
+    Advance a;
+    FT_GlyphSlot slot = impl_->Load(c, &a.id);
+    if (slot) {
+      a.x = LONG(slot->advance.x);
+      a.y = LONG(-slot->advance.y);
+    }
+    it = impl_->advances.emplace(c, a).first;
+  }
+  return it->second;
+}
+
 FontFace::Glyph FontFace::Render(char32_t c) {
   Glyph out;
-  FT_Face face = impl_->FaceFor(c);
-  const FT_UInt index = FT_Get_Char_Index(face, c);
-  out.image.id = index;
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) {
+  FT_GlyphSlot slot = impl_->Load(c, &out.image.id);
+  if (!slot) {
     out.image.size = SIZEL{1, 1};
     out.image.rows = {0};
     return out;
   }
-  FT_GlyphSlot slot = face->glyph;
-  if (impl_->embolden) FT_GlyphSlot_Embolden(slot);
-  if (impl_->oblique) FT_GlyphSlot_Oblique(slot);
   out.advanceX = LONG(slot->advance.x);
   out.advanceY = LONG(-slot->advance.y);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0 || slot->bitmap.width == 0 || slot->bitmap.rows == 0) {

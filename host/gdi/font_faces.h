@@ -45,6 +45,13 @@ class FontFace {
   };
   // Rasterised once a face and character; the glyph lives as long as the face.
   const Glyph& GlyphOf(char32_t c);
+  // A character's glyph index and advance (26.6, as in Glyph) without
+  // rasterising it: for glyphs that land outside the page.
+  struct Advance {
+    HGLYPH id = 0;
+    LONG x = 0, y = 0;
+  };
+  Advance AdvanceOf(char32_t c);
   const FaceMetrics& Metrics() const { return metrics_; }
   // The font file behind the face (tests check the mapping by it).
   const std::string& File() const { return file_; }

@@ -1,7 +1,8 @@
 // Test control of the application side: a log of the calls an application
-// makes that say what a page will hold (documents, text with its place and
-// alignment, rectangles with the pen that outlines them, escapes with their
-// input), recorded while a recorder lives.
+// makes that say which printer it opens and what a page will hold
+// (documents, text with its place and alignment, rectangles with the pen
+// that outlines them, escapes with their input), recorded while a recorder
+// lives.
 #pragma once
 
 #include <string>
@@ -12,10 +13,10 @@
 namespace host::gdi {
 
 struct GdiCall {
-  std::string call;        // "StartDoc", "TextOut", "Rectangle", "Escape"
+  std::string call;        // "CreateDC", "StartDoc", "TextOut", "Rectangle", "Escape"
   std::vector<LONG> args;  // TextOut: x, y, text alignment; Rectangle: left, top, right, bottom, pen style, pen width;
                            // Escape: escape number, input size as passed
-  std::u16string text;     // StartDoc: the document name; TextOut: the text as drawn
+  std::u16string text;     // CreateDC: the device (printer) name; StartDoc: the document name; TextOut: the text
   std::vector<BYTE> data;  // Escape: the input bytes the escape reads
 };
 

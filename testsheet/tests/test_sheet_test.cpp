@@ -199,7 +199,9 @@ TEST(TestSheetOpen, AMissingPrinterShowsOneOpenErrorWithTheFirstCharacter) {
   EXPECT_EQ(shown[0].text, u"N");  // the name's bytes read as 8-bit text
   EXPECT_EQ(shown[0].caption, u"Open Error");
   EXPECT_EQ(shown[0].type, MB_OK);
-  EXPECT_TRUE(calls.Calls().empty());
+  // The whole name, the narrowed name, then the name's bytes as 8-bit text.
+  EXPECT_EQ(Texts(calls.Calls("CreateDC")), (std::vector<std::u16string>{u"Nobody", u"Nobody", u"N"}));
+  EXPECT_TRUE(calls.Calls("StartDoc").empty());
   EXPECT_EQ(PageTest(owner, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(boxes.Boxes().size(), 2u);
   EXPECT_EQ(host::gdi::LiveDCCount(), 0u);
