@@ -162,7 +162,7 @@ TEST(SettingsConcurrency, AStoreHeldPastTheWaitIsRefusedClearly) {
   auto host = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root});
     // A clock 500 times faster: the ten-second wait takes 20 ms.
-    return host::testing::RunProgram(Q7HOST_PATH, args, tmp.path(), "Q7_CLOCK_SCALE=500");
+    return q7::testing::RunQ7Host(args, tmp.path(), "Q7_CLOCK_SCALE=500");
   };
   HostRun installed = host({"install", "Label", "--model", "Q-7700-12", "--port", "./label.prn"});
   ASSERT_EQ(installed.status, 0) << installed.err;

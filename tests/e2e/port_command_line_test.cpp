@@ -108,7 +108,7 @@ TEST_F(EndToEndTest, OnePortAddedTwiceAtOnceIsAddedOnce) {
     const std::string name = "Q7Race" + std::to_string(round);
     Outcome first, second;
     std::thread racer([&] {
-      second = host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "add-port", name, "--address",
+      second = q7::testing::RunQ7Host({"--root", root_->path(), "add-port", name, "--address",
                                                        "127.0.70.2"}, other);
     });
     first = Host({"add-port", name, "--address", "127.0.70.1"});
@@ -132,7 +132,7 @@ TEST_F(EndToEndTest, APortDeletedWhileAPrinterIsInstalledOnItIsNeverBoth) {
     ASSERT_EQ(Host({"add-port", port, "--address", "127.0.70.9"}).status, 0);
     Outcome installed, deleted;
     std::thread racer([&] {
-      deleted = host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "delete-port", port}, other);
+      deleted = q7::testing::RunQ7Host({"--root", root_->path(), "delete-port", port}, other);
     });
     installed = Host({"install", printer, "--model", "Q-7700-12", "--port", port});
     racer.join();
