@@ -574,8 +574,28 @@ TEST(PortRoute, FilePortsAreFilePathsOrFile) {
   EXPECT_FALSE(IsFilePort(u"IP_192.168.0.10"));
   auto job = OpenPortJob(u"P", u"FILE:", u"doc", 1);
   EXPECT_EQ(job, nullptr) << "FILE: without an output file has nowhere to go";
-  EXPECT_EQ(OpenPortJob(u"P", u"COM1:", u"doc", 1), nullptr);
+  EXPECT_EQ(OpenPortJob(u"P", u"COM9:", u"doc", 1), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PORT);
+}
+
+// A device port's job goes to the device of that name the root defines (a
+// regular file standing in for one gets the job whole); with no device
+// defined the job has nowhere to go.
+TEST(PortRoute, DevicePortsWriteToTheRootsDeviceOfTheirName) {
+  TempRoot root;
+  EXPECT_EQ(OpenPortJob(u"P", u"COM1:", u"doc", 1), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DevicePortPath(u"lpt2:"), root.path() + "/devices/LPT2");
+  EXPECT_EQ(DevicePortPath(u"FILE:"), "");
+  std::filesystem::create_directories(root.path() + "/devices");
+  std::ofstream(root.path() + "/devices/LPT2") << "before|";
+  auto job = OpenPortJob(u"P", u"LPT2:", u"doc", 2);
+  ASSERT_NE(job, nullptr);
+  DWORD written = 0;
+  ASSERT_TRUE(job->Write(reinterpret_cast<const BYTE*>("label"), 5, &written));
+  EXPECT_EQ(written, 5u);
+  EXPECT_TRUE(job->End());
+  EXPECT_EQ(ReadFile(root.path() + "/devices/LPT2"), "label");
 }
 
 TEST(PortRoute, AnUnfinishedFileJobLeavesTheTargetAlone) {
