@@ -1,6 +1,9 @@
-// q7host install NAME --model MODEL --port PORT: installs a printer of one of
-// the models on a port (a file path, or a port of a port monitor such as a
-// network port), and links the model's built drivers into the root.
+// q7host install NAME --model MODEL --port PORT [--user-mode]: installs a
+// printer of one of the models on a port (a file path, or a port of a port
+// monitor such as a network port) as the spooler does: the model's built
+// drivers linked into the root, the printer added, its interface driver told
+// of the new printer and the driver's default settings stored. --user-mode
+// installs it under the model's " with UserMode" device name.
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,7 +13,6 @@
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
-#include "registry/store.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/port_route.h"
 #include "spooler/printer_store.h"
@@ -59,21 +61,32 @@ bool ResolvePort(const std::string& given, std::u16string* port, std::string* er
   return true;
 }
 
-std::string InstallError(DWORD rc, const std::string& name) {
+std::string InstallError(DWORD rc, spooler::InstallStage stage, const std::string& name, const std::string& model) {
+  const std::string code = " (error " + std::to_string(rc) + ")";
+  switch (stage) {
+    case spooler::InstallStage::Links:
+      return "cannot link the drivers of " + model + " into " + RootDirectory() + code;
+    case spooler::InstallStage::InterfaceDriver:
+      return "the printer interface driver of " + model + " cannot be loaded or refused the new printer" + code;
+    case spooler::InstallStage::Defaults:
+      return "the printer interface driver of " + model + " gave no default settings" + code;
+    case spooler::InstallStage::Add:
+    case spooler::InstallStage::Store: break;
+  }
   switch (rc) {
     case ERROR_PRINTER_ALREADY_EXISTS: return "printer '" + name + "' is already installed";
     case ERROR_INVALID_PRINTER_NAME:
       return "'" + name + "' is not a valid printer name (1 to 220 characters, no '\\' or ',')";
     case ERROR_ACCESS_DENIED: return "cannot write the host store in " + RootDirectory();
-    default: return "cannot install printer '" + name + "' (error " + std::to_string(rc) + ")";
+    default: return "cannot install printer '" + name + "'" + code;
   }
 }
 
 int Install(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"model", "port"}, {}, &a, &error)) return Fail(error);
-  if (a.positional.size() != 1) return Fail("usage: install NAME --model MODEL --port PORT");
+  if (!ParseArgs(args, {"model", "port"}, {"user-mode"}, &a, &error)) return Fail(error);
+  if (a.positional.size() != 1) return Fail("usage: install NAME --model MODEL --port PORT [--user-mode]");
   const std::string& name = a.positional[0];
   const std::string* model = a.Get("model");
   const std::string* portArg = a.Get("port");
@@ -84,27 +97,22 @@ int Install(const std::vector<std::string>& args) {
   std::u16string port;
   if (!ResolvePort(*portArg, &port, &error)) return Fail(error);
 
-  // The printer and its drivers' links are one change: if a link cannot be
-  // made, the printer is not installed either.
-  registry::Transaction change;
-  if (!change.Active()) return Fail("cannot write the host store in " + RootDirectory());
   spooler::PrinterSetup setup;
   setup.name = Utf8ToUtf16(name);
   setup.model = std::u16string(driver->model);
   setup.port = port;
-  if (DWORD rc = spooler::AddPrinter(setup)) return Fail(InstallError(rc, name));
-  if (DWORD rc = spooler::LinkModelDrivers(driver->model))
-    return Fail("cannot link the drivers of " + Utf16ToUtf8(driver->model) + " into " + RootDirectory() +
-                " (error " + std::to_string(rc) + ")");
-  if (DWORD rc = spooler::LinkSystemLibraries())
-    return Fail("cannot link the system libraries into " + RootDirectory() + " (error " + std::to_string(rc) + ")");
-  if (!change.Commit()) return Fail("cannot write the host store in " + RootDirectory());
-  std::printf("installed printer '%s' (%s) on %s\n", name.c_str(), Utf16ToUtf8(driver->model).c_str(),
+  setup.userModeName = a.Get("user-mode") != nullptr;
+  spooler::InstallStage stage;
+  if (DWORD rc = spooler::InstallPrinter(setup, &stage))
+    return Fail(InstallError(rc, stage, name, Utf16ToUtf8(driver->model)));
+  std::printf("installed printer '%s' (%s, driver \"%s\") on %s\n", name.c_str(), Utf16ToUtf8(driver->model).c_str(),
+              Utf16ToUtf8(setup.userModeName ? driver->userModeDriverName : driver->driverName).c_str(),
               Utf16ToUtf8(port).c_str());
   return kExitOk;
 }
 
-Registrar g_install({"install", "install NAME --model MODEL --port PORT", "install a printer of a model on a port",
+Registrar g_install({"install", "install NAME --model MODEL --port PORT [--user-mode]",
+                     "install a printer of a model on a port",
                      Install});
 
 }  // namespace
