@@ -141,6 +141,18 @@ using PFN_DrvAdvancedDocumentProperties = LONG (*)(HWND owner, HANDLE printer, P
                                                    DEVMODEW* in);
 using PFN_PrinterProperties = BOOL (*)(HWND owner, HANDLE printer);
 
+// The driver's own declarations of the exports above (a driver defines them
+// with Q7_EXPORT; the spooler only looks them up).
+extern "C" {
+DWORD DrvDeviceCapabilities(HANDLE printer, PWSTR deviceName, WORD capability, PVOID output, DEVMODEW* devmode);
+BOOL DrvConvertDevMode(LPWSTR printerName, DEVMODEW* in, DEVMODEW* out, PLONG size, DWORD mode);
+BOOL DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM lParam);
+INT DrvDocumentEvent(HANDLE printer, HDC hdc, INT escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
+BOOL DevQueryPrint(HANDLE printer, DEVMODEW* devmode, DWORD* resourceId);
+BOOL DevQueryPrintEx(PDEVQUERYPRINT_INFO info);
+BOOL DrvUpgradePrinter(DWORD level, LPBYTE info);
+}
+
 // ---- The spooler's calls that reach the printer's interface driver ----
 // Mode 0 (or no output): the size of the driver's DEVMODE. DM_OUT_BUFFER: the
 // printer's settings, merged with the input DEVMODE under DM_IN_BUFFER, into
