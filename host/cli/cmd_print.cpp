@@ -1,8 +1,8 @@
 // q7host print NAME (--image FILE | --script FILE) [--set FIELD=VALUE]... [--doc DOCNAME]:
 // prints an image on a printer the way an application does: the model's
 // graphics driver is loaded by the engine with the job's DEVMODE (the
-// printer's settings with the --set fields applied, as an application passes
-// its own), the image is drawn 1:1 at the top-left of the printable area, and
+// printer's settings with the --set fields merged by its interface driver,
+// as an application passes its own; else the printer's stored DEVMODE), the image is drawn 1:1 at the top-left of the printable area, and
 // the job goes through the spooler to the printer's port. A drawing script
 // is printed through a device context of the application side instead.
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "cli/drawing_script.h"
 #include "cli/image_drawing.h"
 #include "cli/image_reader.h"
+#include "cli/printer_settings.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
 #include "kernel/text.h"
@@ -43,46 +44,17 @@ class PrinterHandle {
   HANDLE handle_ = nullptr;
 };
 
-// The job's DEVMODE: the printer's settings as the model's settings code
-// builds them, with the FIELD=VALUE pairs applied (all or nothing).
+// The job's DEVMODE as an application makes it: the printer's settings
+// through DocumentPropertiesW, the FIELD=VALUE pairs applied by the model's
+// field codec and merged by the driver (all or nothing).
 bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::string>& sets,
                 std::vector<BYTE>* devmode, std::string* error) {
+  FieldPairs pairs;
+  if (!ParseFieldPairs(sets, &pairs, error)) return false;
   auto plugin = SettingsPlugin::Load(record.model, error);
   if (!plugin) return false;
-  const Q7SettingsPlugin& api = plugin->api();
-  char why[512] = {};
-  void* session = api.open(record.name.c_str(), why, sizeof why);
-  if (!session) {
-    *error = why;
-    return false;
-  }
-  devmode->assign(api.devmodeFormSize, 0);
-  const bool copied = api.devmode_form(session, devmode->data(), devmode->size()) == devmode->size();
-  api.close(session);
-  if (!copied) {
-    *error = "cannot read the printer's DEVMODE";
-    return false;
-  }
-  std::vector<std::string> fields, values;
-  for (const std::string& s : sets) {
-    const size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      *error = "--set needs FIELD=VALUE, not '" + s + "'";
-      return false;
-    }
-    fields.push_back(s.substr(0, eq));
-    values.push_back(s.substr(eq + 1));
-  }
-  std::vector<const char*> f, v;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    f.push_back(fields[i].c_str());
-    v.push_back(values[i].c_str());
-  }
-  if (!api.apply_to_devmode(devmode->data(), devmode->size(), f.data(), v.data(), f.size(), why, sizeof why)) {
-    *error = why;
-    return false;
-  }
-  return true;
+  auto settings = PrinterSettings::Open(record.name, plugin->api(), false, error);
+  return settings && settings->Merge(pairs, devmode, error);
 }
 
 int Print(const std::vector<std::string>& args) {
@@ -124,7 +96,8 @@ int Print(const std::vector<std::string>& args) {
   if (!driver) return Fail("cannot load the graphics driver of printer '" + name + "'");
   engine::DeviceSetup setup;
   setup.printer = printer.get();
-  setup.devmode = std::move(devmode);
+  // Without changes the job carries the printer's stored DEVMODE, as CreateDC gives it.
+  setup.devmode = devmode.empty() ? record->devMode : std::move(devmode);
   setup.port = record->port;
   setup.deviceName = record->name;
   auto device = engine::GraphicsDevice::Enable(*driver, std::move(setup));

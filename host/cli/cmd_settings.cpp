@@ -1,8 +1,9 @@
 // q7host settings NAME [--set FIELD=VALUE]... [--dump FILE] [--dump-tail FILE]:
-// shows a printer's settings by field name, changes fields through the
-// model's own settings-block functions (its settings plugin) and stores the
-// result as the printer's DEVMODE and "Private DevMode". Any bad input
-// changes nothing in the store.
+// shows a printer's settings by field name as an application reads them
+// (DocumentPropertiesW, and the printer data "Private DevMode" for the tail),
+// changes fields through the model's field codec and the driver's merge, and
+// stores the result as the printer's document defaults and its tail. Any bad
+// input changes nothing in the store.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/printer_settings.h"
 #include "cli/settings_plugin_loader.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
@@ -19,22 +21,6 @@
 
 namespace host::cli {
 namespace {
-
-// A plugin session, closed at the end of the command.
-class Session {
- public:
-  Session(const Q7SettingsPlugin& api, void* session) : api_(api), session_(session) {}
-  ~Session() {
-    if (session_) api_.close(session_);
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-  void* get() const { return session_; }
-
- private:
-  const Q7SettingsPlugin& api_;
-  void* session_;
-};
 
 // Writes `bytes` to `path` whole or not at all (a temporary file renamed).
 bool WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error) {
@@ -59,7 +45,8 @@ bool WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes
   return true;
 }
 
-void Show(const Q7SettingsPlugin& api, void* session, const std::string& name, const std::string& model) {
+void Show(const Q7SettingsPlugin& api, const std::vector<BYTE>& settings, const std::string& name,
+          const std::string& model) {
   std::printf("printer '%s' (%s)\n", name.c_str(), model.c_str());
   static const char* kHeadings[] = {"public DEVMODE", "private part", "tail (\"Private DevMode\")"};
   int area = -1;
@@ -71,7 +58,7 @@ void Show(const Q7SettingsPlugin& api, void* session, const std::string& name, c
       std::printf("%s:\n", kHeadings[area >= 0 && area <= 2 ? area : 0]);
     }
     char value[512] = {}, label[256] = {};
-    api.get(session, info.name, value, sizeof value, label, sizeof label);
+    api.get(settings.data(), settings.size(), info.name, value, sizeof value, label, sizeof label);
     if (label[0]) {
       std::printf("  %s = %s (%s)\n", info.name, value, label);
     } else {
@@ -89,40 +76,32 @@ int Settings(const std::vector<std::string>& args) {
   const std::string& name = a.positional[0];
   auto record = spooler::FindPrinter(Utf8ToUtf16(name));
   if (!record) return Fail("unknown printer '" + name + "'");
+  FieldPairs sets;
+  if (!ParseFieldPairs(a.GetAll("set"), &sets, &error)) return Fail(error);
   auto plugin = SettingsPlugin::Load(record->model, &error);
   if (!plugin) return Fail(error);
-  const Q7SettingsPlugin& api = plugin->api();
+  const Q7SettingsPlugin& codec = plugin->api();
 
-  char why[512] = {};
-  Session session(api, api.open(record->name.c_str(), why, sizeof why));
-  if (!session.get()) return Fail("printer '" + name + "': " + why);
-
-  std::vector<std::string> sets = a.GetAll("set");
-  for (const std::string& s : sets) {
-    size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) return Fail("--set needs FIELD=VALUE, not '" + s + "'");
-    if (!api.set(session.get(), s.substr(0, eq).c_str(), s.substr(eq + 1).c_str(), why, sizeof why))
-      return Fail(why);
-  }
-
-  // The store changes and the dump files are written as one step: a failure
-  // anywhere rolls the store back.
+  // Reading, changing and storing the settings and writing the dump files are
+  // one step: a failure anywhere rolls the store back, and no other change
+  // comes between the read and the store.
   registry::Transaction change;
   if (!change.Active()) return Fail("cannot write the host store in " + RootDirectory());
-  if (!sets.empty() && !api.store(session.get(), why, sizeof why)) return Fail("printer '" + name + "': " + why);
+  auto settings = PrinterSettings::Open(record->name, codec, !sets.empty(), &error);
+  if (!settings) return Fail("printer '" + name + "': " + error);
+  if (!sets.empty()) {
+    if (!settings->Change(sets, &error)) return Fail(error);
+    if (!settings->Store(&error)) return Fail("printer '" + name + "': " + error);
+  }
   if (const std::string* file = a.Get("dump")) {
-    std::vector<unsigned char> form(api.devmodeFormSize);
-    if (api.devmode_form(session.get(), form.data(), form.size()) != form.size() || !WriteWhole(*file, form, &error))
-      return Fail(error.empty() ? "cannot read the DEVMODE form" : error);
+    if (!WriteWhole(*file, settings->Form(), &error)) return Fail(error);
   }
   if (const std::string* file = a.Get("dump-tail")) {
-    std::vector<unsigned char> tail(api.tailSize);
-    if (api.tail(session.get(), tail.data(), tail.size()) != tail.size() || !WriteWhole(*file, tail, &error))
-      return Fail(error.empty() ? "cannot read the settings tail" : error);
+    if (!WriteWhole(*file, settings->Tail(), &error)) return Fail(error);
   }
   if (!change.Commit()) return Fail("cannot write the host store in " + RootDirectory());
 
-  Show(api, session.get(), name, Utf16ToUtf8(record->model));
+  Show(codec, settings->Whole(), name, Utf16ToUtf8(record->model));
   if (!sets.empty()) std::printf("stored %zu change(s)\n", sets.size());
   return kExitOk;
 }
