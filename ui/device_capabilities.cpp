@@ -25,6 +25,13 @@ void PutNames(PVOID output, LONG count, LONG slot, const SelfDMode* settings, Na
   for (LONG i = 0; i < count; ++i) name(settings, i, out + size_t(i) * size_t(slot), slot);
 }
 
+// The ids of a list, each as a T, in list order; the count.
+template <typename T>
+DWORD PutIds(PVOID output, LONG count, const SelfDMode* settings, LONG (*id)(const SelfDMode*, LONG)) {
+  for (LONG i = 0; output != nullptr && i < count; ++i) Put<T>(output, size_t(i), T(id(settings, i)));
+  return DWORD(count);
+}
+
 DWORD Pack(const PaperSizePair& size) { return DWORD(WORD(size.Width)) | DWORD(WORD(size.Length)) << 16; }
 
 DWORD Extent(const SelfDMode* s, PVOID output, BOOL (*get)(const SelfDMode*, PaperSizePair*)) {
@@ -41,11 +48,7 @@ DWORD Answer(const SelfDMode* s, WORD capability, PVOID output) {
   const DEVMODEW& pub = s->CmnDModeArea;
   switch (capability) {
     case DC_FIELDS: return pub.dmFields;
-    case DC_PAPERS: {
-      const LONG n = UduGetPaperListCount(s);
-      for (LONG i = 0; output != nullptr && i < n; ++i) Put<WORD>(output, size_t(i), WORD(UduGetPaperListResource(s, i)));
-      return DWORD(n);
-    }
+    case DC_PAPERS: return PutIds<WORD>(output, UduGetPaperListCount(s), s, UduGetPaperListResource);
     case DC_PAPERSIZE: {
       const LONG n = UduGetPaperListCount(s);
       for (LONG i = 0; output != nullptr && i < n; ++i) {
@@ -58,11 +61,7 @@ DWORD Answer(const SelfDMode* s, WORD capability, PVOID output) {
     }
     case DC_MINEXTENT: return Extent(s, output, UduGetPaperMinSize);
     case DC_MAXEXTENT: return Extent(s, output, UduGetPaperMaxSize);
-    case DC_BINS: {
-      const LONG n = UduGetBinListCount(s);
-      for (LONG i = 0; output != nullptr && i < n; ++i) Put<WORD>(output, size_t(i), WORD(UduGetBinListResource(s, i)));
-      return DWORD(n);
-    }
+    case DC_BINS: return PutIds<WORD>(output, UduGetBinListCount(s), s, UduGetBinListResource);
     case DC_DUPLEX: return DWORD(UduSupportDuplex(s));
     case DC_SIZE: return pub.dmSize;
     case DC_EXTRA: return pub.dmDriverExtra;
@@ -109,11 +108,7 @@ DWORD Answer(const SelfDMode* s, WORD capability, PVOID output) {
       if (output != nullptr) PutNames(output, n, CCHMEDIATYPENAME, s, UduGetMediaTypeListName);
       return DWORD(n);
     }
-    case DC_MEDIATYPES: {
-      const LONG n = UduGetMediaTypeListCount(s);
-      for (LONG i = 0; output != nullptr && i < n; ++i) Put<DWORD>(output, size_t(i), DWORD(UduGetMediaTypeListResource(s, i)));
-      return DWORD(n);
-    }
+    case DC_MEDIATYPES: return PutIds<DWORD>(output, UduGetMediaTypeListCount(s), s, UduGetMediaTypeListResource);
     default: return kNoAnswer;  // DC_DATATYPE_PRODUCED and every code not listed
   }
 }

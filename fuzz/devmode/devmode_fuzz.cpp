@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/support/caller_devmode.h"
-#include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/fuzz_printers.h"
 #include "model/model_profile.h"
 #include "model/model_tables.h"
 #include "model/settings_block.h"
@@ -23,42 +23,13 @@
 
 namespace {
 
-constexpr const char16_t* kShortName = u"Label Printer";
-// Longer than a DEVMODE's device name holds.
-constexpr const char16_t* kLongName = u"Label Printer on the packing line of the second floor in the east wing";
-
 constexpr DWORD kCallerCodes[] = {CfcCallerEnablePDEV,         CfcCallerDocumentSheet,      CfcCallerPrinterSheet,
                                   CfcCallerDeviceCapabilities, CfcCallerDocumentProperties, CfcCallerConvertDevMode,
                                   CfcCallerDriverDefault};
 // What the drivers ask for, then anything.
 constexpr DWORD kFlagSets[] = {0x3000, 0x1008, 0x1000, 0x000A, 0x0002, 0x1001, 0x0009};
 
-struct Printer {
-  std::u16string name;
-  HANDLE handle = nullptr;
-};
-
-std::vector<Printer>& Printers() {
-  static std::vector<Printer> printers = [] {
-    q7fuzz::FuzzRoot();
-    std::string model = g_ModelProfile.ModelName;
-    std::vector<Printer> out;
-    for (const char16_t* name : {kShortName, kLongName}) {
-      host::spooler::PrinterSetup setup;
-      setup.name = name;
-      setup.model = std::u16string(model.begin(), model.end());
-      setup.port = u"FILE:";
-      if (host::spooler::AddPrinter(setup) != ERROR_SUCCESS) std::abort();
-      Printer p;
-      p.name = name;
-      PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-      if (!OpenPrinterW(p.name.data(), &p.handle, &defaults)) std::abort();
-      out.push_back(p);
-    }
-    return out;
-  }();
-  return printers;
-}
+using Printer = q7fuzz::FuzzPrinter;
 
 void StoreRawDevMode(const std::u16string& printer, const std::vector<BYTE>& bytes, bool present) {
   HKEY key = nullptr;
@@ -83,7 +54,7 @@ void StoreTail(HANDLE printer, const std::vector<BYTE>& bytes, bool present, DWO
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto& printers = Printers();
+  const auto& printers = q7fuzz::FuzzPrinters();
   FuzzedDataProvider in(data, size);
 
   const DWORD callerCode = in.ConsumeBool() ? in.PickValueInArray(kCallerCodes) : in.ConsumeIntegral<DWORD>();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/support/caller_devmode.h"
-#include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/fuzz_printers.h"
 #include "model/model_profile.h"
 #include "plat/errors.h"
 #include "plat/interface_driver.h"
@@ -24,37 +24,10 @@ extern "C" LONG DrvDocumentPropertySheets(void* sheetInfo, LPARAM parameter);
 
 namespace {
 
-constexpr const char16_t* kShortName = u"Label Printer";
-// Longer than a DEVMODE's device name holds.
-constexpr const char16_t* kLongName = u"Label Printer on the packing line of the second floor in the east wing";
 constexpr LONG kForm = LONG(kDevModeFormSize);
 constexpr BYTE kUnwritten = 0xA5;
 
-struct Printer {
-  std::u16string name;
-  HANDLE handle = nullptr;
-};
-
-std::vector<Printer>& Printers() {
-  static std::vector<Printer> printers = [] {
-    q7fuzz::FuzzRoot();
-    std::string model = g_ModelProfile.ModelName;
-    std::vector<Printer> out;
-    for (const char16_t* name : {kShortName, kLongName}) {
-      host::spooler::PrinterSetup setup;
-      setup.name = name;
-      setup.model = std::u16string(model.begin(), model.end());
-      setup.port = u"FILE:";
-      if (host::spooler::AddPrinter(setup) != ERROR_SUCCESS) std::abort();
-      Printer p;
-      p.name = name;
-      if (!OpenPrinterW(p.name.data(), &p.handle, nullptr)) std::abort();
-      out.push_back(p);
-    }
-    return out;
-  }();
-  return printers;
-}
+using Printer = q7fuzz::FuzzPrinter;
 
 // A stated size: the form's, one short, nothing, or anything.
 LONG StatedSize(FuzzedDataProvider& in) {
@@ -129,7 +102,7 @@ void DocumentProperties(FuzzedDataProvider& in, const Printer& printer, std::vec
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto& printers = Printers();
+  const auto& printers = q7fuzz::FuzzPrinters();
   FuzzedDataProvider in(data, size);
   const Printer& printer = printers[in.ConsumeIntegralInRange<size_t>(0, 1)];
   const bool conversion = in.ConsumeBool();

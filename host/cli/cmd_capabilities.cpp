@@ -21,38 +21,38 @@ enum class Shape {
   Number,       // the answer alone
   Hex,          // the answer in hexadecimal (flags, versions)
   Extent,       // width in the low, length in the high 16 bits (0.1 mm)
-  PaperIds,     // 16-bit paper ids, shown with the paper names
+  Ids,          // ids (idBytes each), shown with the names of `names`
   PaperSizes,   // (width, length) pairs, shown with the paper ids and names
-  BinIds,       // 16-bit bin ids, shown with the bin names
-  Names24,      // names in 24-character slots
-  Names64,      // names in 64-character slots
+  Names,        // names in slots of `slot` characters
   Resolutions,  // (horizontal, vertical) dpi pairs
-  MediaTypes,   // 32-bit media type ids, shown with their names
 };
 
 struct Capability {
   WORD code;
   const char* name;
   Shape shape;
+  WORD names = 0;    // Ids: the capability that names them
+  BYTE idBytes = 0;  // Ids: 2 or 4
+  BYTE slot = 0;     // Ids and Names: characters per name
 };
 
 constexpr Capability kCapabilities[] = {
     {DC_FIELDS, "DC_FIELDS", Shape::Hex},
-    {DC_PAPERS, "DC_PAPERS", Shape::PaperIds},
+    {DC_PAPERS, "DC_PAPERS", Shape::Ids, DC_PAPERNAMES, 2, CCHPAPERNAME},
     {DC_PAPERSIZE, "DC_PAPERSIZE", Shape::PaperSizes},
     {DC_MINEXTENT, "DC_MINEXTENT", Shape::Extent},
     {DC_MAXEXTENT, "DC_MAXEXTENT", Shape::Extent},
-    {DC_BINS, "DC_BINS", Shape::BinIds},
+    {DC_BINS, "DC_BINS", Shape::Ids, DC_BINNAMES, 2, CCHBINNAME},
     {DC_DUPLEX, "DC_DUPLEX", Shape::Number},
     {DC_SIZE, "DC_SIZE", Shape::Number},
     {DC_EXTRA, "DC_EXTRA", Shape::Number},
     {DC_VERSION, "DC_VERSION", Shape::Hex},
     {DC_DRIVER, "DC_DRIVER", Shape::Hex},
-    {DC_BINNAMES, "DC_BINNAMES", Shape::Names24},
+    {DC_BINNAMES, "DC_BINNAMES", Shape::Names, 0, 0, CCHBINNAME},
     {DC_ENUMRESOLUTIONS, "DC_ENUMRESOLUTIONS", Shape::Resolutions},
     {DC_FILEDEPENDENCIES, "DC_FILEDEPENDENCIES", Shape::Number},
     {DC_TRUETYPE, "DC_TRUETYPE", Shape::Hex},
-    {DC_PAPERNAMES, "DC_PAPERNAMES", Shape::Names64},
+    {DC_PAPERNAMES, "DC_PAPERNAMES", Shape::Names, 0, 0, CCHPAPERNAME},
     {DC_ORIENTATION, "DC_ORIENTATION", Shape::Number},
     {DC_COPIES, "DC_COPIES", Shape::Number},
     {DC_BINADJUST, "DC_BINADJUST", Shape::Number},
@@ -65,13 +65,13 @@ constexpr Capability kCapabilities[] = {
     {DC_PRINTRATE, "DC_PRINTRATE", Shape::Number},
     {DC_PRINTRATEUNIT, "DC_PRINTRATEUNIT", Shape::Number},
     {DC_PRINTERMEM, "DC_PRINTERMEM", Shape::Number},
-    {DC_MEDIAREADY, "DC_MEDIAREADY", Shape::Names64},
+    {DC_MEDIAREADY, "DC_MEDIAREADY", Shape::Names, 0, 0, CCHPAPERNAME},
     {DC_STAPLE, "DC_STAPLE", Shape::Number},
     {DC_PRINTRATEPPM, "DC_PRINTRATEPPM", Shape::Number},
     {DC_COLORDEVICE, "DC_COLORDEVICE", Shape::Number},
     {DC_NUP, "DC_NUP", Shape::Number},
-    {DC_MEDIATYPENAMES, "DC_MEDIATYPENAMES", Shape::Names64},
-    {DC_MEDIATYPES, "DC_MEDIATYPES", Shape::MediaTypes},
+    {DC_MEDIATYPENAMES, "DC_MEDIATYPENAMES", Shape::Names, 0, 0, CCHMEDIATYPENAME},
+    {DC_MEDIATYPES, "DC_MEDIATYPES", Shape::Ids, DC_MEDIATYPENAMES, 4, CCHMEDIATYPENAME},
 };
 
 std::string Upper(std::string s) {
@@ -91,7 +91,7 @@ bool ParseCapability(const std::string& arg, Capability* out) {
   if (arg.empty() || arg.size() > 5 || arg.find_first_not_of("0123456789") != std::string::npos) return false;
   unsigned long code = std::stoul(arg);
   if (code > 0xFFFF) return false;
-  *out = {WORD(code), "", Shape::Number};
+  *out = Capability{WORD(code), "", Shape::Number};
   for (const Capability& c : kCapabilities)
     if (c.code == code) *out = c;
   return true;
@@ -157,10 +157,13 @@ void Show(const Asker& ask, const Capability& c) {
   std::printf("%s: %d\n", label.c_str(), answer);
   const size_t n = size_t(answer > 0 ? answer : 0);
   switch (c.shape) {
-    case Shape::PaperIds: {
-      std::vector<BYTE> ids = ask.Fill(c.code, answer, 2);
-      std::vector<std::string> names = ask.Names(DC_PAPERNAMES, CCHPAPERNAME);
-      for (size_t i = 0; i < n; ++i) std::printf("  %u %s\n", At<WORD>(ids, i), NameAt(names, i).c_str());
+    case Shape::Ids: {
+      std::vector<BYTE> ids = ask.Fill(c.code, answer, c.idBytes);
+      std::vector<std::string> names = ask.Names(c.names, c.slot);
+      for (size_t i = 0; i < n; ++i) {
+        const DWORD id = c.idBytes == 2 ? At<WORD>(ids, i) : At<DWORD>(ids, i);
+        std::printf("  %u %s\n", id, NameAt(names, i).c_str());
+      }
       break;
     }
     case Shape::PaperSizes: {
@@ -172,26 +175,12 @@ void Show(const Asker& ask, const Capability& c) {
                     At<LONG>(sizes, 2 * i + 1));
       break;
     }
-    case Shape::BinIds: {
-      std::vector<BYTE> ids = ask.Fill(c.code, answer, 2);
-      std::vector<std::string> names = ask.Names(DC_BINNAMES, CCHBINNAME);
-      for (size_t i = 0; i < n; ++i) std::printf("  %u %s\n", At<WORD>(ids, i), NameAt(names, i).c_str());
-      break;
-    }
-    case Shape::Names24:
-    case Shape::Names64:
-      for (const std::string& name : ask.Names(c.code, c.shape == Shape::Names24 ? CCHBINNAME : CCHPAPERNAME))
-        std::printf("  %s\n", name.c_str());
+    case Shape::Names:
+      for (const std::string& name : ask.Names(c.code, c.slot)) std::printf("  %s\n", name.c_str());
       break;
     case Shape::Resolutions: {
       std::vector<BYTE> dpi = ask.Fill(c.code, answer, 8);
       for (size_t i = 0; i < n; ++i) std::printf("  %d x %d dpi\n", At<LONG>(dpi, 2 * i), At<LONG>(dpi, 2 * i + 1));
-      break;
-    }
-    case Shape::MediaTypes: {
-      std::vector<BYTE> ids = ask.Fill(c.code, answer, 4);
-      std::vector<std::string> names = ask.Names(DC_MEDIATYPENAMES, CCHMEDIATYPENAME);
-      for (size_t i = 0; i < n; ++i) std::printf("  %u %s\n", At<DWORD>(ids, i), NameAt(names, i).c_str());
       break;
     }
     default: break;
