@@ -25,6 +25,9 @@ TagUsage TotalUsage();
 // fail "the Nth allocation from now".
 uint64_t AllocationCount();
 
+// Private heaps alive now (HeapCreate without HeapDestroy).
+size_t LiveHeapCount();
+
 // Failure injection. Each rule holds until ClearFailures.
 // The allocation numbered `n` counting from 1 at the time of the call fails
 // (FailNth(1) fails the next one); with `andAfter` every later one fails too.

@@ -8,6 +8,7 @@
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/spooler.h"
+#include "spooler/monitor_port_admin.h"
 #include "spooler/printer_store.h"
 #include "spooler/spool_jobs.h"
 
@@ -29,6 +30,11 @@ DWORD GrantedAccess(const PRINTER_DEFAULTSW* defaults) {
   granted |= asked & STANDARD_RIGHTS_REQUIRED;
   return granted;
 }
+
+// Rights only an administrator of the machine is given: administering the
+// printer, and deleting it or changing its security.
+constexpr DWORD kAdministratorRights = PRINTER_ACCESS_ADMINISTER | 0x00010000 /* DELETE */ |
+                                       0x00040000 /* WRITE_DAC */ | 0x00080000 /* WRITE_OWNER */;
 
 }  // namespace
 
@@ -94,6 +100,13 @@ BOOL OpenPrinterW(LPWSTR printerName, PHANDLE printer, LPPRINTER_DEFAULTSW defau
   auto installed = FindPrinter(std::u16string_view(printerName));
   if (!installed) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return FALSE;
+  }
+  // An ordinary user who asks for more than use is refused, as the platform
+  // refuses rights the printer's security does not grant; one who asks for
+  // use gets it.
+  if (defaults && (defaults->DesiredAccess & kAdministratorRights) && !CallerIsAdministrator()) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   auto record = std::make_shared<PrinterHandle>();

@@ -19,6 +19,7 @@
 #include "registry/store.h"
 #include "registry/test_root.h"
 #include "spooler/driver_paths.h"
+#include "spooler/monitor_port_admin.h"
 #include "spooler/port_route.h"
 #include "spooler/printer_store.h"
 #include "spooler/spool_jobs.h"
@@ -366,6 +367,31 @@ TEST_P(SpoolerTest, OnlyAnAdministeringHandleWritesPrinterData) {
     EXPECT_EQ(SetPrinterDataW(p.h, name, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), c.result);
     EXPECT_EQ(DeletePrinterDataW(p.h, name), c.result);
   }
+}
+
+TEST_P(SpoolerTest, OrdinaryUserIsRefusedAdministeringAndGivenUse) {
+  SetCallerIsAdministrator(false);
+  struct Case {
+    const char* what;
+    DWORD access;  // 0: no defaults
+    bool opens;
+  };
+  const Case cases[] = {
+      {"no defaults", 0, true},
+      {"use", PRINTER_ACCESS_USE, true},
+      {"read", PRINTER_READ, true},
+      {"administer", PRINTER_ACCESS_ADMINISTER, false},
+      {"all access", PRINTER_ALL_ACCESS, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printer p(u"Label Printer", c.access);
+    EXPECT_EQ(p.h != nullptr, c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+  }
+  SetCallerIsAdministrator(std::nullopt);
 }
 
 TEST_P(SpoolerTest, DeletedPrinterMakesItsHandlesStale) {

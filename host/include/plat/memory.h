@@ -19,3 +19,17 @@ Q7_PLATFORM_API HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 Q7_PLATFORM_API HGLOBAL GlobalFree(HGLOBAL block);
 Q7_PLATFORM_API HANDLE LocalAlloc(UINT flags, SIZE_T bytes);
 Q7_PLATFORM_API HANDLE LocalFree(HANDLE block);
+
+// Private heaps: a heap holds blocks until they are freed or the heap is
+// destroyed, which frees all of them at once. The host counts heaps and their
+// blocks like the other memory, and lets their allocations fail on purpose.
+constexpr DWORD HEAP_NO_SERIALIZE = 0x00000001;
+constexpr DWORD HEAP_GENERATE_EXCEPTIONS = 0x00000004;
+constexpr DWORD HEAP_ZERO_MEMORY = 0x00000008;
+// NULL when memory is short (last error 8).
+Q7_PLATFORM_API HANDLE HeapCreate(DWORD options, SIZE_T initialSize, SIZE_T maximumSize);
+Q7_PLATFORM_API BOOL HeapDestroy(HANDLE heap);
+// NULL when memory is short or the heap is not one (no exception is raised).
+Q7_PLATFORM_API LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
+// FALSE for a block that is not one of the heap's.
+Q7_PLATFORM_API BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);

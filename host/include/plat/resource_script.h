@@ -11,6 +11,14 @@
 //                                             .blocks = kBlocks};
 //   Q7_RESOURCES((q7res::ResourceScript{.version = kVersion}));
 //
+// Dialog templates are declared by their fields and laid out in the platform's
+// extended dialog-template form under RT_DIALOG:
+//
+//   constexpr q7res::DialogControl kControls[] = {
+//       q7res::Button(1, u"OK", 10, 10, 50, 14, BS_DEFPUSHBUTTON)};
+//   constexpr q7res::DialogTemplate kDialogs[] = {
+//       {.id = 101, .caption = u"Control Dialog", .cx = 261, .cy = 169, .controls = kControls}};
+//
 // One Q7_RESOURCES per deliverable, in a source file linked into the library
 // itself (not only into a static library it is built from).
 #pragma once
@@ -92,12 +100,93 @@ struct RawResource {
   WORD language;
   std::span<const BYTE> data;
 };
+// One control of a dialog template. The class is an atom of the platform's
+// own classes (button, edit, static, list box, combo box) or, with atom 0, a
+// class name ("msctls_updown32"). WS_CHILD is always added; a control is
+// visible unless `hidden`.
+struct DialogControl {
+  INT id = -1;  // -1: a static that nobody addresses
+  WORD classAtom = 0;
+  std::u16string_view className = {};
+  std::u16string_view text = {};
+  WORD textId = 0;  // an integer text in place of `text` (the icon of an SS_ICON static)
+  DWORD style = 0;
+  SHORT x = 0, y = 0, cx = 0, cy = 0;
+  bool hidden = false;
+  DWORD exStyle = 0;
+};
+struct DialogTemplate {
+  WORD id = 0;
+  WORD language = 0;
+  std::u16string_view caption = {};
+  DWORD style = 0;  // DS_SETFONT is added when a font is named
+  SHORT x = 0, y = 0, cx = 0, cy = 0;
+  WORD fontSize = 0;
+  std::u16string_view font = {};
+  std::span<const DialogControl> controls = {};
+  DWORD exStyle = 0;
+};
+// Makers of the usual controls (class atoms of the extended template).
+constexpr DialogControl Control(WORD atom, INT id, std::u16string_view text, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                                DWORD style) {
+  return DialogControl{.id = id, .classAtom = atom, .text = text, .style = style, .x = x, .y = y, .cx = cx, .cy = cy};
+}
+constexpr DialogControl Hidden(DialogControl c) {
+  c.hidden = true;
+  return c;
+}
+constexpr DWORD kTabStop = 0x00010000;  // WS_TABSTOP
+constexpr DWORD kGroup = 0x00020000;    // WS_GROUP
+constexpr DialogControl Text(INT id, std::u16string_view text, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                             DWORD style = 0) {
+  return Control(0x0082, id, text, x, y, cx, cy, style);
+}
+constexpr DialogControl Icon(INT id, WORD iconId, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  DialogControl c = Control(0x0082, id, {}, x, y, cx, cy, 0x3 /* SS_ICON */);
+  c.textId = iconId;
+  return c;
+}
+constexpr DialogControl Edit(INT id, SHORT x, SHORT y, SHORT cx, SHORT cy, DWORD style = 0) {
+  return Control(0x0081, id, {}, x, y, cx, cy, style | kTabStop | 0x00800000 /* WS_BORDER */);
+}
+constexpr DialogControl DropList(INT id, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  return Control(0x0085, id, {}, x, y, cx, cy, 0x3 /* CBS_DROPDOWNLIST */ | 0x00200000 /* WS_VSCROLL */ | kTabStop);
+}
+constexpr DialogControl ListBox(INT id, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  return Control(0x0083, id, {}, x, y, cx, cy, 0x1 /* LBS_NOTIFY */ | 0x00200000 | kTabStop);
+}
+constexpr DialogControl Button(INT id, std::u16string_view text, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                               DWORD style = 0) {
+  return Control(0x0080, id, text, x, y, cx, cy, style | kTabStop);
+}
+constexpr DialogControl Check(INT id, std::u16string_view text, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  return Control(0x0080, id, text, x, y, cx, cy, 0x3 /* BS_AUTOCHECKBOX */ | kTabStop);
+}
+constexpr DialogControl Radio(INT id, std::u16string_view text, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                              DWORD style = 0) {
+  return Control(0x0080, id, text, x, y, cx, cy, 0x9 /* BS_AUTORADIOBUTTON */ | style);
+}
+constexpr DialogControl Group(INT id, std::u16string_view text, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  return Control(0x0080, id, text, x, y, cx, cy, 0x7 /* BS_GROUPBOX */);
+}
+constexpr DialogControl OwnerDrawn(INT id, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  return Control(0x0080, id, {}, x, y, cx, cy, 0xB /* BS_OWNERDRAW */);
+}
+// An up-down control bound to the control before it, setting its text.
+constexpr DialogControl Spin(INT id, SHORT x, SHORT y, SHORT cx, SHORT cy, DWORD style = 0) {
+  return DialogControl{.id = id, .className = u"msctls_updown32",
+                       .style = style | 0x2 /* UDS_SETBUDDYINT */ | 0x4 /* UDS_ALIGNRIGHT */ |
+                                0x10 /* UDS_AUTOBUDDY */ | 0x20 /* UDS_ARROWKEYS */ | 0x80 /* UDS_NOTHOUSANDS */,
+                       .x = x, .y = y, .cx = cx, .cy = cy};
+}
+
 struct ResourceScript {
   // Held by value: whether a pointer to a constant is null is not always a
   // constant expression (objects of templates, inline variables).
   std::optional<VersionResource> version = std::nullopt;
   std::span<const StringTable> strings = {};
   std::span<const RawResource> raw = {};
+  std::span<const DialogTemplate> dialogs = {};
 };
 
 // ---------------------------------------------------------------------------
@@ -128,6 +217,9 @@ void DuplicateStringTableLanguage();
 void RawResourceNeedsTypeAndId();
 void RawResourceTypeIsBuiltIn();
 void DuplicateRawResource();
+void DuplicateDialog();
+void DuplicateControlId();
+void DialogNeedsId();
 
 // Writes the table, or only counts its bytes when given no buffer.
 class Writer {
@@ -279,12 +371,71 @@ constexpr void CheckRaw(const ResourceScript& s) {
   }
 }
 
+constexpr void CheckDialogs(const ResourceScript& s) {
+  for (size_t i = 0; i < s.dialogs.size(); ++i) {
+    const DialogTemplate& d = s.dialogs[i];
+    if (d.id == 0) DialogNeedsId();
+    for (size_t j = 0; j < i; ++j)
+      if (s.dialogs[j].id == d.id && s.dialogs[j].language == d.language) DuplicateDialog();
+    for (const RawResource& r : s.raw)
+      if (r.type == kTypeDialog && r.id == d.id && r.language == d.language) DuplicateDialog();
+    // Two controls with one id: the dialog's procedure could reach only the first.
+    for (size_t a = 0; a < d.controls.size(); ++a)
+      for (size_t b = 0; b < a; ++b)
+        if (d.controls[a].id != -1 && d.controls[a].id == d.controls[b].id) DuplicateControlId();
+  }
+}
+
 constexpr size_t CountEntries(const ResourceScript& s) {
   size_t n = s.version ? 1 : 0;
   for (const StringTable& t : s.strings)
     for (size_t i = 0; i < t.strings.size(); ++i)
       if (!BundleSeenBefore(t, i)) ++n;
-  return n + s.raw.size();
+  return n + s.raw.size() + s.dialogs.size();
+}
+
+// A text or an integer (0xFFFF and the integer), as the template stores names.
+constexpr void NameOrOrdinal(Writer& w, std::u16string_view text, WORD ordinal) {
+  if (ordinal) {
+    w.Word(0xFFFF);
+    w.Word(ordinal);
+    return;
+  }
+  w.Units(text);
+  w.Word(0);
+}
+
+// The extended dialog template: header, then each control at a multiple of 4.
+constexpr void WriteDialog(Writer& w, size_t start, const DialogTemplate& d) {
+  DWORD style = d.style | (d.font.empty() ? 0u : 0x40u /* DS_SETFONT */);
+  w.Word(1);       // dlgVer
+  w.Word(0xFFFF);  // signature of the extended form
+  w.Dword(0);      // helpID
+  w.Dword(d.exStyle);
+  w.Dword(style);
+  w.Word(WORD(d.controls.size()));
+  for (SHORT v : {d.x, d.y, d.cx, d.cy}) w.Word(WORD(v));
+  w.Word(0);  // no menu
+  w.Word(0);  // the dialog class
+  NameOrOrdinal(w, d.caption, 0);
+  if (style & 0x40u) {
+    w.Word(d.fontSize);
+    w.Word(400);  // weight
+    w.Byte(0);    // italic
+    w.Byte(1);    // DEFAULT_CHARSET
+    NameOrOrdinal(w, d.font, 0);
+  }
+  for (const DialogControl& c : d.controls) {
+    while ((w.Position() - start) % 4) w.Byte(0);
+    w.Dword(0);  // helpID
+    w.Dword(c.exStyle);
+    w.Dword(c.style | 0x40000000u /* WS_CHILD */ | (c.hidden ? 0u : 0x10000000u /* WS_VISIBLE */));
+    for (SHORT v : {c.x, c.y, c.cx, c.cy}) w.Word(WORD(v));
+    w.Dword(DWORD(c.id));
+    NameOrOrdinal(w, c.className, c.classAtom);
+    NameOrOrdinal(w, c.text, c.textId);
+    w.Word(0);  // no creation data
+  }
 }
 
 // Starts the data of the next entry; returns where it starts.
@@ -304,6 +455,7 @@ constexpr void EndEntry(Writer& w, size_t entry, size_t start) {
 constexpr void WriteTable(Writer& w, const ResourceScript& s) {
   CheckStrings(s);
   CheckRaw(s);
+  CheckDialogs(s);
   size_t entries = CountEntries(s);
   w.Dword(kTableMagic);
   w.Dword(kTableLayout);
@@ -337,6 +489,11 @@ constexpr void WriteTable(Writer& w, const ResourceScript& s) {
   for (const RawResource& r : s.raw) {
     size_t start = BeginEntry(w, entry, r.type, r.id, r.language);
     for (BYTE b : r.data) w.Byte(b);
+    EndEntry(w, entry++, start);
+  }
+  for (const DialogTemplate& d : s.dialogs) {
+    size_t start = BeginEntry(w, entry, kTypeDialog, d.id, d.language);
+    WriteDialog(w, start, d);
     EndEntry(w, entry++, start);
   }
   if (w.Position() > 0xFFFFFFFFu) ResourceTableTooLarge();
