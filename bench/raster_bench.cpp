@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/core/transforms/bitmap_kernels.h"
-#include "graphics/core/transforms/cpu_features.h"
-#include "graphics/core/transforms/packbits.h"
-#include "graphics/device/raster/adaptive_raster.h"
-#include "graphics/device/raster/nocomp_raster.h"
-#include "graphics/device/raster/testing/ink_page.h"
-#include "graphics/device/raster/tiff_raster.h"
+#include "graphics/transforms/bitmap_kernels.h"
+#include "graphics/transforms/cpu_features.h"
+#include "graphics/transforms/packbits.h"
+#include "graphics/raster/adaptive_raster.h"
+#include "graphics/raster/nocomp_raster.h"
+#include "tests/support/ink_page.h"
+#include "graphics/raster/tiff_raster.h"
 #include "libtiff_packbits.h"
 #include "model/model_profile.h"
 
@@ -151,10 +151,6 @@ void BM_Page(benchmark::State& state, int model, Mode mode, bool landscape, Cont
 }
 
 int Register() {
-  // Q7_VECTORS=plain measures the plain paths on a processor with wider ones.
-  if (const char* v = std::getenv("Q7_VECTORS"); v != nullptr && std::string(v) == "plain") {
-    q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
-  }
   for (int model = 0; model < 5; ++model) {
     for (bool landscape : {false, true}) {
       for (Content content : {kLabel, kNoise}) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/core/transforms/bit_rotation.h"
-#include "graphics/core/transforms/cpu_features.h"
-#include "graphics/device/raster/raster_frame.h"
-#include "graphics/device/raster/testing/ink_page.h"
+#include "graphics/transforms/bit_rotation.h"
+#include "graphics/transforms/cpu_features.h"
+#include "graphics/raster/raster_frame.h"
+#include "tests/support/ink_page.h"
 #include "model/model_profile.h"
 
 namespace {
@@ -65,9 +65,6 @@ void BM_Turn(benchmark::State& state, int model, bool ccw, bool marked) {
 }
 
 int Register() {
-  if (const char* v = std::getenv("Q7_VECTORS"); v != nullptr && std::string(v) == "plain") {
-    q7::transforms::LimitVectors(q7::transforms::VectorLevel::kPlain);
-  }
   for (int model = 0; model < 5; ++model) {
     for (bool ccw : {true, false}) {
       for (bool marked : {true, false}) {

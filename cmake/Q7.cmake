@@ -51,10 +51,12 @@ function(q7_deliverable target file_name outdir)
   target_link_libraries(${target} PRIVATE q7plat)
 endfunction()
 
-# A GoogleTest executable registered with CTest.
+# A GoogleTest executable registered with CTest; LABELS name groups of tests
+# (ctest -L): "vectors" for those that run again on the plain paths alone.
 function(q7_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "Q7_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "Q7_BUILD_DIR=${CMAKE_BINARY_DIR}" LABELS "${T_LABELS}")
 endfunction()

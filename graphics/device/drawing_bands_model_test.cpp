@@ -14,7 +14,7 @@
 #include "engine/surface_control.h"
 #include "engine/write_control.h"
 #include "graphics/core/testing/driver_test_support.h"
-#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "tests/support/printer_stream_decoder.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 
 #include "cli/command.h"
 #include "cli/cmd_port_errors.h"
+#include "cli/printer_address.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
+#include "registry/store.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_admin.h"
 
@@ -22,8 +24,16 @@ int AddPort(const std::vector<std::string>& args) {
   if (a.positional.size() != 1) return Fail("usage: add-port NAME --address HOST");
   const std::string& name = a.positional[0];
   const std::string* address = a.Get("address");
+  // Without --address the name is the address.
+  std::string why = WhyNotPrinterAddress(address ? *address : name);
+  if (!why.empty()) return Fail("'" + (address ? *address : name) + "' is not a printer address: " + why);
   std::u16string port = Utf8ToUtf16(name);
   std::u16string monitor(spooler::kTcpPortMonitorName);
+  // The monitor reads its port list when it is loaded: loading it, adding the
+  // port and storing it are one change, so two processes adding one port
+  // cannot both add it.
+  registry::Transaction change;
+  if (!change.Active()) return Fail(StoreError(change.Error()));
   if (spooler::FindMonitor(monitor) == nullptr) return Fail("the TCP/IP port monitor is not installed");
   BOOL ok;
   if (address != nullptr) {
@@ -39,6 +49,7 @@ int AddPort(const std::vector<std::string>& args) {
       rc = ERROR_ALREADY_EXISTS;
     return Fail(PortError(rc, name, address ? *address : std::string()));
   }
+  if (!change.Commit()) return Fail(StoreError(0));
   std::printf("added port '%s' for the printer at %s\n", name.c_str(), (address ? *address : name).c_str());
   return kExitOk;
 }

@@ -13,6 +13,7 @@
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
+#include "registry/store.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/port_route.h"
 #include "spooler/printer_store.h"
@@ -77,7 +78,7 @@ std::string InstallError(DWORD rc, spooler::InstallStage stage, const std::strin
     case ERROR_PRINTER_ALREADY_EXISTS: return "printer '" + name + "' is already installed";
     case ERROR_INVALID_PRINTER_NAME:
       return "'" + name + "' is not a valid printer name (1 to 220 characters, no '\\' or ',')";
-    case ERROR_ACCESS_DENIED: return "cannot write the host store in " + RootDirectory();
+    case ERROR_ACCESS_DENIED: return StoreError(rc);
     default: return "cannot install printer '" + name + "'" + code;
   }
 }
@@ -94,9 +95,13 @@ int Install(const std::vector<std::string>& args) {
   if (!portArg) return Fail("install needs --port PORT");
   const spooler::ModelDriver* driver = spooler::FindModel(Utf8ToUtf16(*model));
   if (!driver) return Fail("unknown model '" + *model + "' (one of " + ModelNames() + ")");
+  // The port's check and the installation are one change: a port deleted
+  // meanwhile is not named by a new printer, and if any step of the
+  // installation fails, the printer is not installed either.
+  registry::Transaction change;
+  if (!change.Active()) return Fail(StoreError(change.Error()));
   std::u16string port;
   if (!ResolvePort(*portArg, &port, &error)) return Fail(error);
-
   spooler::PrinterSetup setup;
   setup.name = Utf8ToUtf16(name);
   setup.model = std::u16string(driver->model);
@@ -105,6 +110,7 @@ int Install(const std::vector<std::string>& args) {
   spooler::InstallStage stage;
   if (DWORD rc = spooler::InstallPrinter(setup, &stage))
     return Fail(InstallError(rc, stage, name, Utf16ToUtf8(driver->model)));
+  if (!change.Commit()) return Fail(StoreError(0));
   std::printf("installed printer '%s' (%s, driver \"%s\") on %s\n", name.c_str(), Utf16ToUtf8(driver->model).c_str(),
               Utf16ToUtf8(setup.userModeName ? driver->userModeDriverName : driver->driverName).c_str(),
               Utf16ToUtf8(port).c_str());

@@ -14,6 +14,8 @@
 #include "cli/drawing_script.h"
 #include "cli/image_drawing.h"
 #include "cli/image_reader.h"
+#include "cli/job_watch.h"
+#include "cli/kept_job_message.h"
 #include "cli/printer_settings.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
@@ -58,6 +60,7 @@ bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::str
 }
 
 int Print(const std::vector<std::string>& args) {
+  JobWatch watch;
   ParsedArgs a;
   std::string error;
   if (!ParseArgs(args, {"image", "script", "set", "doc"}, {}, &a, &error)) return Fail(error);
@@ -84,7 +87,7 @@ int Print(const std::vector<std::string>& args) {
       Utf8ToUtf16(doc ? *doc : std::filesystem::path(file ? *file : *script).filename().string());
   if (script) {
     if (!PrintScript(record->name, drawingScript, devmode, docName, &error))
-      return Fail("printer '" + name + "': " + error);
+      return Fail("printer '" + name + "': " + error + KeptJobMessage());
     std::printf("printed %s on '%s' (%s); the job went to port %s\n", script->c_str(), name.c_str(),
                 Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
     return kExitOk;
@@ -111,7 +114,7 @@ int Print(const std::vector<std::string>& args) {
   if (page) device->Draw(std::move(drawing));
   const BOOL ended = page && device->EndPage();
   const BOOL done = device->EndDoc();
-  if (!page || !ended || !done) return Fail("the job on printer '" + name + "' failed");
+  if (!page || !ended || !done) return Fail("the job on printer '" + name + "' failed" + KeptJobMessage());
   std::printf("printed %s on '%s' (%s); the job went to port %s\n", file->c_str(), name.c_str(),
               Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
   return kExitOk;

@@ -74,6 +74,12 @@ int Settings(const std::vector<std::string>& args) {
   if (a.positional.size() != 1)
     return Fail("usage: settings NAME [--set FIELD=VALUE]... [--dump FILE] [--dump-tail FILE]");
   const std::string& name = a.positional[0];
+  // Reading the printer's settings, changing them and storing them (with the
+  // dump files) are one change of the store: a change another process makes
+  // meanwhile waits for it rather than being overwritten, and a failure
+  // anywhere rolls the store back.
+  registry::Transaction change;
+  if (!change.Active()) return Fail(StoreError(change.Error()));
   auto record = spooler::FindPrinter(Utf8ToUtf16(name));
   if (!record) return Fail("unknown printer '" + name + "'");
   FieldPairs sets;
@@ -82,11 +88,6 @@ int Settings(const std::vector<std::string>& args) {
   if (!plugin) return Fail(error);
   const Q7SettingsPlugin& codec = plugin->api();
 
-  // Reading, changing and storing the settings and writing the dump files are
-  // one step: a failure anywhere rolls the store back, and no other change
-  // comes between the read and the store.
-  registry::Transaction change;
-  if (!change.Active()) return Fail("cannot write the host store in " + RootDirectory());
   auto settings = PrinterSettings::Open(record->name, codec, !sets.empty(), &error);
   if (!settings) return Fail("printer '" + name + "': " + error);
   if (!sets.empty()) {
@@ -99,7 +100,7 @@ int Settings(const std::vector<std::string>& args) {
   if (const std::string* file = a.Get("dump-tail")) {
     if (!WriteWhole(*file, settings->Tail(), &error)) return Fail(error);
   }
-  if (!change.Commit()) return Fail("cannot write the host store in " + RootDirectory());
+  if (!change.Commit()) return Fail(StoreError(0));
 
   Show(codec, settings->Whole(), name, Utf16ToUtf8(record->model));
   if (!sets.empty()) std::printf("stored %zu change(s)\n", sets.size());

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <map>
 
+#include "kernel/paths.h"
+#include "plat/registry.h"
+
 namespace host::cli {
 namespace {
 
@@ -38,6 +41,12 @@ std::vector<const Command*> AllCommands() {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "q7host: %s\n", message.c_str());
   return kExitError;
+}
+
+std::string StoreError(DWORD error) {
+  if (error == ERROR_BUSY_STORE)
+    return "the host store in " + RootDirectory() + " is busy (another q7host is changing it); nothing was changed, try again";
+  return "cannot write the host store in " + RootDirectory();
 }
 
 const std::string* ParsedArgs::Get(const std::string& name) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "plat/types.h"
+
 namespace host::cli {
 
 // Exit status of a command: 0 done, 2 bad input or a failure (nothing changed).
@@ -32,6 +34,10 @@ struct Registrar {
 // Reports a failure the way every command does: "q7host: <message>" on one
 // line of stderr; returns kExitError.
 int Fail(const std::string& message);
+
+// The one line for a change of the host store that could not be begun or made
+// durable (`error` from registry::Transaction::Error, 0 for a failed commit).
+std::string StoreError(DWORD error);
 
 // Option parsing shared by the commands: takes "--name VALUE" (or
 // "--name=VALUE") out of args; positional arguments stay in order.

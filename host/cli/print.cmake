@@ -2,12 +2,6 @@
 find_package(PNG REQUIRED)
 target_sources(q7host PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/image_reader.cpp ${CMAKE_CURRENT_SOURCE_DIR}/image_drawing.cpp)
 target_link_libraries(q7host PRIVATE PNG::PNG)
-# The command-line tests compile the image reader too (host_cli_tests is made
-# after the command files are collected).
-cmake_language(DEFER CALL q7_print_test_sources)
-function(q7_print_test_sources)
-  if(TARGET host_cli_tests)
-    target_sources(host_cli_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/image_reader.cpp)
-    target_link_libraries(host_cli_tests PRIVATE PNG::PNG)
-  endif()
-endfunction()
+# The command-line tests compile the image reader too.
+target_sources(host_cli_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/image_reader.cpp)
+target_link_libraries(host_cli_tests PRIVATE PNG::PNG)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/drawing_script.h"
-#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "tests/support/printer_stream_decoder.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "registry/test_root.h"
@@ -121,6 +122,33 @@ TEST_P(SettingsCommand, BadInputChangesNothing) {
   ASSERT_EQ(Host({"settings", "Label", "--dump", "after.bin", "--dump-tail", "after-tail.bin"}).status, 0);
   EXPECT_EQ(ReadWholeFile(work_ + "/after.bin"), ReadWholeFile(work_ + "/before.bin"));
   EXPECT_EQ(ReadWholeFile(work_ + "/after-tail.bin"), ReadWholeFile(work_ + "/before-tail.bin"));
+}
+
+// Two users changing one printer's settings at the same moment: each process
+// reads, changes and stores the settings, and neither change may be lost.
+TEST(SettingsConcurrency, TwoChangesAtOnceBothLand) {
+  host::testing::TempRoot tmp;
+  const std::string root = tmp.path() + "/root";
+  const std::string desks[2] = {tmp.path() + "/a", tmp.path() + "/b"};
+  for (const std::string& d : desks) fs::create_directories(d);
+  auto host = [&](int desk, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--root", root});
+    return host::testing::RunProgram(Q7HOST_PATH, args, desks[desk]);
+  };
+  HostRun installed = host(0, {"install", "Label", "--model", "Q-7700-12", "--port", "./label.prn"});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  for (int round = 0; round < 20; ++round) {
+    const std::string copies = std::to_string(2 + round), width = std::to_string(501 + round);
+    HostRun first, second;
+    std::thread other([&] { second = host(1, {"settings", "Label", "--set", "CustomWidth=" + width}); });
+    first = host(0, {"settings", "Label", "--set", "Copies=" + copies});
+    other.join();
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    HostRun shown = host(0, {"settings", "Label"});
+    EXPECT_NE(shown.out.find("\n  Copies = " + copies + "\n"), std::string::npos) << "round " << round;
+    EXPECT_NE(shown.out.find("\n  CustomWidth = " + width + "\n"), std::string::npos) << "round " << round;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, SettingsCommand, testing::ValuesIn(kModels), [](const auto& info) {

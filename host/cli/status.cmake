@@ -1,5 +1,3 @@
 # The status viewer of `q7host status` reads the language monitor's block with
 # the monitor's own table of status bits and its naming of shared objects.
-if(TARGET twzrn_core)
-  target_link_libraries(q7host PRIVATE twzrn_core)
-endif()
+target_link_libraries(q7host PRIVATE twzrn_core)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gdi/test_printer.h"
-#include "graphics/device/raster/testing/expected_raster.h"
-#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "tests/support/expected_raster.h"
+#include "tests/support/printer_stream_decoder.h"
 
 namespace host::gdi {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "gdi/device_context.h"
 #include "gdi/test_printer.h"
-#include "graphics/device/raster/testing/expected_raster.h"
-#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "tests/support/expected_raster.h"
+#include "tests/support/printer_stream_decoder.h"
 #include "plat/errors.h"
 
 namespace host::gdi {

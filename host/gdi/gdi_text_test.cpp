@@ -10,7 +10,7 @@
 
 #include "gdi/device_context.h"
 #include "gdi/test_printer.h"
-#include "graphics/device/raster/testing/printer_stream_decoder.h"
+#include "tests/support/printer_stream_decoder.h"
 
 namespace host::gdi {
 namespace {

@@ -28,4 +28,11 @@ void InjectSendFailures(int count, int wsaError, int skip = 0);
 // Sends attempted since the process started (counting injected failures).
 uint64_t SendCallCount();
 
+// Ends every connection of the process at once, as a user who stops a job
+// expects: each open socket is shut down (a blocked connect, send or recv
+// returns at once) and from now on every connect, send and recv fails with
+// WSAEINTR. There is no way back: the process is ending its work.
+void AbortConnections();
+bool ConnectionsAborted();
+
 }  // namespace host::net

@@ -2,6 +2,7 @@
 // stale handle is refused instead of reaching another connection.
 #include "net/socket_table.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <map>
@@ -44,6 +45,11 @@ std::shared_ptr<SocketEntry> RemoveSocket(uintptr_t s) {
 size_t OpenSocketCount() {
   std::lock_guard lock(g_lock);
   return g_sockets.size();
+}
+
+void ShutdownAllSockets() {
+  std::lock_guard lock(g_lock);
+  for (auto& [handle, entry] : g_sockets) ::shutdown(entry->fd, SHUT_RDWR);
 }
 
 }  // namespace host::net

@@ -25,5 +25,7 @@ std::shared_ptr<SocketEntry> FindSocket(uintptr_t s);
 std::shared_ptr<SocketEntry> RemoveSocket(uintptr_t s);
 // Open handles (for tests: every connection attempt must leave none behind).
 size_t OpenSocketCount();
+// Shuts down both directions of every open socket (the handles stay open).
+void ShutdownAllSockets();
 
 }  // namespace host::net

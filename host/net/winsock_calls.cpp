@@ -28,6 +28,7 @@ int g_injectSkip = 0;
 int g_injectCount = 0;
 int g_injectError = 0;
 std::atomic<uint64_t> g_sendCalls{0};
+std::atomic<bool> g_aborted{false};
 
 // The error an injected failure asks for, or 0 for a real send.
 int TakeInjectedSendError() {
@@ -80,6 +81,13 @@ void InjectSendFailures(int count, int wsaError, int skip) {
 
 uint64_t SendCallCount() { return g_sendCalls.load(); }
 
+void AbortConnections() {
+  g_aborted = true;
+  ShutdownAllSockets();
+}
+
+bool ConnectionsAborted() { return g_aborted.load(); }
+
 }  // namespace host::net
 
 using namespace host::net;
@@ -118,6 +126,7 @@ int WS_connect(SOCKET s, const sockaddr* name, int namelen) {
   // does not parse turns into), nor to port 0.
   if (addr == INADDR_ANY || addr == INADDR_NONE || peer.sin_port == 0) return Fail(WSAEADDRNOTAVAIL);
   if (g_loopbackOnly && (addr >> 24) != 127) return Fail(WSAENETUNREACH);
+  if (g_aborted) return Fail(WSAEINTR);
 
   int fd = entry->fd;
   if (!SetBlocking(fd, false)) return Fail(WsaFromErrno(errno));
@@ -169,6 +178,7 @@ int WS_send(SOCKET s, const char* buf, int len, int flags) {
   if (!entry) return Fail(WSAENOTSOCK);
   if (len < 0 || (buf == nullptr && len > 0)) return Fail(WSAEFAULT);
   g_sendCalls.fetch_add(1);
+  if (g_aborted) return Fail(WSAEINTR);
   if (int injected = TakeInjectedSendError()) return Fail(injected);
   int sendFlags = MSG_NOSIGNAL | ((flags & 1) ? MSG_OOB : 0);
   int done = 0;
@@ -188,6 +198,7 @@ int WS_recv(SOCKET s, char* buf, int len, int flags) {
   auto entry = FindSocket(s);
   if (!entry) return Fail(WSAENOTSOCK);
   if (len < 0 || (buf == nullptr && len > 0)) return Fail(WSAEFAULT);
+  if (g_aborted) return Fail(WSAEINTR);
   for (;;) {
     ssize_t n = ::recv(entry->fd, buf, static_cast<size_t>(len), RecvFlags(flags));
     if (n >= 0) return static_cast<int>(n);

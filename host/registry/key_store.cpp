@@ -240,7 +240,10 @@ DWORD EndChange(bool commit) {
   return Exec(c.db, "ROLLBACK");
 }
 
-Transaction::Transaction() : lock_(StoreMutex()) { active_ = BeginChange() == ERROR_SUCCESS; }
+Transaction::Transaction() : lock_(StoreMutex()) {
+  error_ = BeginChange();
+  active_ = error_ == ERROR_SUCCESS;
+}
 
 Transaction::~Transaction() {
   if (active_) EndChange(false);
@@ -270,18 +273,21 @@ DWORD FindChild(KeyId parent, std::u16string_view name, KeyId* child) {
 }
 
 DWORD CreateChild(KeyId parent, std::u16string_view name, KeyId* child, bool* created) {
-  std::lock_guard guard(StoreMutex());
   *created = false;
-  DWORD rc = FindChild(parent, name, child);
-  if (rc != ERROR_FILE_NOT_FOUND) return rc;
-  return WithStatement("INSERT INTO keys(parent, name, fold) VALUES (?, ?, ?)", [&](Statement& st, sqlite3* db) {
-    st.Bind(1, parent);
-    BindName(st, 2, name);
-    DWORD step = StepToEnd(st);
-    if (step != ERROR_SUCCESS) return step;
-    *child = sqlite3_last_insert_rowid(db);
-    *created = true;
-    return step;
+  // Looking for the key and inserting it are one change, so two processes
+  // creating one key both find it made instead of one failing on the insert.
+  return InOneChange([&]() -> DWORD {
+    DWORD rc = FindChild(parent, name, child);
+    if (rc != ERROR_FILE_NOT_FOUND) return rc;
+    return WithStatement("INSERT INTO keys(parent, name, fold) VALUES (?, ?, ?)", [&](Statement& st, sqlite3* db) {
+      st.Bind(1, parent);
+      BindName(st, 2, name);
+      DWORD step = StepToEnd(st);
+      if (step != ERROR_SUCCESS) return step;
+      *child = sqlite3_last_insert_rowid(db);
+      *created = true;
+      return step;
+    });
   });
 }
 
@@ -339,12 +345,17 @@ bool IsPredefined(KeyId key) { return key >= kClassesRootId && key <= kLocalMach
 }  // namespace
 
 DWORD DeleteLeafKey(KeyId key) {
-  std::lock_guard guard(StoreMutex());
   if (IsPredefined(key)) return ERROR_ACCESS_DENIED;
-  DWORD count = 0;
-  if (DWORD rc = CountChildren(key, &count)) return rc;
-  if (count != 0) return ERROR_ACCESS_DENIED;
-  return WithStore([&](sqlite3* db) { return InOneChange([&] { return DeleteRows(db, key); }); });
+  // The count and the delete are one change: a subkey another process adds
+  // meanwhile is never left without its parent.
+  return WithStore([&](sqlite3* db) {
+    return InOneChange([&]() -> DWORD {
+      DWORD count = 0;
+      if (DWORD rc = CountChildren(key, &count)) return rc;
+      if (count != 0) return ERROR_ACCESS_DENIED;
+      return DeleteRows(db, key);
+    });
+  });
 }
 
 DWORD DeleteKeyTree(KeyId key) {

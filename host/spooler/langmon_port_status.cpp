@@ -10,6 +10,7 @@
 #include "plat/registry.h"
 #include "plat/spooler.h"
 #include "kernel/paths.h"
+#include "kernel/text.h"
 
 namespace host::spooler {
 namespace {
@@ -121,6 +122,16 @@ std::vector<std::pair<std::u16string, PortStatus>> AllPortStatuses() {
 std::vector<std::pair<std::u16string, PortStatus>> PortStatusCalls() {
   std::lock_guard lock(g_mutex);
   return g_calls;
+}
+
+std::optional<PortStatus> LastPortStatusCall(std::u16string_view portName) {
+  std::lock_guard lock(g_mutex);
+  for (auto it = g_calls.rbegin(); it != g_calls.rend(); ++it) {
+    if (!EqualsNoCase(it->first, portName)) continue;
+    if (it->second.status == 0 && !it->second.hasText) return std::nullopt;
+    return it->second;
+  }
+  return std::nullopt;
 }
 
 void ClearPortStatusCalls() {

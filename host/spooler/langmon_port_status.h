@@ -34,6 +34,8 @@ std::vector<std::pair<std::u16string, PortStatus>> AllPortStatuses();
 // Every SetPortW level 3 this process made, in order, and a way to forget them.
 std::vector<std::pair<std::u16string, PortStatus>> PortStatusCalls();
 void ClearPortStatusCalls();
+// The status this process last set for the port (nullopt when none, or it was cleared).
+std::optional<PortStatus> LastPortStatusCall(std::u16string_view portName);
 
 // Encoding of a status in the store, and its decoding (nullopt for bytes that
 // are not a status). Layout: status and severity as little-endian 32-bit

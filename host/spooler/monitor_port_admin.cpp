@@ -10,9 +10,11 @@
 #include "plat/errors.h"
 #include "plat/kernel.h"
 #include "plat/monitor.h"
+#include "registry/store.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_job.h"
 #include "spooler/monitor_router_ports.h"
+#include "spooler/printer_store.h"
 
 namespace host::spooler {
 namespace {
@@ -37,6 +39,24 @@ bool PortListed(const std::u16string& portName) {
   for (const RouterPort& p : AllPorts())
     if (EqualsNoCase(p.name, portName)) return true;
   return false;
+}
+
+// Runs a monitor's port call as one change of the store, so its registry keys
+// change together or not at all, and a caller's open change (the command
+// line's, which also covers loading the monitor's list) takes it in.
+template <typename Call>
+BOOL InOneStoreChange(Call&& call) {
+  registry::Transaction change;
+  if (!change.Active()) {
+    SetLastError(change.Error());
+    return FALSE;
+  }
+  BOOL ok = call();
+  if (ok && !change.Commit()) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -66,21 +86,23 @@ BOOL AddPortWithAddress(const std::u16string& monitorName, const std::u16string&
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  bool listedBefore = PortListed(portName);
-  SetPortDialogAnswer(portName, address);
-  std::u16string name = m->name;
-  SetLastError(ERROR_SUCCESS);
-  BOOL ok = m->calls().pfnAddPort(nullptr, nullptr, name.data());
-  DWORD error = GetLastError();
-  ClearPortDialogAnswer();
-  // The monitor answers TRUE also when it added nothing (the user cancelled,
-  // or was told the port exists): the port list says what happened.
-  if (ok && (listedBefore || !PortListed(portName))) {
-    SetLastError(listedBefore || error == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_CANCELLED);
-    return FALSE;
-  }
-  if (!ok) SetLastError(error);
-  return ok;
+  return InOneStoreChange([&]() -> BOOL {
+    bool listedBefore = PortListed(portName);
+    SetPortDialogAnswer(portName, address);
+    std::u16string name = m->name;
+    SetLastError(ERROR_SUCCESS);
+    BOOL ok = m->calls().pfnAddPort(nullptr, nullptr, name.data());
+    DWORD error = GetLastError();
+    ClearPortDialogAnswer();
+    // The monitor answers TRUE also when it added nothing (the user cancelled,
+    // or was told the port exists): the port list says what happened.
+    if (ok && (listedBefore || !PortListed(portName))) {
+      SetLastError(listedBefore || error == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_CANCELLED);
+      return FALSE;
+    }
+    if (!ok) SetLastError(error);
+    return ok;
+  });
 }
 
 BOOL AddPortEx(LPWSTR serverName, DWORD level, LPBYTE buffer, LPWSTR monitorName) {
@@ -90,7 +112,7 @@ BOOL AddPortEx(LPWSTR serverName, DWORD level, LPBYTE buffer, LPWSTR monitorName
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return m->calls().pfnAddPortEx(serverName, level, buffer, monitorName);
+  return InOneStoreChange([&] { return m->calls().pfnAddPortEx(serverName, level, buffer, monitorName); });
 }
 
 BOOL ConfigurePortAddress(const std::u16string& portName, const std::u16string& address) {
@@ -100,17 +122,31 @@ BOOL ConfigurePortAddress(const std::u16string& portName, const std::u16string& 
     SetLastError(ERROR_UNKNOWN_PORT);
     return FALSE;
   }
-  SetPortDialogAnswer(portName, address);
-  std::u16string port = portName;
-  BOOL ok = m->calls().pfnConfigurePort(nullptr, nullptr, port.data());
-  DWORD error = GetLastError();
-  ClearPortDialogAnswer();
-  SetLastError(error);
-  return ok;
+  return InOneStoreChange([&] {
+    SetPortDialogAnswer(portName, address);
+    std::u16string port = portName;
+    BOOL ok = m->calls().pfnConfigurePort(nullptr, nullptr, port.data());
+    DWORD error = GetLastError();
+    ClearPortDialogAnswer();
+    SetLastError(error);
+    return ok;
+  });
+}
+
+std::vector<std::u16string> PrintersOnPort(const std::u16string& portName) {
+  std::vector<std::u16string> names;
+  for (const PrinterRecord& printer : ListPrinters())
+    if (EqualsNoCase(printer.port, portName)) names.push_back(printer.name);
+  return names;
 }
 
 BOOL DeletePort(const std::u16string& portName) {
   if (RefuseOrdinaryUser()) return FALSE;
+  // As on the platform: a port that printers still name stays.
+  if (!PrintersOnPort(portName).empty()) {
+    SetLastError(ERROR_BUSY);
+    return FALSE;
+  }
   const LoadedMonitor* m = MonitorForPort(portName);
   if (m == nullptr || m->calls().pfnDeletePort == nullptr) {
     SetLastError(ERROR_UNKNOWN_PORT);
@@ -118,7 +154,7 @@ BOOL DeletePort(const std::u16string& portName) {
   }
   CloseHeldPort(portName);
   std::u16string port = portName;
-  return m->calls().pfnDeletePort(nullptr, nullptr, port.data());
+  return InOneStoreChange([&] { return m->calls().pfnDeletePort(nullptr, nullptr, port.data()); });
 }
 
 }  // namespace host::spooler

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plat/types.h"
 
@@ -34,7 +35,10 @@ BOOL AddPortEx(LPWSTR serverName, DWORD level, LPBYTE buffer, LPWSTR monitorName
 // The owning monitor's ConfigurePort with the dialog's address field answered.
 // ERROR_UNKNOWN_PORT for a port no monitor lists.
 BOOL ConfigurePortAddress(const std::u16string& portName, const std::u16string& address);
-// The owning monitor's DeletePort (the spooler first lets go of the port when idle).
+// The owning monitor's DeletePort (the spooler first lets go of the port when
+// idle). ERROR_BUSY, and nothing deleted, while a printer uses the port.
 BOOL DeletePort(const std::u16string& portName);
+// The installed printers whose port is `portName` (compared without case), in name order.
+std::vector<std::u16string> PrintersOnPort(const std::u16string& portName);
 
 }  // namespace host::spooler

@@ -1,11 +1,20 @@
-// Routes a job to the port that owns it. The local file port is served here:
-// the job is written to a file beside its target and renamed over it when
-// the job ends, so the target holds either the old or the whole new job.
-// Other ports go to the loaded port monitor that lists them.
+// Routes a job to the port that owns it. The local file port is served here,
+// writing into what its path names: a regular file (or a path not there yet)
+// gets the job in a file beside it that is renamed over it when the job ends,
+// so it holds either the old or the whole new job; a symbolic link is followed
+// to its target, which is so written and the link kept; a device or a FIFO
+// takes the job's bytes in order as they come. Other ports go to the loaded
+// port monitor that lists them.
 #include "spooler/port_route.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 #include "kernel/paths.h"
 #include "kernel/text.h"
@@ -14,6 +23,8 @@
 #include "spooler/langmon_stack.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_job.h"
+#include "spooler/port_wait.h"
+#include "spooler/spool_send.h"
 
 namespace host::spooler {
 
@@ -32,12 +43,33 @@ bool IsFilePath(std::u16string_view p) { return (!p.empty() && p[0] == u'/') || 
 
 std::string HostFile(std::u16string_view p) { return p[0] == u'/' ? Utf16ToUtf8(p) : ToHostPath(p); }
 
-// The local file port's job.
-class FilePortJob final : public PortJob {
+// Sets the last error for a failed file operation on `path`, with the
+// system's reason kept for the user.
+void FailOnFile(const std::string& what, const std::string& path, int error) {
+  SetPortFailureDetail(what + " " + path + ": " + std::strerror(error));
+  SetLastError(ErrorFromErrno(error));
+}
+
+bool WriteAll(int fd, const BYTE* data, DWORD size, DWORD* written, const std::string& path) {
+  *written = 0;
+  while (*written < size) {
+    ssize_t n = ::write(fd, data + *written, size - *written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      FailOnFile("cannot write", path, n < 0 ? errno : ENOSPC);
+      return FALSE;
+    }
+    *written += DWORD(n);
+  }
+  return TRUE;
+}
+
+// A job into a regular file: written beside it, renamed over it at the end.
+class FileReplaceJob final : public PortJob {
  public:
-  FilePortJob(std::string target, int fd, std::string temp)
+  FileReplaceJob(std::string target, int fd, std::string temp)
       : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
-  ~FilePortJob() override {
+  ~FileReplaceJob() override {
     if (fd_ >= 0) {
       ::close(fd_);
       ::unlink(temp_.c_str());
@@ -45,28 +77,18 @@ class FilePortJob final : public PortJob {
   }
 
   BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
-    *written = 0;
-    while (*written < size) {
-      ssize_t n = ::write(fd_, data + *written, size - *written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        SetLastError(ErrorFromErrno(n < 0 ? errno : ENOSPC));
-        return FALSE;
-      }
-      *written += DWORD(n);
-    }
-    return TRUE;
+    return WriteAll(fd_, data, size, written, target_);
   }
 
   BOOL End() override {
-    DWORD rc = ERROR_SUCCESS;
-    if (::fsync(fd_) != 0) rc = ErrorFromErrno(errno);
-    if (::close(fd_) != 0 && rc == ERROR_SUCCESS) rc = ErrorFromErrno(errno);
+    int error = 0;
+    if (::fsync(fd_) != 0) error = errno;
+    if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
-    if (rc == ERROR_SUCCESS && ::rename(temp_.c_str(), target_.c_str()) != 0) rc = ErrorFromErrno(errno);
-    if (rc != ERROR_SUCCESS) {
+    if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+    if (error != 0) {
       ::unlink(temp_.c_str());
-      SetLastError(rc);
+      FailOnFile("cannot write", target_, error);
       return FALSE;
     }
     return TRUE;
@@ -78,19 +100,103 @@ class FilePortJob final : public PortJob {
   int fd_;
 };
 
-std::unique_ptr<PortJob> OpenFileJob(const std::string& target, DWORD jobId) {
-  if (target.empty()) {
+// A job into a device or a FIFO: the bytes go straight in, in order.
+class StreamJob final : public PortJob {
+ public:
+  StreamJob(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ~StreamJob() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
+    return WriteAll(fd_, data, size, written, path_);
+  }
+
+  BOOL End() override {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0) {
+      FailOnFile("cannot write", path_, errno);
+      return FALSE;
+    }
+    return TRUE;
+  }
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
+// The path a file port's name comes to once its symbolic links are followed
+// (the last link's target, which need not exist yet).
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(4096, '\0');
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(size_t(n));
+    if (target[0] != '/') target = path.substr(0, path.rfind('/') + 1) + target;
+    path = std::move(target);
+  }
+  return path;  // a loop of links: opening it reports it
+}
+
+// How often a FIFO without a reader is looked at again.
+constexpr auto kReaderPoll = std::chrono::milliseconds(20);
+
+// Opens a device or FIFO for writing. A FIFO nobody reads yet is waited for
+// (the job waits at its port) until a reader comes or the user stops it.
+int OpenStream(const std::string& path) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      // Writes block as the device takes the bytes, as the job expects.
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO) return -1;
+    if (PortJobsInterrupted()) {
+      errno = EINTR;
+      return -1;
+    }
+    EnterPortPhase(PortPhase::Opening, "a reader of " + path);
+    std::this_thread::sleep_for(kReaderPoll);
+  }
+}
+
+std::unique_ptr<PortJob> OpenFileJob(const std::string& named, DWORD jobId) {
+  if (named.empty()) {
     SetLastError(ERROR_INVALID_NAME);
     return nullptr;
+  }
+  const std::string target = FollowLinks(named);
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      FailOnFile("cannot write", named, EISDIR);
+      return nullptr;
+    }
+    int fd = OpenStream(target);
+    if (fd < 0) {
+      if (errno == EINTR) SetLastError(ERROR_CANCELLED);
+      else FailOnFile("cannot open for writing", named, errno);
+      return nullptr;
+    }
+    return std::make_unique<StreamJob>(named, fd);
   }
   // Beside the target, so the final rename stays on one file system.
   std::string temp = target + ".q7part-" + std::to_string(getpid()) + "-" + std::to_string(jobId);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    SetLastError(ErrorFromErrno(errno));
+    FailOnFile("cannot open for writing", named, errno);
     return nullptr;
   }
-  return std::make_unique<FilePortJob>(target, fd, temp);
+  // The replaced file keeps the rights it had.
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  return std::make_unique<FileReplaceJob>(target, fd, temp);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 // RAW jobs of printer handles. A job is spooled to <root>/spool/<id>.spl as
 // it is written and sent to the printer's port whole at EndDocPrinter, so a
 // slow or failing port never blocks or breaks the writer half-way; a job the
-// port did not take stays in the spool folder (with a .txt note beside it).
+// port did not take stays in the spool folder, its record beside it saying
+// why (kept_jobs.h). The spool file is flocked while this process works on it.
 #include "spooler/spool_jobs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
+#include <ctime>
 
 #include "kernel/paths.h"
 #include "kernel/text.h"
@@ -19,18 +19,17 @@
 #include "plat/spooler.h"
 #include "registry/store.h"
 #include "spooler/errno_map.h"
+#include "spooler/kept_jobs.h"
 #include "spooler/port_route.h"
 #include "spooler/printer_handles.h"
 #include "spooler/printer_store.h"
 #include "spooler/reg_key.h"
+#include "spooler/spool_send.h"
 
 namespace host::spooler {
 
-struct SpoolJob {
-  DWORD id = 0;
-  std::u16string docName;
-  std::u16string outputFile;
-  std::string spoolPath;
+struct SpoolJob : SpooledJob {
+  JobRecord record;
   int fd = -1;
   bool pageOpen = false;
   DWORD pages = 0;
@@ -43,16 +42,6 @@ namespace {
 
 constexpr std::u16string_view kPrintKey = u"SYSTEM\\CurrentControlSet\\Control\\Print";
 constexpr std::u16string_view kNextJobValue = u"NextJobId";
-// Chunk size for handing a spooled job to the port.
-constexpr size_t kSendChunk = 64 * 1024;
-// A port that takes nothing this many times in a row is treated as failed.
-constexpr int kMaxIdleWrites = 16;
-// A write the port failed is tried again after a pause (the port monitor
-// connects again), as the platform's spooler retries a job in error; the job
-// is kept only when the retries fail too.
-constexpr int kWriteRetries = 2;
-constexpr DWORD kWriteRetryPauseMs = 1000;
-
 // Job ids come from the store, so two processes on one root never share one.
 DWORD NextJobId(DWORD* id) {
   registry::Transaction change;
@@ -79,60 +68,6 @@ bool WriteAll(int fd, const BYTE* data, size_t size) {
   return true;
 }
 
-// Notes beside a kept job what it was and why it is still there.
-void NoteKeptJob(const SpoolJob& job, const std::u16string& printer, const std::u16string& port, DWORD error) {
-  std::string note = job.spoolPath.substr(0, job.spoolPath.size() - 4) + ".txt";
-  FILE* f = std::fopen(note.c_str(), "w");
-  if (!f) return;
-  std::fprintf(f, "printer: %s\nport: %s\ndocument: %s\nerror: %u\n", Utf16ToUtf8(printer).c_str(),
-               Utf16ToUtf8(port).c_str(), Utf16ToUtf8(job.docName).c_str(), unsigned(error));
-  std::fclose(f);
-}
-
-// Hands the spooled bytes to the port. ERROR_SUCCESS or the port's error.
-DWORD SendToPort(const SpoolJob& job, const std::u16string& printer, const std::u16string& port) {
-  auto portJob = OpenPortJob(printer, port, job.docName, job.id, job.outputFile);
-  if (!portJob) return GetLastError() ? GetLastError() : ERROR_UNKNOWN_PORT;
-  int fd = ::open(job.spoolPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrorFromErrno(errno);
-  std::vector<BYTE> chunk(kSendChunk);
-  DWORD rc = ERROR_SUCCESS;
-  for (;;) {
-    ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      rc = ERROR_READ_FAULT;
-      break;
-    }
-    if (n == 0) break;
-    size_t done = 0;
-    int idle = 0;
-    int failures = 0;
-    while (done < size_t(n) && rc == ERROR_SUCCESS) {
-      DWORD written = 0;
-      SetLastError(ERROR_SUCCESS);
-      if (!portJob->Write(chunk.data() + done, DWORD(size_t(n) - done), &written)) {
-        // What the port took before it failed has gone out; the rest is sent again.
-        done += std::min<size_t>(written, size_t(n) - done);
-        if (++failures > kWriteRetries) rc = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
-        else Sleep(kWriteRetryPauseMs);
-      } else if (written == 0 && ++idle >= kMaxIdleWrites) {
-        rc = ERROR_WRITE_FAULT;
-      } else {
-        if (written) idle = 0;
-        done += written;
-      }
-    }
-    if (rc != ERROR_SUCCESS) break;
-  }
-  ::close(fd);
-  if (rc == ERROR_SUCCESS) {
-    SetLastError(ERROR_SUCCESS);
-    if (!portJob->End()) rc = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
-  }
-  return rc;
-}
-
 DWORD StartJob(PrinterHandle& h, const DOC_INFO_1W& info, DWORD* jobId) {
   if (h.job) return ERROR_INVALID_PRINTER_STATE;
   if (info.pDatatype && *info.pDatatype && !EqualsNoCase(std::u16string_view(info.pDatatype), u"RAW"))
@@ -141,11 +76,25 @@ DWORD StartJob(PrinterHandle& h, const DOC_INFO_1W& info, DWORD* jobId) {
   if (DWORD rc = NextJobId(&job->id)) return rc;
   if (info.pDocName) job->docName = info.pDocName;
   if (info.pOutputFile) job->outputFile = info.pOutputFile;
-  std::string dir = SpoolDirectory();
-  if (!EnsureDirectory(dir)) return ERROR_ACCESS_DENIED;
-  job->spoolPath = dir + "/" + std::to_string(job->id) + ".spl";
+  if (!EnsureDirectory(SpoolDirectory())) return ERROR_ACCESS_DENIED;
+  job->spoolPath = SpoolFilePath(job->id);
   job->fd = ::open(job->spoolPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (job->fd < 0) return ErrorFromErrno(errno);
+  // Held until the job is sent or kept: a lister sees a job whose process died.
+  ::flock(job->fd, LOCK_EX);
+  JobRecord& r = job->record;
+  r.id = job->id;
+  r.printer = h.printer;
+  if (auto printer = FindPrinter(h.printer)) r.port = printer->port;
+  r.document = job->docName;
+  r.outputFile = job->outputFile;
+  r.pid = ::getpid();
+  r.created = static_cast<int64_t>(std::time(nullptr));
+  r.state = JobState::Spooling;
+  if (!WriteJobRecord(r)) {
+    ::unlink(job->spoolPath.c_str());
+    return ERROR_ACCESS_DENIED;
+  }
   *jobId = job->id;
   h.jobId = job->id;
   h.job = std::move(job);
@@ -155,18 +104,36 @@ DWORD StartJob(PrinterHandle& h, const DOC_INFO_1W& info, DWORD* jobId) {
 DWORD EndJob(PrinterHandle& h) {
   if (!h.job) return ERROR_SPL_NO_STARTDOC;
   std::shared_ptr<SpoolJob> job = std::move(h.job);
+  JobRecord& r = job->record;
   DWORD rc = ERROR_SUCCESS;
-  if (::fsync(job->fd) != 0 || ::close(job->fd) != 0) rc = ErrorFromErrno(errno);
-  job->fd = -1;
-  std::u16string port;
-  if (rc == ERROR_SUCCESS) {
-    auto printer = FindPrinter(h.printer);
-    if (!printer) rc = ERROR_INVALID_PRINTER_NAME;
-    else port = printer->port;
+  std::string why;
+  if (::fsync(job->fd) != 0) {
+    rc = ErrorFromErrno(errno);
+    why = "the job could not be spooled whole (error " + std::to_string(rc) + ")";
   }
-  if (rc == ERROR_SUCCESS) rc = SendToPort(*job, h.printer, port);
-  if (rc == ERROR_SUCCESS) ::unlink(job->spoolPath.c_str());
-  else NoteKeptJob(*job, h.printer, port, rc);
+  auto printer = FindPrinter(h.printer);
+  if (rc == ERROR_SUCCESS && !printer) {
+    rc = ERROR_INVALID_PRINTER_NAME;
+    why = "the printer is no longer installed";
+  }
+  if (rc == ERROR_SUCCESS) {
+    r.port = printer->port;
+    r.state = JobState::Sending;
+    WriteJobRecord(r);
+    rc = SendSpooledJob(*job, h.printer, r.port, &why);
+  }
+  if (rc == ERROR_SUCCESS) {
+    ::unlink(JobRecordPath(job->id).c_str());
+    ::unlink(job->spoolPath.c_str());
+  } else {
+    r.state = rc == ERROR_CANCELLED ? JobState::Interrupted : JobState::Failed;
+    r.error = rc;
+    r.why = why;
+    WriteJobRecord(r);
+    NoteKeptJob({job->id, why, rc == ERROR_CANCELLED});
+  }
+  ::close(job->fd);
+  job->fd = -1;
   h.jobId = 0;
   return rc;
 }
@@ -174,6 +141,7 @@ DWORD EndJob(PrinterHandle& h) {
 // Drops the open job, if any, without sending it; the caller holds the lock.
 void DropJob(PrinterHandle& h) {
   if (!h.job) return;
+  ::unlink(JobRecordPath(h.job->id).c_str());
   ::unlink(h.job->spoolPath.c_str());
   h.job.reset();
   h.jobId = 0;

@@ -455,7 +455,7 @@ TEST_P(SpoolerTest, AJobThePortCannotTakeStaysInTheSpoolFolder) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   std::string spool = SpoolDirectory() + "/" + std::to_string(id);
   EXPECT_EQ(ReadFile(spool + ".spl"), "data");
-  EXPECT_NE(ReadFile(spool + ".txt").find("kept"), std::string::npos);
+  EXPECT_NE(ReadFile(spool + ".job").find("state=failed\n"), std::string::npos);
   EXPECT_EQ(CurrentJobId(p.h), 0u) << "the handle is free for the next job";
 }
 

@@ -67,6 +67,8 @@ bool LoopbackPrinter::Start(std::string* error) {
   if (listener_ < 0) return fail(std::string("socket: ") + std::strerror(errno));
   int on = 1;
   ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  // Accepted connections inherit it.
+  if (receiveBuffer_ > 0) ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer_, sizeof receiveBuffer_);
   if (::bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
     return fail("bind " + address_ + ":" + std::to_string(port_) + ": " + std::strerror(errno));
   if (::listen(listener_, 16) != 0) return fail(std::string("listen: ") + std::strerror(errno));
@@ -127,8 +129,12 @@ LoopbackPrinter::ReadResult LoopbackPrinter::ReadExact(Connection& c, uint8_t* o
   size_t done = 0;
   while (done < size) {
     {
-      std::lock_guard lock(lock_);
+      std::unique_lock lock(lock_);
       if (stopping_) return ReadResult::kStopped;
+      if (stalled_) {
+        changed_.wait_for(lock, std::chrono::milliseconds(kSliceMs));
+        continue;
+      }
     }
     pollfd p{c.fd, POLLIN, 0};
     int ready = ::poll(&p, 1, kSliceMs);
@@ -220,6 +226,24 @@ std::vector<uint8_t> LoopbackPrinter::FirmwareReply() const {
   return reply;
 }
 
+void LoopbackPrinter::StallAfterJobBytes(size_t bytes) {
+  std::lock_guard lock(lock_);
+  stallAfter_ = bytes;
+  stalling_ = bytes > 0;
+  stalled_ = bytes == 0;
+}
+
+void LoopbackPrinter::ResumeReading() {
+  std::lock_guard lock(lock_);
+  stalling_ = stalled_ = false;
+  changed_.notify_all();
+}
+
+void LoopbackPrinter::SetReceiveBuffer(int bytes) {
+  std::lock_guard lock(lock_);
+  receiveBuffer_ = bytes;
+}
+
 void LoopbackPrinter::Serve(std::shared_ptr<Connection> c) {
   ConnectScript connect;
   {
@@ -273,6 +297,11 @@ void LoopbackPrinter::Serve(std::shared_ptr<Connection> c) {
       std::lock_guard lock(lock_);
       messages_.push_back(m);
       ++records_[c->index].messages;
+      if (stalling_ && m.kind == MessageKind::Data) {
+        stallAfter_ -= std::min(stallAfter_, m.data.size());
+        stalled_ = stallAfter_ == 0;
+        stalling_ = !stalled_;
+      }
       if (dropAfter_ != 0 && messages_.size() == dropAfter_) {
         drop = true;
         dropAfter_ = 0;

@@ -94,6 +94,13 @@ class LoopbackPrinter {
   // The firmware reply's text after its four leading bytes, e.g.
   // "Q-7700-12,12dot,V1.23,OS2.0," (cut or zero-padded to 124 bytes).
   void SetFirmwareText(const std::string& text);
+  // Stops reading once the data messages from now on hold `bytes` job bytes,
+  // as a printer out of labels takes no more data, until ResumeReading.
+  void StallAfterJobBytes(size_t bytes);
+  void ResumeReading();
+  // The kernel's receive buffer of each connection (before Start), so that a
+  // stalled printer soon holds its sender up; 0 leaves the system's.
+  void SetReceiveBuffer(int bytes);
   // Closes the connection that delivers message number `k` (1-based, counted
   // from the start or the last ClearRecords) right after recording it; once.
   void DropAfterMessage(size_t k);
@@ -155,6 +162,10 @@ class LoopbackPrinter {
   bool statusClockStarted_ = false;
   std::string firmwareText_ = "Q-7700,12dot,V1.00,OS1.0,";
   size_t dropAfter_ = 0;
+  size_t stallAfter_ = 0;   // job bytes still taken before the stall, when stalling
+  bool stalling_ = false;
+  bool stalled_ = false;
+  int receiveBuffer_ = 0;
   std::vector<ReceivedMessage> messages_;
   size_t statusAnswers_ = 0;
   std::function<void(const ReceivedMessage&)> observer_;

@@ -67,6 +67,36 @@ TEST_F(EndToEndTest, PortsAreAddedListedConfiguredAndDeleted) {
   EXPECT_EQ(Host({"ports"}).out.find("Q7Line"), std::string::npos);
 }
 
+TEST_F(EndToEndTest, AddressesThatCanNeverWorkAreRefused) {
+  ASSERT_EQ(Host({"add-port", "Q7Addr", "--address", "127.0.60.1"}).status, 0);
+  const std::string before = Host({"ports"}).out;
+  const char* refused[] = {"::1",        "127.0.0.300", "127.0.0.1:35", " 127.0.0.1", "",           "127.0.0",
+                           "1.2.3.4.5",  "127.0.0.01",  "3com-printer", "printer..lan", "-printer", "label printer",
+                           "255.255.255.255", "printer-.lan"};
+  for (const char* address : refused) {
+    for (const char* command : {"add-port", "config-port"}) {
+      Outcome r = Host({command, command == std::string("add-port") ? "Q7New" : "Q7Addr", "--address", address});
+      EXPECT_EQ(r.status, 2) << command << " '" << address << "'";
+      EXPECT_EQ(r.err.rfind(std::string("q7host: '") + address + "' is not a printer address: ", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+  // Without --address the name is the address.
+  EXPECT_EQ(Host({"add-port", "127.0.0.1:35"}).status, 2);
+  EXPECT_EQ(Host({"ports"}).out, before);
+
+  // Printers on other networks stay reachable, by number or by name.
+  const char* accepted[] = {"10.20.30.40", "192.168.0.20", "0.0.0.1", "printer.example.com", "label_printer-2",
+                            "printer.example.com.", "LP9"};
+  int n = 0;
+  for (const char* address : accepted) {
+    Outcome r = Host({"add-port", "Q7Ok" + std::to_string(n++), "--address", address});
+    EXPECT_EQ(r.status, 0) << address << ": " << r.err;
+    r = Host({"config-port", "Q7Addr", "--address", address});
+    EXPECT_EQ(r.status, 0) << address << ": " << r.err;
+  }
+}
+
 TEST_F(EndToEndTest, PrinterInstallsOnAnAddedNetworkPort) {
   ASSERT_EQ(Host({"add-port", "127.0.50.5"}).status, 0);
   Outcome installed = Host({"install", "Net", "--model", "Q-7700-12", "--port", "127.0.50.5"});

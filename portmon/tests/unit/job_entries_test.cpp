@@ -378,7 +378,10 @@ TEST_F(JobTest, WaitForAJobThatDoesNotEndRunsOutWithATimeOut) {
 
 TEST_F(JobTest, PortDeletedWhileOpenLivesUntilItsClosePort) {
   HANDLE h = Begin("127.0.32.14");
-  EXPECT_TRUE(host::spooler::DeletePort(u"127.0.32.14"));
+  // The spooler refuses to delete a port its printers use; the monitor's own
+  // DeletePort is what a port in use must survive.
+  std::u16string deleted = u"127.0.32.14";
+  EXPECT_TRUE(Calls().pfnDeletePort(nullptr, nullptr, deleted.data()));
   EXPECT_EQ(StoredAddresses(u"127.0.32.14"), u"-");
   HANDLE none = nullptr;
   std::u16string port = port_;
