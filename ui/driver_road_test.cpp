@@ -122,6 +122,27 @@ TEST_F(DriverRoad, DocumentPropertiesWithoutASheet) {
   EXPECT_EQ(untouched[0], 0xEE);
 }
 
+TEST_F(DriverRoad, EntryPointsTheDriverLacksAreNotFound) {
+  ASSERT_EQ(Install(), ERROR_SUCCESS);
+  std::u16string n = kName;
+  std::vector<BYTE> out(kForm);
+  auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+  // The driver shows its sheets only through its own older entry points.
+  const bool hasProperties = [] {
+    const std::u16string path = host::spooler::ModelDriverFile(ui_test::ModelName(), g_ModelProfile.DriverFileName[1]);
+    HMODULE m = LoadLibraryW(path.c_str());
+    const bool has = m && GetProcAddress(m, "DrvDocumentProperties") != nullptr;
+    if (m) FreeLibrary(m);
+    return has;
+  }();
+  if (!hasProperties) {
+    SetLastError(0);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, Open(), n.data(), dm, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), -1);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  }
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, n.data(), dm, nullptr, DM_OUT_BUFFER), -1) << "no printer handle";
+}
+
 TEST_F(DriverRoad, DeviceCapabilitiesReachTheDriver) {
   ASSERT_EQ(Install(), ERROR_SUCCESS);
   EXPECT_EQ(DeviceCapabilitiesW(kName, nullptr, DC_PAPERS, nullptr, nullptr), 11);
