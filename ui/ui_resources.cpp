@@ -1,8 +1,10 @@
 // The resources of the printer interface driver: its string table (item
-// names, list texts and labels of the pages, in Japanese where the pages are)
-// and its version resource, laid out into the deliverable's resource table.
+// names, list texts and labels of the pages, in Japanese where the pages are),
+// its dialog templates and pictures, laid out into the deliverable's resource
+// table.
 #include "plat/resource_script.h"
 #include "plat/resources.h"
+#include "ui/page_templates.h"
 #include "ui/ui_strings.h"
 
 namespace {
@@ -35,9 +37,11 @@ constexpr q7res::StringEntry kStrings[] = {
     {IDS_LABEL_OS, u"         OS： "},
     {IDS_LABEL_RESOLUTION, u"    分解能： "},
     {IDS_LABEL_PRINTER_NAME, u"プリンタ名： "},
+    {IDS_SETTINGS_NOT_SAVED, u"プリンタの設定を保存できませんでした。"},
 };
 constexpr q7res::StringTable kStringTables[] = {{LANG_JAPANESE_JP, kStrings}};
 
 }  // namespace
 
-Q7_RESOURCES((q7res::ResourceScript{.strings = kStringTables}));
+Q7_RESOURCES((q7res::ResourceScript{
+    .strings = kStringTables, .raw = ui_templates::kPictures, .dialogs = ui_templates::kDialogs}));

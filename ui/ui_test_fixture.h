@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "model/self_dmode.h"
+#include "model/settings_block.h"
 #include "model/model_profile.h"
+#include "plat/registry.h"
 #include "plat/kernel.h"
 #include "plat/spooler.h"
 #include "registry/test_root.h"
 #include "spooler/driver_paths.h"
 #include "testing/test_printers.h"
+#include "ui/driver_instance.h"
 
 namespace ui_test {
 
@@ -31,6 +36,10 @@ class PrinterFixture : public testing::Test {
   }
   void TearDown() override {
     for (HANDLE h : opened_) ClosePrinter(h);
+    if (module_) {
+      CfcSetDriverInst(nullptr);
+      FreeLibrary(module_);
+    }
   }
 
   // A handle with `access` (0: the default rights), closed with the fixture.
@@ -43,6 +52,39 @@ class PrinterFixture : public testing::Test {
     return h;
   }
 
+  // Loads the deliverable and makes it the instance of the driver code the
+  // test links, so pages and strings come from its resources.
+  HMODULE UseDeliverable() {
+    std::u16string path = DriverPath();
+    module_ = LoadLibraryW(path.c_str());
+    if (module_) CfcSetDriverInst(module_);
+    return module_;
+  }
+
+  // Stores settings whose tail has `propSheetMode`, as a printer sheet's OK would.
+  void StorePropSheetMode(WORD propSheetMode) {
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    std::u16string n = kName;
+    SelfDMode block{};
+    ASSERT_TRUE(CfcConvertSelfDMode(&block, nullptr, h, n.c_str(), 0, CFC_OUT_BLOCK, CfcCallerPrinterSheet));
+    block.RegDModeArea.PropSheetMode = propSheetMode;
+    PRINTER_INFO_2W info{};
+    info.pDevMode = &block.CmnDModeArea;
+    ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+    ASSERT_TRUE(RtcWriteRegSelfDMode(&block, h, n.c_str(), 0, 0, 0));
+  }
+
+  // The printer's "Private DevMode" value (empty when there is none).
+  std::vector<BYTE> StoredTail() {
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    std::u16string name = u"Private DevMode";
+    DWORD type = 0, needed = 0;
+    std::vector<BYTE> data(1024);
+    if (GetPrinterDataW(h, name.data(), &type, data.data(), DWORD(data.size()), &needed) != ERROR_SUCCESS) return {};
+    data.resize(needed);
+    return data;
+  }
+
   // The platform path of the model's interface driver, as the printer has it.
   static std::u16string DriverPath() {
     return host::spooler::ModelDriverFile(ModelName(), g_ModelProfile.DriverFileName[1]);
@@ -50,6 +92,7 @@ class PrinterFixture : public testing::Test {
 
   host::testing::TempRoot root_;
   std::vector<HANDLE> opened_;
+  HMODULE module_ = nullptr;
 };
 
 }  // namespace ui_test

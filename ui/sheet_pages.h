@@ -1,0 +1,22 @@
+// The pages and tree callbacks a sheet hands to the common UI, and the
+// templates of the custom pages in this model's build.
+#pragma once
+
+#include "model/model_profile.h"
+#include "plat/compstui.h"
+#include "ui/ui_data.h"
+
+// Templates of the custom dialog pages (the ZK builds have their own).
+inline constexpr WORD kPaperPageTemplate = kZkOption ? 1053 : 102;
+inline constexpr WORD kOperationPageTemplate = kZkOption ? 3003 : 116;
+inline constexpr WORD kInformationPageTemplate = kZkOption ? 118 : 117;
+
+// Dialog procedures of the Paper, Operation and Information pages.
+INT_PTR KxDocPageMainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR DocOptionSheetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR DocVersionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Callbacks of the document and printer tree pages.
+LONG KxDocumentPropertyCallBack(PCPSUICBPARAM param);
+LONG KxDevicePropertyCallBack(PCPSUICBPARAM param);
+// Enters the items of tree page `page` into the sheet's tables; FALSE fails the sheet.
+BOOL UduMakeTreeViewForm(UiData* uiData, LONG page);
