@@ -4,7 +4,7 @@
 #include "model/settings_block.h"
 #include "plat/errors.h"
 #include "plat/interface_driver.h"
-#include "ui/printer_open.h"
+#include "ui/printer_requests.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "plat/interface_driver.h"
 #include "plat/memory.h"
 #include "plat/registry.h"
-#include "ui/printer_open.h"
+#include "ui/printer_requests.h"
 #include "ui/ui_accessors.h"
 
 namespace {

@@ -18,9 +18,7 @@
 #include "plat/interface_driver.h"
 #include "plat/spooler.h"
 #include "spooler/printer_store.h"
-
-// The driver's sheet function; with no sheet record, the header's form.
-extern "C" LONG DrvDocumentPropertySheets(void* sheetInfo, LPARAM parameter);
+#include "ui/sheet_entry.h"
 
 namespace {
 
