@@ -1,6 +1,6 @@
-// Stand-ins for the Paper, Operation and Information pages until their own
-// procedures exist: each keeps its page description and, when the sheet is
-// applied, reports OK for the sheet's first page, as every custom page does.
+// A stand-in for the Information page until its own procedure exists: it
+// keeps its page description and, when the sheet is applied, reports OK for
+// the sheet's first page, as every custom page does.
 #include "ui/sheet_entry.h"
 #include "ui/sheet_pages.h"
 
@@ -28,14 +28,6 @@ INT_PTR StandInPage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
 }
 
 }  // namespace
-
-INT_PTR KxDocPageMainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return StandInPage(dialog, message, wParam, lParam);
-}
-
-INT_PTR DocOptionSheetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return StandInPage(dialog, message, wParam, lParam);
-}
 
 INT_PTR DocVersionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return StandInPage(dialog, message, wParam, lParam);
