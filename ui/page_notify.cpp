@@ -57,12 +57,6 @@ bool FirstPageIsCustom(const UiData* uiData) {
 
 }  // namespace
 
-BOOL RtuDlgPagePSNApplyProc(UiData* uiData, HWND) {
-  if (!FirstPageIsCustom(uiData) || uiData->ComPropSheetFn == nullptr) return FALSE;
-  return uiData->ComPropSheetFn(uiData->ComPropSheetHandle, CPSFUNC_SET_RESULT,
-                                reinterpret_cast<LPARAM>(uiData->Sheets[0].Handle), CPSUI_OK) != 0;
-}
-
 BOOL RtuDlgPagePSNResetProc(UiData* uiData, HWND) { return FirstPageIsCustom(uiData); }
 
 INT_PTR RtuDialogBoxParamEx(HINSTANCE instance, HWND owner, WORD templateId, DLGPROC procedure, LPARAM parameter) {

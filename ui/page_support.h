@@ -8,6 +8,7 @@
 #include "model/model_tables.h"
 #include "model/self_dmode.h"
 #include "plat/windows.h"
+#include "ui/sheet_pages.h"
 #include "ui/ui_data.h"
 
 // ---- page_notify.cpp ----
@@ -22,8 +23,7 @@ BOOL RtuDlgPageItemChangedEx(HWND hwnd, int mode);
 BOOL RtuDlgPagePSNSetActiveProc(UiData* uiData, HWND hwnd);
 // Rebuilds the public part of the working settings; TRUE.
 BOOL RtuDlgPagePSNKillActiveProc(UiData* uiData, HWND hwnd);
-// Reports CPSUI_OK for the sheet's first page when it is a custom page.
-BOOL RtuDlgPagePSNApplyProc(UiData* uiData, HWND hwnd);
+// RtuDlgPagePSNApplyProc: ui/sheet_pages.h.
 BOOL RtuDlgPagePSNResetProc(UiData* uiData, HWND hwnd);
 // A modal dialog of the driver's own template; its end code.
 INT_PTR RtuDialogBoxParamEx(HINSTANCE instance, HWND owner, WORD templateId, DLGPROC procedure, LPARAM parameter);

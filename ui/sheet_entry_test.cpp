@@ -11,7 +11,9 @@
 #include "model/self_dmode.h"
 #include "plat/errors.h"
 #include "plat/memory.h"
+#include "compstui/common_sheet.h"
 #include "spooler/monitor_port_admin.h"
+#include "spooler/property_sheets.h"
 #include "ui/fake_common_ui.h"
 #include "ui/sheet_entry.h"
 #include "ui/sheet_pages.h"
@@ -387,6 +389,32 @@ TEST_F(SheetTest, OlderEntryPointsOpenTheSheetThroughTheCommonUi) {
   EXPECT_EQ(out[0], 0xAB);
   EXPECT_FALSE(PrinterProperties(nullptr, printer_));
   EXPECT_TRUE(StoredTail().empty());
+}
+
+TEST_F(SheetTest, ApplicationsDocumentSheetReturnsItsDevModeAndStoresNothing) {
+  std::vector<BYTE> in = PrinterDevMode();
+  auto* dmIn = reinterpret_cast<DEVMODEW*>(in.data());
+  // A field the pages leave alone (the Paper page shows the paper's own
+  // remembered copies and orientation, and stores them on OK).
+  dmIn->dmMediaType = DMMEDIA_GLOSSY;
+  dmIn->dmFields |= DM_MEDIATYPE;
+  std::vector<BYTE> out(kDevModeFormSize, 0xAB);
+  host::compstui::PushSheetScript([](host::compstui::CommonSheet& s) {
+    EXPECT_EQ(s.PageCount(), 3u);
+    EXPECT_EQ(s.PressOk(), "");
+  });
+  EXPECT_EQ(host::spooler::OpenDocumentSheet(printer_, dmIn, reinterpret_cast<DEVMODEW*>(out.data()),
+                                             DWORD(out.size())),
+            1);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmMediaType, DMMEDIA_GLOSSY) << "the application's DEVMODE merged";
+  EXPECT_EQ(PrinterDevMode()[86], 1) << "the printer's settings unchanged";
+  EXPECT_TRUE(StoredTail().empty());
+  // Cancelled: the output is left alone.
+  std::fill(out.begin(), out.end(), 0xAB);
+  EXPECT_EQ(host::spooler::OpenDocumentSheet(printer_, dmIn, reinterpret_cast<DEVMODEW*>(out.data()),
+                                             DWORD(out.size())),
+            0);
+  EXPECT_EQ(out[0], 0xAB);
 }
 
 TEST_F(SheetTest, PermissionTestOfPrinterProperties) {

@@ -20,8 +20,10 @@
 
 namespace {
 
-// The largest script printed (parsing has no limit): a few pages of a few
-// dozen calls keep every input quick.
+// The largest script printed: a few pages of a few dozen calls keep every
+// input quick. Parsing is bounded by the reader itself (a line, a text, a
+// region's rectangles), and the corpus holds scripts at and just past each
+// bound, so the largest region and text are printed too.
 constexpr size_t kLongestPrint = 48;
 constexpr size_t kMostPages = 3;
 
@@ -102,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host::cli::DrawingScript script;
   std::string error;
   if (!host::cli::DrawingScript::Parse(text, q7fuzz::FuzzRoot(), &script, &error)) {
-    if (error.empty()) std::abort();
+    // Every refusal names its line.
+    if (error.rfind("line ", 0) != 0) std::abort();
     return 0;
   }
   if (script.Steps() > kLongestPrint || Pages(text) > kMostPages) return 0;

@@ -3,12 +3,12 @@
 // ended before they were sent), listed, sent again or removed.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "cli/command.h"
 #include "cli/job_watch.h"
 #include "cli/kept_job_message.h"
+#include "cli/local_time.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "spooler/kept_jobs.h"
@@ -18,16 +18,6 @@ namespace host::cli {
 namespace {
 
 constexpr const char* kUsage = "jobs [PRINTER] | jobs --resend ID | jobs --delete ID";
-
-std::string LocalTime(int64_t seconds) {
-  if (seconds <= 0) return "(time unknown)";
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
 
 bool ParseId(const std::string& text, DWORD* id) {
   if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -47,7 +37,8 @@ int List(const std::string* printer) {
     const auto& r = job.record;
     std::printf("job %u: printer '%s', document '%s', %llu bytes, %s; %s\n", unsigned(r.id),
                 Utf16ToUtf8(r.printer).c_str(), Utf16ToUtf8(r.document).c_str(),
-                static_cast<unsigned long long>(job.size), LocalTime(r.created).c_str(), job.status.c_str());
+                static_cast<unsigned long long>(job.size),
+                r.created > 0 ? LocalTime(r.created, "%Y-%m-%d %H:%M:%S").c_str() : "(time unknown)", job.status.c_str());
   }
   return kExitOk;
 }

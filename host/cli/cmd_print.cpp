@@ -12,52 +12,15 @@
 
 #include "cli/command.h"
 #include "cli/drawing_script.h"
-#include "cli/image_drawing.h"
+#include "cli/image_printing.h"
 #include "cli/image_reader.h"
 #include "cli/job_watch.h"
 #include "cli/kept_job_message.h"
-#include "cli/printer_settings.h"
-#include "cli/settings_plugin_loader.h"
-#include "engine/graphics_engine.h"
 #include "kernel/text.h"
-#include "plat/errors.h"
-#include "plat/spooler.h"
-#include "spooler/driver_paths.h"
 #include "spooler/printer_store.h"
 
 namespace host::cli {
 namespace {
-
-// A printer handle, closed at the end of the command.
-class PrinterHandle {
- public:
-  explicit PrinterHandle(std::u16string name) {
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(name.data(), &handle_, &defaults)) handle_ = nullptr;
-  }
-  ~PrinterHandle() {
-    if (handle_) ClosePrinter(handle_);
-  }
-  PrinterHandle(const PrinterHandle&) = delete;
-  PrinterHandle& operator=(const PrinterHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
-
-// The job's DEVMODE as an application makes it: the printer's settings
-// through DocumentPropertiesW, the FIELD=VALUE pairs applied by the model's
-// field codec and merged by the driver (all or nothing).
-bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::string>& sets,
-                std::vector<BYTE>* devmode, std::string* error) {
-  FieldPairs pairs;
-  if (!ParseFieldPairs(sets, &pairs, error)) return false;
-  auto plugin = SettingsPlugin::Load(record.model, error);
-  if (!plugin) return false;
-  auto settings = PrinterSettings::Open(record.name, plugin->api(), false, error);
-  return settings && settings->Merge(pairs, devmode, error);
-}
 
 int Print(const std::vector<std::string>& args) {
   JobWatch watch;
@@ -93,28 +56,7 @@ int Print(const std::vector<std::string>& args) {
     return kExitOk;
   }
 
-  PrinterHandle printer(record->name);
-  if (!printer.get()) return Fail("cannot open printer '" + name + "'");
-  auto driver = engine::GraphicsDriver::Load(spooler::ModelDriverFile(model->model, model->graphicsFile));
-  if (!driver) return Fail("cannot load the graphics driver of printer '" + name + "'");
-  engine::DeviceSetup setup;
-  setup.printer = printer.get();
-  // Without changes the job carries the printer's stored DEVMODE, as CreateDC gives it.
-  setup.devmode = devmode.empty() ? record->devMode : std::move(devmode);
-  setup.port = record->port;
-  setup.deviceName = record->name;
-  auto device = engine::GraphicsDevice::Enable(*driver, std::move(setup));
-  if (!device) return Fail("the driver refused the job's settings (error " + std::to_string(GetLastError()) + ")");
-  if (!device->EnableSurface()) return Fail("the driver cannot make the page (error " + std::to_string(GetLastError()) + ")");
-
-  auto drawing = DrawImage(0, 0, std::move(image));
-  if (!drawing) return Fail("the image cannot be drawn");
-  if (!device->StartDoc(docName)) return Fail("cannot start the job on printer '" + name + "'");
-  const BOOL page = device->StartPage();
-  if (page) device->Draw(std::move(drawing));
-  const BOOL ended = page && device->EndPage();
-  const BOOL done = device->EndDoc();
-  if (!page || !ended || !done) return Fail("the job on printer '" + name + "' failed" + KeptJobMessage());
+  if (!PrintImage(*record, name, std::move(image), std::move(devmode), docName, &error)) return Fail(error);
   std::printf("printed %s on '%s' (%s); the job went to port %s\n", file->c_str(), name.c_str(),
               Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
   return kExitOk;

@@ -5,14 +5,13 @@
 // stores the result as the printer's document defaults and its tail. Any bad
 // input changes nothing in the store.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/command.h"
 #include "cli/printer_settings.h"
+#include "cli/whole_file.h"
 #include "cli/settings_plugin_loader.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
@@ -21,29 +20,6 @@
 
 namespace host::cli {
 namespace {
-
-// Writes `bytes` to `path` whole or not at all (a temporary file renamed).
-bool WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error) {
-  std::string temporary = path + ".q7tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out || !out.flush()) {
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      *error = "cannot write " + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
 
 void Show(const Q7SettingsPlugin& api, const std::vector<BYTE>& settings, const std::string& name,
           const std::string& model) {
@@ -95,10 +71,10 @@ int Settings(const std::vector<std::string>& args) {
     if (!settings->Store(&error)) return Fail("printer '" + name + "': " + error);
   }
   if (const std::string* file = a.Get("dump")) {
-    if (!WriteWhole(*file, settings->Form(), &error)) return Fail(error);
+    if (!WriteFileWhole(*file, settings->Form(), &error)) return Fail(error);
   }
   if (const std::string* file = a.Get("dump-tail")) {
-    if (!WriteWhole(*file, settings->Tail(), &error)) return Fail(error);
+    if (!WriteFileWhole(*file, settings->Tail(), &error)) return Fail(error);
   }
   if (!change.Commit()) return Fail(StoreError(0));
 

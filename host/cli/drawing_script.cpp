@@ -5,7 +5,9 @@
 #include "cli/drawing_script.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -245,6 +247,7 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
       *error = "line " + std::to_string(number) + ": " + message;
       return false;
     };
+    if (line.size() > kMaxLineBytes) return fail("a line has at most " + std::to_string(kMaxLineBytes) + " bytes");
     if (!Tokenize(line, &tokens, &why)) return fail(why);
     if (tokens.empty()) continue;
     if (tokens[0].quoted) return fail("a line starts with a command, not a quoted text");
@@ -335,14 +338,21 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
         run = [](Device& d) { return SelectClipRgn(d.hdc, nullptr) != ERROR_REGION; };
       } else {
         if (!ReadPairs(a, &p) || p.xy.empty() || p.xy.size() % 4) return fail(usage + verb + " LEFT TOP RIGHT BOTTOM ...");
+        if (p.xy.size() / 4 > kMaxRegionRects)
+          return fail("a region has at most " + std::to_string(kMaxRegionRects) + " rectangles");
         run = [p, clip](Device& d) {
           const auto c = p.Dots(d);
-          HRGN region = CreateRectRgn(c[0].x, c[0].y, c[1].x, c[1].y);
-          for (size_t i = 2; i + 1 < c.size(); i += 2) {
-            HRGN more = CreateRectRgn(c[i].x, c[i].y, c[i + 1].x, c[i + 1].y);
-            CombineRgn(region, region, more, RGN_OR);
-            DeleteObject(more);
+          // The rectangles go to the region in one call: combining them one
+          // by one would cost each the whole region made so far.
+          std::vector<BYTE> data(offsetof(RGNDATA, Buffer) + c.size() / 2 * sizeof(RECT));
+          auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
+          *header = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(c.size() / 2), 0, RECT{}};
+          for (size_t i = 0; i + 1 < c.size(); i += 2) {
+            const RECT r{c[i].x, c[i].y, c[i + 1].x, c[i + 1].y};
+            std::memcpy(data.data() + offsetof(RGNDATA, Buffer) + i / 2 * sizeof(RECT), &r, sizeof r);
           }
+          HRGN region = ExtCreateRegion(nullptr, DWORD(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+          if (!region) return false;
           // A region is filled with the selected brush (PaintRgn).
           const bool ok = clip ? SelectClipRgn(d.hdc, region) != ERROR_REGION : PaintRgn(d.hdc, region) != FALSE;
           DeleteObject(region);
@@ -405,6 +415,8 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
       if (!x || !y || !t || !a.AtEnd()) return fail(usage + verb + " X Y \"TEXT\"");
       const std::u16string wide = Wide(*t);
       if (wide.empty()) return fail("the text is empty");
+      if (wide.size() > kMaxTextChars)
+        return fail("a text has at most " + std::to_string(kMaxTextChars) + " characters");
       const bool barcode = verb == "barcode";
       run = [x = *x, y = *y, wide, barcode](Device& d) {
         const LONG px = x.Dots(d.dpiX), py = y.Dots(d.dpiY);

@@ -5,6 +5,7 @@
 // The language is described in docs/drawing-script.md.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,15 @@ namespace host::cli {
 
 class DrawingScript {
  public:
+  // What one line may hold: a script comes from anywhere, and each bound
+  // keeps a hostile one to a page's worth of time and memory. A line holds
+  // the largest pass-through block written as \x escapes; a text is far more
+  // than a label can show; a region's rectangles are combined in one sweep
+  // whose cost grows with the square of their count.
+  static constexpr size_t kMaxLineBytes = 1 << 20;
+  static constexpr size_t kMaxTextChars = 16384;
+  static constexpr size_t kMaxRegionRects = 4096;
+
   // Reads a script; images are loaded relative to `baseDir`. false with
   // "line N: reason" in *error.
   static bool Parse(const std::string& text, const std::string& baseDir, DrawingScript* out, std::string* error);

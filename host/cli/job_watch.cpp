@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "cli/command.h"
+#include "cli/local_time.h"
 #include "kernel/text.h"
 #include "spooler/langmon_port_status.h"
 #include "spooler/port_wait.h"
@@ -28,6 +28,10 @@ constexpr long kPollNs = 100'000'000;
 // does not let go in this time is left as it is and the process ends, the
 // job's record saying it was interrupted.
 constexpr auto kGiveUpAfter = std::chrono::seconds(15);
+// A job still being made when the user stops it usually reaches its port in
+// moments (it is then kept whole, refused by the port); one that takes longer
+// (a drawing that is slow to make) is not waited for.
+constexpr auto kMakingGrace = std::chrono::seconds(2);
 
 sigset_t StopSignals() {
   sigset_t set;
@@ -35,15 +39,6 @@ sigset_t StopSignals() {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   return set;
-}
-
-std::string ClockTime(int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
 }
 
 // What the job waits for, in the user's words ("" when nothing worth a line).
@@ -60,7 +55,7 @@ std::string Describe(const spooler::PortWait& w) {
              " is being sent there";
     case spooler::PortPhase::Opening:
       if (!reports.empty()) return job + " waits at " + port + reports;
-      return job + " waits at " + port + " for " + (w.detail.empty() ? "the printer to take the job" : w.detail);
+      return job + " waits at " + port + " for " + (w.detail.empty() ? "the printer to answer" : w.detail);
     case spooler::PortPhase::Sending:
       return job + " waits at " + port + (reports.empty() ? ": the printer takes no data" : reports) + " (" +
              std::to_string(w.bytesSent) + " bytes sent)";
@@ -81,9 +76,12 @@ JobWatch::JobWatch() {
 JobWatch::~JobWatch() {
   stop_ = true;
   thread_.join();
-  // A signal that came while the job was being ended was taken by the watcher;
-  // none is left pending to end the process after the command.
+  // A signal that came after the watcher's last look is taken here, so none is
+  // left pending to end the process by the signal once the command is done.
   const sigset_t set = StopSignals();
+  const timespec now{0, 0};
+  while (sigtimedwait(&set, nullptr, &now) > 0) {
+  }
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
@@ -105,11 +103,15 @@ void JobWatch::Run() {
       interruptedAt = Clock::now();
       spooler::InterruptPortJobs();
     }
+    const spooler::PortWait wait = spooler::CurrentPortWait();
+    if (interrupted_ && wait.phase == spooler::PortPhase::Idle && Clock::now() - interruptedAt > kMakingGrace) {
+      std::fprintf(stderr, "q7host: stopped while the job was being made; nothing was sent\n");
+      _exit(kExitError);
+    }
     if (interrupted_ && Clock::now() - interruptedAt > kGiveUpAfter) {
       std::fprintf(stderr, "q7host: the port did not let go of the job; it is kept (see q7host jobs)\n");
       _exit(kExitError);
     }
-    const spooler::PortWait wait = spooler::CurrentPortWait();
     const std::string what = interrupted_ ? std::string() : Describe(wait);
     const std::string key = what + "|" + std::to_string(wait.sinceMs);
     if (key != seen) {
@@ -117,7 +119,7 @@ void JobWatch::Run() {
       seenAt = Clock::now();
     }
     if (what.empty() || Clock::now() - seenAt < kShowAfter) continue;
-    const std::string line = what + " (since " + ClockTime(wait.sinceSeconds) + ")";
+    const std::string line = what + " (since " + LocalTime(wait.sinceSeconds, "%H:%M:%S") + ")";
     if (line == shown) continue;
     shown = line;
     std::fprintf(stderr, "q7host: %s\n", line.c_str());

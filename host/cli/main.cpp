@@ -6,6 +6,7 @@
 
 #include "cli/command.h"
 #include "kernel/paths.h"
+#include "spooler/root_build.h"
 
 namespace {
 
@@ -50,5 +51,13 @@ int main(int argc, char** argv) {
   if (!root.empty()) host::SetRootDirectory(root);
   if (!host::EnsureDirectory(host::RootDirectory()))
     return host::cli::Fail("cannot create the root folder " + host::RootDirectory());
+  // A root another build set up has its links pointed at this build's
+  // deliverables before anything loads them.
+  std::string setUpBy;
+  if (DWORD rc = host::spooler::AdoptRootForThisBuild(&setUpBy))
+    return host::cli::Fail("the root " + host::RootDirectory() + " was set up by " +
+                           (setUpBy.empty() ? std::string("another build") : "the build in " + setUpBy) +
+                           " and its driver links cannot be pointed at this build's (error " + std::to_string(rc) +
+                           "): run that build's q7host, or install the printers again in a new root");
   return command->run(std::vector<std::string>(args.begin() + long(i) + 1, args.end()));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,35 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"line 1mm 2xx 3 4", "line 1: usage: line X1 Y1 X2 Y2"},
                       BadLine{"image 0 0 missing.pbm", "line 1: cannot open the image ./missing.pbm"},
                       BadLine{"\"rect\" 1 2 3 4", "line 1: a line starts with a command, not a quoted text"}));
+
+// Scripts made to take time or memory without end are refused whole, with
+// the line and the bound they pass.
+TEST(DrawingScript, BoundsALineATextAndARegion) {
+  std::string region = "region";
+  for (size_t i = 0; i <= DrawingScript::kMaxRegionRects; ++i) region += " 0 0 2 2";
+  const struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"rect 1 1 2 2\ntext 0 0 \"" + std::string(2000000, 'x') + "\"", "line 2: a line has at most 1048576 bytes"},
+      {"text 0 0 \"" + std::string(DrawingScript::kMaxTextChars + 1, 'x') + "\"",
+       "line 1: a text has at most 16384 characters"},
+      {"barcode 0 0 \"" + std::string(DrawingScript::kMaxTextChars + 1, 'x') + "\"",
+       "line 1: a text has at most 16384 characters"},
+      {region, "line 1: a region has at most 4096 rectangles"},
+  };
+  for (const auto& c : cases) {
+    DrawingScript script;
+    std::string error;
+    EXPECT_FALSE(DrawingScript::Parse(c.script, ".", &script, &error));
+    EXPECT_EQ(error, c.error);
+  }
+  DrawingScript script;
+  std::string error;
+  EXPECT_TRUE(DrawingScript::Parse("text 0 0 \"" + std::string(DrawingScript::kMaxTextChars, 'x') + "\"", ".",
+                                   &script, &error))
+      << error;
+}
 
 TEST(DrawingScript, TheExampleLabelReadsWhole) {
   DrawingScript script;
@@ -134,6 +164,54 @@ TEST_P(ExampleLabel, AScriptWithAMistakePrintsNothing) {
   EXPECT_NE(both.status, 0);
   EXPECT_TRUE(!fs::exists(port_) || fs::file_size(port_) == 0);
 }
+
+// Hostile scripts from the command line end quickly: a region of many
+// overlapping rectangles prints as their union, the longest text prints its
+// start, and what passes the bounds is one line of error.
+using HostileScript = ExampleLabel;
+
+TEST_P(HostileScript, EndsQuicklyWithAPageOrAnError) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<LONG> at(0, 850), size(1, 80);  // the label is 960 dots long
+  for (size_t count : {size_t(1000), size_t(2000), DrawingScript::kMaxRegionRects + 1}) {
+    std::vector<RECTL> rects;
+    std::string script = "brush black\npen none\nregion";
+    for (size_t i = 0; i < count; ++i) {
+      const LONG x = at(rng), y = at(rng);
+      rects.push_back(RECTL{x, y, x + size(rng), y + size(rng)});
+      script += " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(rects.back().right) + " " +
+                std::to_string(rects.back().bottom);
+    }
+    const std::string file = tmp_.path() + "/region.q7s";
+    std::ofstream(file) << script << "\n";
+    fs::remove(port_);
+    auto r = Host({"print", "Label", "--script", file});
+    if (count > DrawingScript::kMaxRegionRects) {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, "q7host: script " + file + ", line 3: a region has at most 4096 rectangles\n");
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = host::testing::ReadWholeFile(port_);
+    const auto stream = q7::testing::DecodePrinterStream(std::vector<uint8_t>(out.begin(), out.end()));
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    // The union, painted rectangle by rectangle (all of them on the label).
+    DotCanvas expected;
+    for (const RECTL& rc : rects)
+      for (LONG y = rc.top; y < rc.bottom; ++y)
+        for (LONG x = rc.left; x < rc.right; ++x) expected.Set(x, y);
+    const DotCanvas dots = stream.Paint();
+    EXPECT_TRUE(dots == expected) << count << " rectangles: " << dots.Difference(expected);
+  }
+  const std::string text = tmp_.path() + "/text.q7s";
+  std::ofstream(text) << "font \"Arial\" 5mm\ntext 1mm 1mm \"" << std::string(DrawingScript::kMaxTextChars, 'W')
+                      << "\"\n";
+  auto r = Host({"print", "Label", "--script", text});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneModel, HostileScript, ::testing::Values(Model{"Q-7700-12", 305}),
+                         [](const auto&) { return std::string("Q_7700_12"); });
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ExampleLabel,
                          ::testing::Values(Model{"Q-7700-12ZK", 305}, Model{"Q-7700-8ZK", 203}, Model{"Q-7700-12", 305},

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/paths.h"
+#include "registry/store.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
 
@@ -149,6 +151,35 @@ TEST(SettingsConcurrency, TwoChangesAtOnceBothLand) {
     EXPECT_NE(shown.out.find("\n  Copies = " + copies + "\n"), std::string::npos) << "round " << round;
     EXPECT_NE(shown.out.find("\n  CustomWidth = " + width + "\n"), std::string::npos) << "round " << round;
   }
+}
+
+// A store another process keeps changing past the wait: the change is
+// refused in one line and nothing is stored; once it is free, it lands.
+TEST(SettingsConcurrency, AStoreHeldPastTheWaitIsRefusedClearly) {
+  host::testing::TempRoot tmp;
+  const std::string root = tmp.path() + "/root";
+  auto host = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--root", root});
+    // A clock 500 times faster: the ten-second wait takes 20 ms.
+    return host::testing::RunProgram(Q7HOST_PATH, args, tmp.path(), "Q7_CLOCK_SCALE=500");
+  };
+  HostRun installed = host({"install", "Label", "--model", "Q-7700-12", "--port", "./label.prn"});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  host::registry::CloseStore();
+  host::SetRootDirectory(root);
+  {
+    host::registry::Transaction held;  // this process, changing the store
+    ASSERT_TRUE(held.Active());
+    HostRun r = host({"settings", "Label", "--set", "Copies=7"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "q7host: the host store in " + root +
+                         " is busy (another q7host is changing it); nothing was changed, try again\n");
+  }
+  host::registry::CloseStore();
+  EXPECT_EQ(host({"settings", "Label"}).out.find("\n  Copies = 7\n"), std::string::npos);
+  HostRun r = host({"settings", "Label", "--set", "Copies=7"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(host({"settings", "Label"}).out.find("\n  Copies = 7\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, SettingsCommand, testing::ValuesIn(kModels), [](const auto& info) {

@@ -1,5 +1,5 @@
-// Clip regions behind CLIPOBJ: normalisation into disjoint rectangles and the
-// enumeration a driver walks. Objects are found through a table, so a CLIPOBJ
+// Clip regions behind CLIPOBJ (their rectangles made disjoint by
+// region_sweep.cpp) and the enumeration a driver walks. Objects are found through a table, so a CLIPOBJ
 // the engine did not make is answered from its bounds instead of being followed.
 #include <algorithm>
 #include <map>
@@ -34,49 +34,6 @@ ClipRegion* Find(const CLIPOBJ* pco) {
 RECTL Intersect(const RECTL& a, const RECTL& b) {
   return RECTL{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                std::min(a.bottom, b.bottom)};
-}
-
-std::vector<RECTL> NormalizeRects(std::span<const RECTL> rects) {
-  // Cut the plane into horizontal slabs at every top and bottom edge; in each
-  // slab the covered x ranges are merged; equal neighbouring slabs are joined.
-  std::vector<LONG> ys;
-  for (const RECTL& r : rects) {
-    if (IsEmpty(r)) continue;
-    ys.push_back(r.top);
-    ys.push_back(r.bottom);
-  }
-  std::sort(ys.begin(), ys.end());
-  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  std::vector<RECTL> out;
-  std::vector<RECTL> previous;  // rectangles of the slab above, for joining
-  for (size_t i = 0; i + 1 < ys.size(); ++i) {
-    const LONG top = ys[i];
-    const LONG bottom = ys[i + 1];
-    std::vector<std::pair<LONG, LONG>> spans;
-    for (const RECTL& r : rects)
-      if (!IsEmpty(r) && r.top <= top && r.bottom >= bottom) spans.emplace_back(r.left, r.right);
-    std::sort(spans.begin(), spans.end());
-    std::vector<RECTL> slab;
-    for (auto [l, r] : spans) {
-      if (!slab.empty() && l <= slab.back().right)
-        slab.back().right = std::max(slab.back().right, r);
-      else
-        slab.push_back(RECTL{l, top, r, bottom});
-    }
-    // Join with the slab above when it has exactly the same x ranges.
-    const bool same = !slab.empty() && slab.size() == previous.size() && previous.front().bottom == top &&
-                      std::equal(slab.begin(), slab.end(), previous.begin(), [](const RECTL& a, const RECTL& b) {
-                        return a.left == b.left && a.right == b.right;
-                      });
-    if (same) {
-      for (size_t k = 0; k < slab.size(); ++k) out[out.size() - slab.size() + k].bottom = bottom;
-      for (RECTL& r : previous) r.bottom = bottom;
-      continue;
-    }
-    out.insert(out.end(), slab.begin(), slab.end());
-    previous = slab;
-  }
-  return out;
 }
 
 ClipRegion::ClipRegion() : ClipRegion(kEverywhere, true) {}

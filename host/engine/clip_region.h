@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,8 +48,17 @@ class ClipRegion {
 // DC_COMPLEX object the engine did not make: its bounds.
 std::vector<RECTL> ClipRects(const CLIPOBJ* pco, const RECTL& limit);
 
-// Disjoint rectangles covering the union of `rects`, top to bottom, left to right.
+// region_sweep.cpp: region arithmetic on rectangles (right and bottom
+// exclusive; they may overlap). Results are disjoint rectangles top to
+// bottom, left to right, in bands of equal x ranges, each band as tall as it
+// can be: one region always gives the same rectangles.
+// Disjoint rectangles covering the union of `rects`.
 std::vector<RECTL> NormalizeRects(std::span<const RECTL> rects);
+enum class RegionOp { kOr, kAnd, kDiff, kXor };
+// The rectangles of (union of a) op (union of b); std::nullopt when that takes
+// more than `limit` rectangles.
+std::optional<std::vector<RECTL>> CombineRects(std::span<const RECTL> a, std::span<const RECTL> b, RegionOp op,
+                                               size_t limit = SIZE_MAX);
 
 inline bool IsEmpty(const RECTL& r) { return r.left >= r.right || r.top >= r.bottom; }
 RECTL Intersect(const RECTL& a, const RECTL& b);

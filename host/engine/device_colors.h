@@ -3,6 +3,8 @@
 // is enabled) gives a 16 x 16 dither tile or a solid index for the colour.
 #pragma once
 
+#include <cstdint>
+
 #include "plat/ddi.h"
 
 namespace host::engine {
@@ -52,6 +54,8 @@ class DitherTile {
     const LONG cx = x & 15;
     return (bits_[y & 15][cx >> 3] >> (7 - (cx & 7))) & 1;
   }
+  // Row `y` of a patterned tile as 16 bits, column 0 in bit 15.
+  uint16_t RowBits(LONG y) const { return uint16_t(bits_[y & 15][0] << 8 | bits_[y & 15][1]); }
 
  private:
   bool solid_ = true;

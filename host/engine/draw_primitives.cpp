@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/clip_region.h"
+#include "engine/direct_rows.h"
 #include "plat/engine_drawing.h"
 
 namespace host::engine {
@@ -35,7 +37,34 @@ bool Plotter::Open(SURFOBJ* pso, const CLIPOBJ* pco, const BRUSHOBJ* pbo, const 
   if (rop2_ < 1 || rop2_ > 16) return false;
   if (Rop2UsesPen(rop2_) && !paint_.Resolve(pbo, pso, target_.Bpp(), origin)) return false;
   clip_.emplace(pco, target_.Bounds());
+  // One paint everywhere makes the ROP2 a function of the target pixel alone:
+  // on 1 bit, bit d becomes (d & keep) ^ flip with flip = f(0), keep = f(0) ^ f(1).
+  if (!DirectRoads()) return true;
+  const bool onePaint = !Rop2UsesPen(rop2_) || paint_.IsSolid();
+  const ULONG p = paint_.At(0, 0);
+  if (onePaint && target_.Bpp() == 1) {
+    const ULONG r0 = Rop2(rop2_, p, 0) & 1, r1 = Rop2(rop2_, p, 1) & 1;
+    flip_ = r0 ? 0xFF : 0x00;
+    keep_ = (r0 ^ r1) ? 0xFF : 0x00;
+    direct_ = Direct::kBytes;
+  } else if (onePaint && rop2_ == R2_COPYPEN) {
+    fill_ = BYTE(p);
+    direct_ = Direct::kFill;
+  } else if (target_.Bpp() == 1) {
+    for (unsigned i = 0; i < 4; ++i) table_ |= (Rop2(rop2_, i >> 1, i & 1) & 1) << i;
+    direct_ = Direct::kTable;
+  }
   return true;
+}
+
+void Plotter::DirectRun(LONG y, LONG l, LONG r) {
+  BYTE* row = target_.Row(y);
+  switch (direct_) {
+    case Direct::kBytes: return ApplyToBits(row, l, r, keep_, flip_);
+    case Direct::kFill: std::memset(row + l, fill_, size_t(r - l)); return;
+    default:
+      RewriteBits(row, l, r, [&](LONG x, unsigned d) { return (table_ >> ((paint_.At(x, y) & 1) << 1 | d)) & 1; });
+  }
 }
 
 void PlotLine(Plotter& plotter, LONG x1, LONG y1, LONG x2, LONG y2) {

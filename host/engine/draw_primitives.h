@@ -21,14 +21,25 @@ class Plotter {
   // The row span left..right (right exclusive), cut by the clip set.
   void Span(LONG y, LONG left, LONG right) {
     clip_->ForSpan(y, left, right, [&](LONG l, LONG r) {
-      for (LONG x = l; x < r; ++x) Put(x, y);
+      if (direct_ != Direct::kNone)
+        DirectRun(y, l, r);
+      else
+        for (LONG x = l; x < r; ++x) Put(x, y);
     });
   }
   const ClipSet& Clip() const { return *clip_; }
 
  private:
   void Put(LONG x, LONG y) { target_.Put(x, y, Rop2(rop2_, paint_.At(x, y), target_.Get(x, y)) & target_.IndexMask()); }
+  // A run with the ROP2 worked out once: in one paint a byte operation (1
+  // bit) or a fill (8 bits); in a pattern on 1 bit a table of pen and pixel.
+  void DirectRun(LONG y, LONG l, LONG r);
+  enum class Direct { kNone, kBytes, kFill, kTable };
   PixelTarget target_;
+  Direct direct_ = Direct::kNone;
+  BYTE keep_ = 0xFF, flip_ = 0;  // kBytes: each pixel becomes (pixel & keep_) ^ flip_
+  BYTE fill_ = 0;                // kFill: the copied pen
+  unsigned table_ = 0;           // kTable: bit (pen << 1 | pixel) is the result
   BrushPaint paint_;
   ULONG rop2_ = 13;
   std::optional<ClipSet> clip_;

@@ -1,10 +1,12 @@
 // The engine's block transfers: EngBitBlt (any ROP4 over source, pattern,
 // destination and mask), EngCopyBits (a source copy) and EngPaint (the clip
 // region filled through a mix), drawn in 1- and 8-bit bitmaps.
+#include <algorithm>
 #include <vector>
 
 #include "engine/clip_region.h"
 #include "engine/color_translation.h"
+#include "engine/direct_rows.h"
 #include "engine/draw_brush.h"
 #include "engine/draw_call_fill.h"
 #include "engine/draw_primitives.h"
@@ -13,6 +15,13 @@
 
 namespace host::engine {
 namespace {
+
+// The ROP2 (R2_* code) a ROP3 that reads no source is: bit (P << 1 | D)
+// of code - 1 is the ROP3's bit (P << 2 | D).
+MIX MixOfRop3(ULONG rop3) {
+  const ULONG table = (rop3 & 0x03) | ((rop3 >> 2) & 0x0C);
+  return MIX(table + 1);
+}
 
 RECTL Ordered(const RECTL& r) {
   return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -29,6 +38,14 @@ BOOL Blit(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLAT
   const bool needSource = Rop3UsesSource(fore) || (masked && Rop3UsesSource(back));
   const bool needPattern = Rop3UsesPattern(fore) || (masked && Rop3UsesPattern(back));
 
+  // Without a source the ROP3 is the ROP2 of the same pattern and target
+  // bits: the plotter's runs draw it, the same pixels in whole bytes.
+  if (DirectRoads() && !needSource && !masked) {
+    const MIX mix = MixOfRop3(fore);
+    const RECTL trg = Ordered(*prclTrg);
+    return PaintRegion(psoTrg, pco, pbo, pptlBrush, MIX(mix | mix << 8), &trg);
+  }
+
   PixelSource src;
   if (needSource && (!src.Open(psoSrc) || !pptlSrc)) return RefuseCall();
   PixelSource mask;
@@ -43,6 +60,14 @@ BOOL Blit(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLAT
   const POINTL sp = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const POINTL mp = pptlMask ? *pptlMask : POINTL{0, 0};
   const ULONG keep = t.IndexMask();
+
+  // A plain copy from another bitmap of palette indices: each source value
+  // translated once, rows written whole.
+  if (DirectRoads() && fore == ROP3_SRCCOPY && !masked && src.Indexed() && psoSrc->pvScan0 != psoTrg->pvScan0) {
+    SourceLookup lookup(colors, src.Bpp(), nullptr, keep);
+    DrawDirect(t, src, clip.Rects(), POINTL{sp.x - trg.left, sp.y - trg.top}, lookup, POINTL{0, 0});
+    return TRUE;
+  }
 
   // A copy within one bitmap reads the source before any pixel is written.
   std::vector<ULONG> snapshot;

@@ -2,11 +2,14 @@
 // destination by nearest pixel (either rectangle inverted mirrors it), and
 // with HALFTONE each source pixel's grey shown through the device's dither
 // tile for that grey, anchored at the halftone origin.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/clip_region.h"
 #include "engine/color_translation.h"
 #include "engine/device_colors.h"
+#include "engine/direct_rows.h"
 #include "engine/draw_call_fill.h"
 #include "engine/raster_ops.h"
 #include "plat/engine_drawing.h"
@@ -16,6 +19,42 @@ namespace {
 
 // Maps destination offsets 0..dn-1 onto source offsets 0..sn-1 by pixel centres.
 LONG MapOffset(LONG i, LONG dn, LONG sn) { return LONG((int64_t(2 * i + 1) * sn) / (2 * int64_t(dn))); }
+
+// Where the destination rectangle's pixels come from in the source rectangle.
+struct StretchMap {
+  LONG dl, dt, dw, dh;
+  LONG sl, st, sw, sh;
+  bool flipX, flipY;
+  LONG SourceX(LONG x) const {
+    const LONG ox = MapOffset(x - dl, dw, sw);
+    return sl + (flipX ? sw - 1 - ox : ox);
+  }
+  LONG SourceY(LONG y) const {
+    const LONG oy = MapOffset(y - dt, dh, sh);
+    return st + (flipY ? sh - 1 - oy : oy);
+  }
+};
+
+// An indexed source scaled or mirrored: the source column of each target
+// column worked out once a rectangle, each value's pixel from the lookup.
+void DirectScaled(PixelTarget& t, const PixelSource& src, const ClipSet& clip, const StretchMap& m,
+                  SourceLookup& lookup, POINTL ht) {
+  std::vector<LONG> columns;
+  const RECTL sb = src.Bounds();
+  for (const RECTL& r : clip.Rects()) {
+    columns.resize(size_t(r.right - r.left));
+    for (LONG x = r.left; x < r.right; ++x) columns[size_t(x - r.left)] = m.SourceX(x);
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      const LONG sy = m.SourceY(y);
+      if (sy < sb.top || sy >= sb.bottom) continue;
+      for (LONG x = r.left; x < r.right; ++x) {
+        const LONG sx = columns[size_t(x - r.left)];
+        if (sx < sb.left || sx >= sb.right) continue;
+        t.Put(x, y, lookup.At(src.Raw(sx, sy), x - ht.x, y - ht.y));
+      }
+    }
+  }
+}
 
 BOOL Stretch(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, POINTL* pptlHTOrg,
              RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
@@ -42,17 +81,23 @@ BOOL Stretch(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, 
   const POINTL ht = pptlHTOrg ? *pptlHTOrg : POINTL{0, 0};
   const POINTL mp = pptlMask ? *pptlMask : POINTL{0, 0};
   const ULONG keep = t.IndexMask();
+  const StretchMap m{dl, dt, dw, dh, sl, st, sw, sh, flipX, flipY};
+  if (DirectRoads() && src.Indexed() && !psoMask) {
+    SourceLookup lookup(colors, src.Bpp(), halftone ? &tiles : nullptr, keep);
+    if (dw == sw && dh == sh && !flipX && !flipY)
+      DrawDirect(t, src, clip.Rects(), POINTL{sl - dl, st - dt}, lookup, ht);
+    else
+      DirectScaled(t, src, clip, m, lookup, ht);
+    return TRUE;
+  }
   for (const RECTL& r : clip.Rects())
     for (LONG y = r.top; y < r.bottom; ++y) {
-      LONG oy = MapOffset(y - dt, dh, sh);
-      if (flipY) oy = sh - 1 - oy;
-      const LONG sy = st + oy;
+      const LONG sy = m.SourceY(y);
       for (LONG x = r.left; x < r.right; ++x) {
-        LONG ox = MapOffset(x - dl, dw, sw);
-        if (flipX) ox = sw - 1 - ox;
-        const LONG sx = sl + ox;
+        const LONG sx = m.SourceX(x);
         if (!src.Contains(sx, sy)) continue;
-        if (psoMask && (!mask.Contains(mp.x + ox, mp.y + oy) || !mask.Raw(mp.x + ox, mp.y + oy))) continue;
+        const LONG mx = mp.x + (sx - sl), my = mp.y + (sy - st);
+        if (psoMask && (!mask.Contains(mx, my) || !mask.Raw(mx, my))) continue;
         const ULONG raw = src.Raw(sx, sy);
         const ULONG v = halftone ? tiles.Of(GreyOf(colors.Color(raw))).At(x - ht.x, y - ht.y) : colors.Index(raw);
         t.Put(x, y, v & keep);

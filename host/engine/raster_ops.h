@@ -20,6 +20,7 @@ class PixelTarget {
   ULONG Black() const { return 0; }
   ULONG White() const { return IndexMask(); }
   RECTL Bounds() const { return RECTL{0, 0, cx_, cy_}; }
+  BYTE* Row(LONG y) const { return scan0_ + ptrdiff_t(y) * delta_; }
   ULONG Get(LONG x, LONG y) const {
     const BYTE* row = scan0_ + ptrdiff_t(y) * delta_;
     return bpp_ == 1 ? ULONG((row[x >> 3] >> (7 - (x & 7))) & 1) : row[x];
@@ -52,6 +53,7 @@ class PixelSource {
   RECTL Bounds() const { return RECTL{0, 0, cx_, cy_}; }
   bool Contains(LONG x, LONG y) const { return x >= 0 && y >= 0 && x < cx_ && y < cy_; }
   ULONG Raw(LONG x, LONG y) const;
+  const BYTE* Row(LONG y) const { return scan0_ + ptrdiff_t(y) * delta_; }
 
  private:
   const BYTE* scan0_ = nullptr;
@@ -68,6 +70,7 @@ ULONG Rop2(ULONG rop2, ULONG p, ULONG d);
 // Which operands a ROP3 reads.
 constexpr bool Rop3UsesSource(ULONG rop3) { return ((rop3 ^ (rop3 >> 2)) & 0x33) != 0; }
 constexpr bool Rop3UsesPattern(ULONG rop3) { return ((rop3 ^ (rop3 >> 4)) & 0x0F) != 0; }
+constexpr bool Rop3UsesDest(ULONG rop3) { return ((rop3 ^ (rop3 >> 1)) & 0x55) != 0; }
 constexpr bool Rop2UsesPen(ULONG rop2) {
   const ULONG t = (rop2 - 1) & 0xF;
   return ((t ^ (t >> 2)) & 0x3) != 0;

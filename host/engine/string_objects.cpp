@@ -45,6 +45,14 @@ GlyphString::GlyphString(std::u16string text, std::vector<PlacedGlyph> glyphs, R
       pos.pgdf = nullptr;
       continue;
     }
+    if (g.rows.empty() && g.size.cx == 1 && g.size.cy == 1 && g.origin.x == 0 && g.origin.y == 0) {
+      // A blank one-dot glyph (a space, a glyph off the page): one shared
+      // bitmap, so a long string off the page costs only its positions.
+      static GLYPHBITS blankBits{POINTL{0, 0}, SIZEL{1, 1}, {0}};
+      static GLYPHDEF blank{&blankBits};
+      pos.pgdf = &blank;
+      continue;
+    }
     const size_t stride = size_t(std::max<LONG>(g.size.cx, 0) + 7) / 8;
     const size_t rowBytes = stride * size_t(std::max<LONG>(g.size.cy, 0));
     const size_t bytes = offsetof(GLYPHBITS, aj) + std::max<size_t>(rowBytes, 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/bitmap_formats.h"
+#include "engine/direct_rows.h"
 #include "engine/surface_control.h"
 #include "plat/errors.h"
 
@@ -236,18 +237,7 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
       std::memset(row + left, int(iColor & 0xFF), size_t(right - left));
       continue;
     }
-    const bool white = iColor & 1;
-    for (LONG x = left; x < right;) {
-      BYTE& b = row[x >> 3];
-      if ((x & 7) == 0 && right - x >= 8) {
-        b = white ? 0xFF : 0x00;
-        x += 8;
-        continue;
-      }
-      const BYTE mask = BYTE(0x80 >> (x & 7));
-      b = white ? BYTE(b | mask) : BYTE(b & ~mask);
-      ++x;
-    }
+    ApplyToBits(row, left, right, 0x00, (iColor & 1) ? 0xFF : 0x00);
   }
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gdi/device_context.h"
+#include "gdi/gdi_call_log.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
@@ -42,6 +43,7 @@ std::u16string Ansi(LPCSTR text) {
 }
 
 HDC CreatePrinterDC(std::u16string_view driverName, std::u16string name, const DEVMODEW* devmode) {
+  if (GdiCallLogging()) RecordGdiCall({"CreateDC", {}, name, {}});
   if ((!driverName.empty() && !SameText(driverName, u"WINSPOOL")) || name.empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -135,6 +137,7 @@ INT StartDocW(HDC hdc, const DOCINFOW* info) {
   if (!dc) return SP_ERROR;
   if (dc->inDocument) return Failed(ERROR_INVALID_FUNCTION);
   const std::u16string name = info && info->lpszDocName ? std::u16string(info->lpszDocName) : std::u16string();
+  if (GdiCallLogging()) RecordGdiCall({"StartDoc", {}, name, {}});
   if (!dc->device->StartDoc(name)) return SP_ERROR;
   dc->inDocument = true;
   return INT(std::max<DWORD>(dc->device->JobId(), 1));
@@ -210,6 +213,10 @@ INT Escape(HDC hdc, INT escape, INT cbInput, LPCSTR input, LPVOID output) {
       if (output) outSize = sizeof(INT);
       break;
     default: break;
+  }
+  if (GdiCallLogging()) {
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(input);
+    RecordGdiCall({"Escape", {escape, cbInput}, {}, bytes ? std::vector<BYTE>(bytes, bytes + inSize) : std::vector<BYTE>()});
   }
   return INT(dc->device->Escape(ULONG(escape), inSize, input, outSize, output));
 }

@@ -10,45 +10,8 @@
 namespace host::gdi {
 namespace {
 
-using engine::Intersect;
-using engine::IsEmpty;
-using engine::NormalizeRects;
-
-// The parts of `a` outside `b`.
-std::vector<RECTL> Subtract(const RECTL& a, const RECTL& b) {
-  const RECTL i = Intersect(a, b);
-  if (IsEmpty(i)) return {a};
-  std::vector<RECTL> out = {{a.left, a.top, a.right, i.top},
-                            {a.left, i.bottom, a.right, a.bottom},
-                            {a.left, i.top, i.left, i.bottom},
-                            {i.right, i.top, a.right, i.bottom}};
-  out.erase(std::remove_if(out.begin(), out.end(), [](const RECTL& r) { return IsEmpty(r); }), out.end());
-  return out;
-}
-
-std::vector<RECTL> Minus(const std::vector<RECTL>& a, const std::vector<RECTL>& b) {
-  std::vector<RECTL> left = a;
-  for (const RECTL& cut : b) {
-    std::vector<RECTL> next;
-    for (const RECTL& r : left)
-      for (const RECTL& piece : Subtract(r, cut)) next.push_back(piece);
-    left = std::move(next);
-  }
-  return NormalizeRects(left);
-}
-
-std::vector<RECTL> And(const std::vector<RECTL>& a, const std::vector<RECTL>& b) {
-  std::vector<RECTL> out;
-  for (const RECTL& x : a)
-    for (const RECTL& y : b)
-      if (const RECTL i = Intersect(x, y); !IsEmpty(i)) out.push_back(i);
-  return NormalizeRects(out);
-}
-
-std::vector<RECTL> Or(std::vector<RECTL> a, const std::vector<RECTL>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return NormalizeRects(a);
-}
+using engine::CombineRects;
+using engine::RegionOp;
 
 INT Kind(const std::vector<RECTL>& rects) {
   return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
@@ -149,15 +112,22 @@ INT CombineRgn(HRGN dest, HRGN a, HRGN b, INT mode) {
     SetLastError(ERROR_INVALID_HANDLE);
     return ERROR_REGION;
   }
-  std::vector<RECTL> out;
+  RegionOp op = RegionOp::kOr;
   switch (mode) {
-    case RGN_AND: out = And(*ra, *rb); break;
-    case RGN_OR: out = Or(*ra, *rb); break;
-    case RGN_XOR: out = Or(Minus(*ra, *rb), Minus(*rb, *ra)); break;
-    case RGN_DIFF: out = Minus(*ra, *rb); break;
-    case RGN_COPY: out = *ra; break;
+    case RGN_AND: op = RegionOp::kAnd; break;
+    case RGN_OR: op = RegionOp::kOr; break;
+    case RGN_XOR: op = RegionOp::kXor; break;
+    case RGN_DIFF: op = RegionOp::kDiff; break;
+    case RGN_COPY: break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return ERROR_REGION;
   }
+  std::optional<std::vector<RECTL>> combined =
+      mode == RGN_COPY ? std::optional(*ra) : CombineRects(*ra, *rb, op, kMaxRegionRects);
+  if (!combined) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return ERROR_REGION;
+  }
+  std::vector<RECTL> out = std::move(*combined);
   const INT kind = Kind(out);
   SetRegion(dest, std::move(out));
   return kind;
@@ -183,6 +153,8 @@ INT IntersectClipRect(HDC hdc, INT left, INT top, INT right, INT bottom) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc) return ERROR_REGION;
   const std::vector<RECTL> current = dc->clip ? *dc->clip : WholePage(*dc);
-  dc->clip = And(current, {RECTL{left, top, right, bottom}});
+  const RECTL cut{left, top, right, bottom};
+  // An intersection never has more rectangles than the clip region it cuts.
+  dc->clip = *CombineRects(current, std::span(&cut, 1), RegionOp::kAnd);
   return Kind(*dc->clip);
 }

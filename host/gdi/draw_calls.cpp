@@ -8,6 +8,7 @@
 
 #include "engine/draw_primitives.h"
 #include "gdi/device_context.h"
+#include "gdi/gdi_call_log.h"
 #include "plat/engine_drawing.h"
 #include "plat/errors.h"
 
@@ -99,6 +100,7 @@ BOOL LineTo(HDC hdc, INT x, INT y) {
 BOOL Rectangle(HDC hdc, INT left, INT top, INT right, INT bottom) {
   DeviceContext* dc = DrawingDC(hdc);
   if (!dc) return FALSE;
+  if (GdiCallLogging()) RecordGdiCall({"Rectangle", {left, top, right, bottom, dc->pen.style, dc->pen.width}, {}, {}});
   const RECTL r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
   if (r.right <= r.left || r.bottom <= r.top) return TRUE;
   if (!dc->brush.null && !dc->Draw(host::engine::FillCall(r, LookOf(dc->brush), ROP4_PATCOPY, dc->clip))) return FALSE;

@@ -14,6 +14,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "kernel/text.h"
 
@@ -95,6 +99,15 @@ bool SetSize(FT_Face face, LONG height) {
 
 LONG Ceil64(FT_Pos v) { return LONG((v + 63) >> 6); }
 
+// The faces opened so far, by LOGFONT; a few dozen at most, so that a
+// program that opens ever new sizes does not keep them all.
+constexpr size_t kCachedFaces = 64;
+using FaceCache = std::map<std::string, std::shared_ptr<FontFace>>;
+FaceCache& Faces() {
+  static auto* cache = new FaceCache;
+  return *cache;
+}
+
 }  // namespace
 
 std::string MappedFamily(std::u16string_view face, BYTE charSet, BYTE pitchAndFamily) {
@@ -120,6 +133,8 @@ std::string MappedFamily(std::u16string_view face, BYTE charSet, BYTE pitchAndFa
 
 struct FontFace::Impl {
   FT_Face face = nullptr;
+  std::unordered_map<char32_t, Glyph> glyphs;
+  std::unordered_map<char32_t, Advance> advances;  // of glyphs never rasterised
   FT_Face fallback = nullptr;
   bool fallbackTried = false;
   bool embolden = false;
@@ -153,10 +168,49 @@ struct FontFace::Impl {
     if (fallback && FT_Get_Char_Index(fallback, c) != 0) return fallback;
     return face;
   }
+  // Loads c's outline into its face's glyph slot, emboldened and slanted as
+  // the font asks (which moves the advance too); nullptr when it cannot.
+  FT_GlyphSlot Load(char32_t c, HGLYPH* id) {
+    FT_Face f = FaceFor(c);
+    const FT_UInt index = FT_Get_Char_Index(f, c);
+    *id = index;
+    if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return nullptr;
+    FT_GlyphSlot slot = f->glyph;
+    if (embolden) FT_GlyphSlot_Embolden(slot);
+    if (oblique) FT_GlyphSlot_Oblique(slot);
+    return slot;
+  }
 };
 
 std::shared_ptr<FontFace> FontFace::Open(const LOGFONTW& lf) {
+  // The LOGFONT's bytes are the key, the face name without what follows its end.
+  LOGFONTW key = lf;
+  const size_t end = std::u16string_view(key.lfFaceName, LF_FACESIZE).find(u'\0');
+  if (end != std::u16string_view::npos) std::fill(key.lfFaceName + end, key.lfFaceName + LF_FACESIZE, u'\0');
+  std::string bytes(reinterpret_cast<const char*>(&key), sizeof key);
+  // Faces dropped from the cache are released after the lock (their release takes it).
+  std::vector<std::shared_ptr<FontFace>> dropped;
   std::lock_guard guard(FontLock());
+  FaceCache& cache = Faces();
+  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
+  std::shared_ptr<FontFace> font = Load(key);
+  if (!font) return nullptr;
+  if (cache.size() >= kCachedFaces) {
+    // Faces no device context holds any more make room first.
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (it->second.use_count() != 1) {
+        ++it;
+        continue;
+      }
+      dropped.push_back(std::move(it->second));
+      it = cache.erase(it);
+    }
+  }
+  if (cache.size() < kCachedFaces) cache.emplace(std::move(bytes), font);
+  return font;
+}
+
+std::shared_ptr<FontFace> FontFace::Load(const LOGFONTW& lf) {
   if (!Library()) return nullptr;
   std::u16string_view face(lf.lfFaceName, LF_FACESIZE);
   face = face.substr(0, face.find(u'\0'));
@@ -212,20 +266,38 @@ FontFace::~FontFace() {
   impl_.reset();
 }
 
-FontFace::Glyph FontFace::GlyphOf(char32_t c) {
+const FontFace::Glyph& FontFace::GlyphOf(char32_t c) {
   std::lock_guard guard(FontLock());
+  auto it = impl_->glyphs.find(c);
+  if (it == impl_->glyphs.end()) it = impl_->glyphs.emplace(c, Render(c)).first;
+  return it->second;
+}
+
+FontFace::Advance FontFace::AdvanceOf(char32_t c) {
+  std::lock_guard guard(FontLock());
+  if (auto it = impl_->glyphs.find(c); it != impl_->glyphs.end())
+    return Advance{it->second.image.id, it->second.advanceX, it->second.advanceY};
+  auto it = impl_->advances.find(c);
+  if (it == impl_->advances.end()) {
+    Advance a;
+    FT_GlyphSlot slot = impl_->Load(c, &a.id);
+    if (slot) {
+      a.x = LONG(slot->advance.x);
+      a.y = LONG(-slot->advance.y);
+    }
+    it = impl_->advances.emplace(c, a).first;
+  }
+  return it->second;
+}
+
+FontFace::Glyph FontFace::Render(char32_t c) {
   Glyph out;
-  FT_Face face = impl_->FaceFor(c);
-  const FT_UInt index = FT_Get_Char_Index(face, c);
-  out.image.id = index;
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) {
+  FT_GlyphSlot slot = impl_->Load(c, &out.image.id);
+  if (!slot) {
     out.image.size = SIZEL{1, 1};
     out.image.rows = {0};
     return out;
   }
-  FT_GlyphSlot slot = face->glyph;
-  if (impl_->embolden) FT_GlyphSlot_Embolden(slot);
-  if (impl_->oblique) FT_GlyphSlot_Oblique(slot);
   out.advanceX = LONG(slot->advance.x);
   out.advanceY = LONG(-slot->advance.y);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0 || slot->bitmap.width == 0 || slot->bitmap.rows == 0) {

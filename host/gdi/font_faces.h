@@ -31,7 +31,8 @@ struct FaceMetrics {
 // One font at one size and turn. Thread-safe.
 class FontFace {
  public:
-  // nullptr when no installed font can be opened.
+  // nullptr when no installed font can be opened. A font is matched and
+  // loaded once a process: the same LOGFONT gets the same face again.
   static std::shared_ptr<FontFace> Open(const LOGFONTW& font);
   ~FontFace();
   FontFace(const FontFace&) = delete;
@@ -42,7 +43,15 @@ class FontFace {
     LONG advanceX = 0;          // 26.6 pixels, along the turned baseline (y down)
     LONG advanceY = 0;
   };
-  Glyph GlyphOf(char32_t c);
+  // Rasterised once a face and character; the glyph lives as long as the face.
+  const Glyph& GlyphOf(char32_t c);
+  // A character's glyph index and advance (26.6, as in Glyph) without
+  // rasterising it: for glyphs that land outside the page.
+  struct Advance {
+    HGLYPH id = 0;
+    LONG x = 0, y = 0;
+  };
+  Advance AdvanceOf(char32_t c);
   const FaceMetrics& Metrics() const { return metrics_; }
   // The font file behind the face (tests check the mapping by it).
   const std::string& File() const { return file_; }
@@ -52,6 +61,8 @@ class FontFace {
  private:
   struct Impl;
   FontFace() = default;
+  static std::shared_ptr<FontFace> Load(const LOGFONTW& font);
+  Glyph Render(char32_t c);
   std::unique_ptr<Impl> impl_;
   FaceMetrics metrics_;
   std::string file_;

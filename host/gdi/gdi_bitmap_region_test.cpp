@@ -151,6 +151,44 @@ TEST_P(GdiBitmaps, ClipRegionsWithAHoleAndRegionFills) {
   EXPECT_TRUE(printed == Expected(expected)) << printed.Difference(Expected(expected));
 }
 
+// A region from many rectangles at once, and the bound on a region's size
+// that a caller meets as a failed call rather than a process that grows.
+TEST(GdiRegions, ManyRectanglesMakeOneRegionAndTooManyFailCleanly) {
+  auto make = [](const std::vector<RECT>& rects, DWORD count = 0) {
+    std::vector<char> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    const RGNDATAHEADER h{sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(rects.size()), 0, RECT{}};
+    std::memcpy(data.data(), &h, sizeof h);
+    if (!rects.empty()) std::memcpy(data.data() + sizeof h, rects.data(), rects.size() * sizeof(RECT));
+    return ExtCreateRegion(nullptr, count ? count : DWORD(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+  };
+  HRGN overlapping = make({{0, 0, 10, 10}, {5, 5, 20, 20}, {20, 20, 10, 10}});
+  ASSERT_NE(overlapping, nullptr);
+  HRGN square = CreateRectRgn(0, 0, 20, 20);
+  // The three cover the square but for two corners of 10 x 10 less their 5 x 5 overlap.
+  EXPECT_EQ(CombineRgn(square, square, overlapping, RGN_DIFF), COMPLEXREGION);
+  HRGN copy = CreateRectRgn(0, 0, 1, 1);
+  EXPECT_EQ(CombineRgn(copy, square, nullptr, RGN_COPY), COMPLEXREGION);
+  // Rectangles beyond the bytes given are not read.
+  EXPECT_EQ(make({{0, 0, 1, 1}, {2, 2, 3, 3}}, sizeof(RGNDATAHEADER) + sizeof(RECT) + 8), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+
+  // Crossing 600 teeth with 600 bars is 360 000 rectangles, more than a region holds.
+  std::vector<RECT> teeth, bars;
+  for (LONG i = 0; i < 600; ++i) {
+    teeth.push_back(RECT{2 * i, 0, 2 * i + 1, 1200});
+    bars.push_back(RECT{0, 2 * i, 1200, 2 * i + 1});
+  }
+  HRGN comb = make(teeth), grid = make(bars);
+  ASSERT_NE(comb, nullptr);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(CombineRgn(comb, comb, grid, RGN_AND), ERROR_REGION);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+  // The failed call left its destination as it was: the 600 teeth.
+  HRGN again = make(teeth);
+  EXPECT_EQ(CombineRgn(again, again, comb, RGN_XOR), NULLREGION);
+  for (HGDIOBJ o : {overlapping, square, copy, comb, grid, again}) EXPECT_TRUE(DeleteObject(o));
+}
+
 TEST_P(GdiBitmaps, HatchedBrushesAndPatternOperations) {
   HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
   SelectObject(hdc_, hatch);

@@ -178,3 +178,26 @@ HRGN CreateRectRgn(INT left, INT top, INT right, INT bottom) {
   if (!host::engine::IsEmpty(rect)) r.rects.push_back(rect);
   return AddObject(std::move(r));
 }
+
+HRGN ExtCreateRegion(const XFORM* transform, DWORD count, const RGNDATA* data) {
+  const RGNDATAHEADER* h = data ? &data->rdh : nullptr;
+  // The rectangles must lie inside the `count` bytes the caller gave.
+  if (transform || !h || count < sizeof(RGNDATAHEADER) || h->dwSize != sizeof(RGNDATAHEADER) ||
+      h->iType != RDH_RECTANGLES || h->nCount > (count - sizeof(RGNDATAHEADER)) / sizeof(RECT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::vector<RECTL> rects(h->nCount);
+  for (DWORD i = 0; i < h->nCount; ++i) {
+    RECT r;
+    std::memcpy(&r, reinterpret_cast<const char*>(data) + offsetof(RGNDATA, Buffer) + i * sizeof(RECT), sizeof r);
+    rects[i] = RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                     std::max(r.top, r.bottom)};
+  }
+  auto combined = host::engine::CombineRects(rects, {}, host::engine::RegionOp::kOr, kMaxRegionRects);
+  if (!combined) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return AddObject(Region{std::move(*combined)});
+}

@@ -33,6 +33,9 @@ struct Font {
 struct Region {
   std::vector<RECTL> rects;  // disjoint
 };
+// The most rectangles a region holds (16 bytes each): far beyond any label,
+// and a bound on what a hostile caller's regions can make the process hold.
+inline constexpr size_t kMaxRegionRects = size_t(1) << 18;
 using GdiObject = std::variant<Pen, Brush, Font, Region>;
 
 HGDIOBJ AddObject(GdiObject object);

@@ -168,6 +168,40 @@ TEST_P(GdiText, PassThroughBlocksArriveWholeWithTheirCountAndAnEscInFront) {
   EXPECT_NE(out.find("\x1bQ1TM1\x1bXY\x1bZ"), std::string::npos);
 }
 
+// A text far longer than the page: the pen's travel passes what 32 bits hold
+// (40 000 advances of a 1000-dot letter), and only the glyphs near the page
+// are drawn, where the short text's glyphs are drawn.
+using GdiLongText = GdiText;
+
+TEST_P(GdiLongText, AsLongAsYouLikeItPrintsWhatItsStartShows) {
+  LOGFONTW lf{};
+  lf.lfHeight = -1000;
+  std::copy_n(u"Arial", 5, lf.lfFaceName);
+  HFONT font = CreateFontIndirectW(&lf);
+  SelectObject(hdc_, font);
+  const std::u16string longText(40000, u'W');
+  for (UINT align : {UINT(TA_LEFT), UINT(TA_RIGHT)}) {
+    SetTextAlign(hdc_, align);
+    SIZE whole, one;
+    ASSERT_TRUE(GetTextExtentPoint32W(hdc_, longText.c_str(), INT(longText.size()), &whole));
+    ASSERT_TRUE(GetTextExtentPoint32W(hdc_, u"W", 1, &one));
+    EXPECT_GT(int64_t(whole.cx), int64_t(one.cx) * 39000);
+    // Right-aligned, the text ends at x; the short one stands where the long one's last letters do.
+    const INT x = align == TA_RIGHT ? 500 : -200;
+    const DotCanvas shortOne = Dots(Print([&] { TextOutW(hdc_, x, 10, u"WWW", 3); }));
+    const DotCanvas longOne =
+        Dots(Print([&] { EXPECT_TRUE(TextOutW(hdc_, x, 10, longText.c_str(), INT(longText.size()))); }));
+    EXPECT_GT(shortOne.Count(), 1000u);
+    EXPECT_TRUE(longOne == shortOne) << longOne.Difference(shortOne);
+  }
+  SetTextAlign(hdc_, TA_TOP);
+  SelectObject(hdc_, GetStockObject(DEVICE_DEFAULT_FONT));
+  DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneModel, GdiLongText, ::testing::Values(ModelNames().front()),
+                         [](const auto& info) { return TestNameOf(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(EveryModel, GdiText, ::testing::ValuesIn(ModelNames()),
                          [](const auto& info) { return TestNameOf(info.param); });
 

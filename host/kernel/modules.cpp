@@ -3,6 +3,8 @@
 // (RTLD_LOCAL, so drivers of several models that export the same names live
 // side by side) and reference-counted by LoadLibrary and FreeLibrary. The
 // loader lock is held across a module's entry call, as on the platform.
+// Exports are found by name, or by ordinal through the table a module
+// publishes (Q7_ORDINAL_EXPORTS), as the platform reads a DLL's export directory.
 #include "kernel/modules.h"
 
 #include <dlfcn.h>
@@ -101,6 +103,14 @@ uintptr_t ProgramModule(Loader& l) {
 PFNDLLENTRY EntryOf(void* library) {
   for (const char* name : {"DllMain", "DllEntryPoint", "DllInitialize"})
     if (void* p = dlsym(library, name)) return reinterpret_cast<PFNDLLENTRY>(p);
+  return nullptr;
+}
+
+// The export name of an ordinal in the module's published table, or nullptr.
+const char* OrdinalName(void* library, WORD ordinal) {
+  const auto* table = static_cast<const ModuleOrdinalExport*>(dlsym(library, kOrdinalExportsSymbol));
+  for (; ordinal != 0 && table && table->name; ++table)
+    if (table->ordinal == ordinal) return table->name;
   return nullptr;
 }
 
@@ -263,13 +273,10 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  if (reinterpret_cast<uintptr_t>(procName) < 0x10000) {
-    SetLastError(ERROR_PROC_NOT_FOUND);
-    return nullptr;
-  }
-  void* p = m->system && m->hostPath.empty() && reinterpret_cast<uintptr_t>(module) != l.program
-                ? FindHostExport(procName)
-                : dlsym(m->library, procName);
+  const bool hostModule = m->system && m->hostPath.empty() && reinterpret_cast<uintptr_t>(module) != l.program;
+  if (reinterpret_cast<uintptr_t>(procName) < 0x10000)
+    procName = hostModule ? nullptr : OrdinalName(m->library, WORD(reinterpret_cast<uintptr_t>(procName)));
+  void* p = !procName ? nullptr : hostModule ? FindHostExport(procName) : dlsym(m->library, procName);
   if (!p) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

@@ -65,13 +65,32 @@ TEST_F(Modules, LoadsByPlatformPathAndGivesTheModuleItsHandle) {
   EXPECT_NE(host::ModuleLibraryHandle(m), nullptr);
   EXPECT_EQ(Export<SelfFn>(m, "NoSuchExport"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
-  EXPECT_EQ(GetProcAddress(m, reinterpret_cast<LPCSTR>(uintptr_t(2))), nullptr);  // by ordinal
+  EXPECT_EQ(GetProcAddress(m, MAKEINTRESOURCEA(2)), nullptr);  // an ordinal the module does not publish
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
   debug_.clear();
   EXPECT_TRUE(FreeLibrary(m));
   EXPECT_EQ(debug_, u"detach C:\\WINDOWS\\system32\\TWZRN.DLL\n");
   EXPECT_FALSE(FreeLibrary(m));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(GetProcAddress(m, "TestModuleSelf"), nullptr);
+}
+
+TEST_F(Modules, OrdinalsAreFoundThroughTheModulesPublishedTable) {
+  Install("windows/system32/quirn.so");
+  HMODULE m = LoadLibraryW(u"quirn.dll");
+  ASSERT_NE(m, nullptr) << GetLastError();
+  auto bump = Export<BumpFn>(m, MAKEINTRESOURCEA(7));
+  ASSERT_NE(bump, nullptr);
+  EXPECT_EQ(bump, Export<BumpFn>(m, "TestModuleBump"));
+  EXPECT_EQ(Export<SelfFn>(m, MAKEINTRESOURCEA(3))(), m);
+  for (WORD missing : {0, 1, 9}) {  // 0 is no ordinal; 9 names an export the module lacks
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(m, MAKEINTRESOURCEA(missing)), nullptr) << missing;
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  }
+  // The host's own libraries carry no ordinal table.
+  EXPECT_EQ(GetProcAddress(LoadLibraryA("kernel32.dll"), MAKEINTRESOURCEA(1)), nullptr);
+  EXPECT_TRUE(FreeLibrary(m));
 }
 
 TEST_F(Modules, BareNamesAreLookedUpInTheSystemDirectoryWithoutCase) {

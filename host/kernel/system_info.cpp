@@ -1,4 +1,5 @@
-// What the machine reports about itself: Windows XP, its computer name, its
+// What the machine reports about itself: its platform version (Windows XP
+// unless a host setting says otherwise), its computer name, its
 // Windows and system directories (platform paths), and the wall-clock time.
 #include <sys/time.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "kernel/os_version_setting.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "plat/kernel.h"
@@ -46,22 +48,24 @@ void NowAsSystemTime(tm* (*breakDown)(const time_t*, tm*), LPSYSTEMTIME time) {
 }  // namespace
 
 BOOL GetVersionExW(LPOSVERSIONINFOW info) {
-  if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) &&
-                info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  const host::PlatformVersion v = host::CurrentPlatformVersion();
+  const bool extended = info && info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOEXW);
+  const bool basic = info && info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOW);
+  if (!(extended && v.answersExtended) && !(basic && v.answersBasic)) {
+    SetLastError(extended || basic ? ERROR_INVALID_PARAMETER : ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
   DWORD size = info->dwOSVersionInfoSize;
   std::memset(reinterpret_cast<char*>(info) + sizeof(DWORD), 0, size - sizeof(DWORD));
-  info->dwMajorVersion = 5;
-  info->dwMinorVersion = 1;
-  info->dwBuildNumber = 2600;
-  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-  std::u16string_view sp = u"Service Pack 3";
-  std::copy(sp.begin(), sp.end(), info->szCSDVersion);
-  if (size == sizeof(OSVERSIONINFOEXW)) {
+  info->dwMajorVersion = v.major;
+  info->dwMinorVersion = v.minor;
+  info->dwBuildNumber = v.build;
+  info->dwPlatformId = v.platformId;
+  const size_t n = std::min<size_t>(v.servicePack.size(), std::size(info->szCSDVersion) - 1);
+  std::copy_n(v.servicePack.begin(), n, info->szCSDVersion);
+  if (extended) {
     auto* ex = reinterpret_cast<OSVERSIONINFOEXW*>(info);
-    ex->wServicePackMajor = 3;
+    ex->wServicePackMajor = v.servicePackMajor;
     ex->wProductType = 1;  // a workstation
   }
   return TRUE;

@@ -8,6 +8,7 @@
 #include "spooler/port_route.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,9 @@ constexpr auto kReaderPoll = std::chrono::milliseconds(20);
 // Opens a device or FIFO for writing. A FIFO nobody reads yet is waited for
 // (the job waits at its port) until a reader comes or the user stops it.
 int OpenStream(const std::string& path) {
+  // A FIFO whose reader went away answers a write with EPIPE, which fails the
+  // job with a reason, rather than a signal that ends the process.
+  ::signal(SIGPIPE, SIG_IGN);
   for (;;) {
     int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {

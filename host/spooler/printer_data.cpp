@@ -5,6 +5,7 @@
 #include "plat/errors.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
+#include "spooler/printer_data_log.h"
 #include "spooler/printer_handles.h"
 #include "spooler/printer_keys.h"
 #include "spooler/printer_store.h"
@@ -55,7 +56,9 @@ DWORD SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, LPBYTE data,
   if (!valueName || (!data && size)) return ERROR_INVALID_PARAMETER;
   RegKey key;
   if (DWORD rc = OpenDataKey(*handle, true, &key)) return rc;
-  return DWORD(RegSetValueExW(key.get(), valueName, 0, type, data, size));
+  DWORD rc = DWORD(RegSetValueExW(key.get(), valueName, 0, type, data, size));
+  if (rc == ERROR_SUCCESS) RecordPrinterDataWrite(handle->printer, valueName);
+  return rc;
 }
 
 DWORD DeletePrinterDataW(HANDLE printer, LPWSTR valueName) {

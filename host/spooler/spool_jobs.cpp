@@ -33,6 +33,7 @@ struct SpoolJob : SpooledJob {
   int fd = -1;
   bool pageOpen = false;
   DWORD pages = 0;
+  DWORD spoolError = 0;  // a write to the spool file failed: the job is not whole
   ~SpoolJob() {
     if (fd >= 0) ::close(fd);
   }
@@ -107,9 +108,16 @@ DWORD EndJob(PrinterHandle& h) {
   JobRecord& r = job->record;
   DWORD rc = ERROR_SUCCESS;
   std::string why;
-  if (::fsync(job->fd) != 0) {
-    rc = ErrorFromErrno(errno);
-    why = "the job could not be spooled whole (error " + std::to_string(rc) + ")";
+  if (job->spoolError == ERROR_SUCCESS && ::fsync(job->fd) != 0) job->spoolError = ErrorFromErrno(errno);
+  if (job->spoolError != ERROR_SUCCESS) {
+    // Part of a job is no job: nothing to keep or resend.
+    rc = job->spoolError;
+    ::unlink(JobRecordPath(job->id).c_str());
+    ::unlink(job->spoolPath.c_str());
+    ::close(job->fd);
+    job->fd = -1;
+    h.jobId = 0;
+    return rc;
   }
   auto printer = FindPrinter(h.printer);
   if (rc == ERROR_SUCCESS && !printer) {
@@ -185,7 +193,8 @@ BOOL WriteJobBytes(HANDLE printer, const void* data, DWORD size, DWORD* written)
   std::lock_guard guard(handle->lock);
   if (!written || (!data && size)) rc = ERROR_INVALID_PARAMETER;
   else if (!handle->job) rc = ERROR_SPL_NO_STARTDOC;
-  else if (!WriteAll(handle->job->fd, static_cast<const BYTE*>(data), size)) rc = ErrorFromErrno(errno);
+  else if (!WriteAll(handle->job->fd, static_cast<const BYTE*>(data), size))
+    rc = handle->job->spoolError = ErrorFromErrno(errno);
   if (rc == ERROR_SUCCESS) *written = size;
   return Report(rc);
 }

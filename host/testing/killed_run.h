@@ -19,8 +19,10 @@ extern char** environ;
 
 namespace host::testing {
 
-// Starts `program` with `args` (output to /dev/null); -1 when it cannot start.
-inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& args) {
+// Starts `program` with `args` (stdout to /dev/null, stderr to `errorFile`);
+// -1 when it cannot start.
+inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& errorFile = "/dev/null") {
   std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -29,7 +31,7 @@ inline pid_t StartProgram(const std::string& program, const std::vector<std::str
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);

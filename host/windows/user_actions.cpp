@@ -91,17 +91,26 @@ std::vector<ControlView> DescribeDialog(HWND dialog) {
   std::vector<ControlView> out;
   Window* d = FindWindowRecord(dialog);
   if (!d) return out;
+  std::u16string lastText;  // the static just before a control is its label
   for (HWND child : d->children) {
     Window* c = FindWindowRecord(child);
-    if (!c || !c->visible) continue;
+    if (!c) continue;
+    bool isText = c->kind == Kind::Static && (c->style & SS_TYPEMASK) <= SS_RIGHT;
+    std::u16string label = lastText;
+    lastText = isText ? c->text : u"";
+    if (!c->visible) continue;
     ControlView v;
     v.id = c->id;
     v.kind = KindName(*c);
     v.enabled = c->enabled;
     switch (c->kind) {
-      case Kind::Edit: v.value = c->text; break;
+      case Kind::Edit:
+        v.label = label;
+        v.value = c->text;
+        break;
       case Kind::ComboBox:
       case Kind::ListBox:
+        v.label = label;
         for (const ListRow& r : c->rows) v.rows.push_back(r.text);
         v.selected = LONG(c->selected);
         break;

@@ -5,7 +5,6 @@
 // use that cannot be deleted.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,19 +133,17 @@ class PortJobs : public ::testing::Test {
 
   // q7host started in the background with stderr into `errFile`.
   pid_t Start(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<std::string> all = Rooted(args);
-    all.insert(all.begin(), Q7HOST_PATH);
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, Q7HOST_PATH, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return host::testing::StartProgram(Q7HOST_PATH, Rooted(args), errFile);
+  }
+
+  // Stops a print waiting at the port as a user does; the kept job's id.
+  static unsigned Interrupt(pid_t pid, int signal, const std::string& errFile) {
+    kill(pid, signal);
+    EXPECT_EQ(host::testing::WaitProgram(pid), 2);
+    const std::string said = ReadWholeFile(errFile);
+    EXPECT_NE(said.find("failed: stopped by the user at port 'Net'"), std::string::npos) << said;
+    EXPECT_NE(KeptId(said), 0u) << said;
+    return KeptId(said);
   }
 
   static bool WaitForText(const std::string& path, const std::string& text, int ms = 10000) {
@@ -285,6 +282,34 @@ TEST_F(PortJobs, AKeptJobIsListedResentAndArrivesWhole) {
   }
 }
 
+TEST_F(PortJobs, SpoolFilesOfProcessesThatDiedAreListedAsSuch) {
+  ASSERT_EQ(Host({"install", "Box", "--model", "Q-7700-8", "--port", work_ + "/box.prn"}).status, 0);
+  fs::create_directories(root_ + "/spool");
+  // A spool file whose record was never written, and a job whose process
+  // ended while the driver still wrote it (nobody holds either).
+  std::ofstream(root_ + "/spool/7.spl") << "abc";
+  std::ofstream(root_ + "/spool/8.spl") << "half a job";
+  std::ofstream(root_ + "/spool/8.job") << "id=8\nprinter=Box\nport=" << work_
+                                        << "/box.prn\ndocument=Half\noutput=\npid=999999\ncreated=0\nstate=spooling\n"
+                                           "error=0\nwhy=\n";
+  Outcome listed = Host({"jobs"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "job 7: printer '', document '', 3 bytes, (time unknown); abandoned: a spool file without its record\n"
+            "job 8: printer 'Box', document 'Half', 10 bytes, (time unknown); abandoned: its process ended while it "
+            "was spooled (incomplete)\n");
+  EXPECT_EQ(Host({"jobs", "Box"}).out.rfind("job 8: ", 0), 0u);
+  Outcome resent = Host({"jobs", "--resend", "8"});
+  EXPECT_EQ(resent.status, 2);
+  EXPECT_EQ(resent.err, "q7host: job 8 was not spooled whole; delete it with q7host jobs --delete 8\n");
+  EXPECT_FALSE(fs::exists(work_ + "/box.prn")) << "nothing incomplete reaches the printer";
+  EXPECT_EQ(Host({"jobs", "--resend", "7"}).err,
+            "q7host: job 7 has no record of its printer; delete it with q7host jobs --delete 7\n");
+  EXPECT_EQ(Host({"jobs", "--delete", "7"}).out, "deleted job 7\n");
+  EXPECT_EQ(Host({"jobs", "--delete", "8"}).out, "deleted job 8\n");
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
 TEST_F(PortJobs, AHeldJobShowsWhatItWaitsForAndAnInterruptKeepsIt) {
   const std::string reference = Reference("Q-7700-12");
   NetworkPrinter("127.0.77.3", "Held");
@@ -300,15 +325,10 @@ TEST_F(PortJobs, AHeldJobShowsWhatItWaitsForAndAnInterruptKeepsIt) {
   EXPECT_TRUE(std::regex_search(ReadWholeFile(behind),
                                 std::regex("job [0-9]+ waits for port 'Net': job [0-9]+ of process " +
                                            std::to_string(pid) + " is being sent there \\(since ")));
-  kill(second, SIGTERM);
-  EXPECT_EQ(host::testing::WaitProgram(second), 2);
-  EXPECT_NE(KeptId(ReadWholeFile(behind)), 0u) << ReadWholeFile(behind);
-  kill(pid, SIGTERM);
-  EXPECT_EQ(host::testing::WaitProgram(pid), 2);
-  const std::string said = ReadWholeFile(err);
-  EXPECT_NE(said.find("the job on printer 'Held' failed: stopped by the user at port 'Net'"), std::string::npos) << said;
-  const unsigned id = KeptId(said);
-  ASSERT_NE(id, 0u) << said;
+  Interrupt(second, SIGTERM, behind);
+  const unsigned id = Interrupt(pid, SIGTERM, err);
+  ASSERT_NE(id, 0u);
+  EXPECT_NE(ReadWholeFile(err).find("the job on printer 'Held' failed: "), std::string::npos);
   EXPECT_TRUE(printer_->WaitForClosedConnections(1, 5000)) << "the connection is closed";
   EXPECT_NE(Host({"jobs"}).out.find("interrupted: stopped by the user at port 'Net'"), std::string::npos);
   EXPECT_NE(Host({"printers"}).out.find("Held"), std::string::npos) << "the store is whole";
@@ -359,12 +379,8 @@ TEST_F(PortJobs, APrinterThatTakesNoDataIsShownAndAnInterruptKeepsTheJob) {
                                            "bytes sent\\)| for the printer's status at the job's end) \\(since "
                                            "[0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n")))
       << ReadWholeFile(err);
-  kill(pid, SIGINT);
-  EXPECT_EQ(host::testing::WaitProgram(pid), 2);
-  const std::string said = ReadWholeFile(err);
-  EXPECT_NE(said.find("failed: stopped by the user at port 'Net'"), std::string::npos) << said;
-  const unsigned id = KeptId(said);
-  ASSERT_NE(id, 0u) << said;
+  const unsigned id = Interrupt(pid, SIGINT, err);
+  ASSERT_NE(id, 0u);
   printer_->ResumeReading();
   ASSERT_TRUE(printer_->WaitForClosedConnections(1, 5000)) << "the connection is closed";
 

@@ -135,6 +135,24 @@ constexpr INT NULLREGION = 1;
 constexpr INT SIMPLEREGION = 2;
 constexpr INT COMPLEXREGION = 3;
 Q7_PLATFORM_API HRGN CreateRectRgn(INT left, INT top, INT right, INT bottom);
+// A region from a list of rectangles (they may overlap): RGNDATA's header,
+// then nCount RECTs. The transform must be NULL here.
+constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+  DWORD dwSize;    // sizeof(RGNDATAHEADER)
+  DWORD iType;     // RDH_RECTANGLES
+  DWORD nCount;    // rectangles in Buffer
+  DWORD nRgnSize;  // bytes of Buffer (0: nCount rectangles)
+  RECT rcBound;
+};
+static_assert(sizeof(RGNDATAHEADER) == 32);
+struct RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];
+};
+static_assert(offsetof(RGNDATA, Buffer) == 32);
+struct XFORM;
+Q7_PLATFORM_API HRGN ExtCreateRegion(const XFORM* transform, DWORD count, const RGNDATA* data);
 Q7_PLATFORM_API INT CombineRgn(HRGN dest, HRGN a, HRGN b, INT mode);
 // The DC's clip region becomes a copy of the region (NULL: no clipping).
 Q7_PLATFORM_API INT SelectClipRgn(HDC hdc, HRGN region);

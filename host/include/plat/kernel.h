@@ -221,6 +221,35 @@ Q7_PLATFORM_API void GetLocalTime(LPSYSTEMTIME time);  // wall clock, not the ho
 Q7_PLATFORM_API void GetSystemTime(LPSYSTEMTIME time);  // UTC
 Q7_PLATFORM_API void GetSystemTimeAsFileTime(LPFILETIME time);
 
+// Dates and times in a locale's formats. A locale of 0x0411 (Japanese) or
+// 0x0409 (US English), LOCALE_USER_DEFAULT or LOCALE_SYSTEM_DEFAULT (both the
+// host's user locale, Japanese unless set otherwise). With no format picture
+// the locale's short or long date (DATE_SHORTDATE, DATE_LONGDATE) or its time
+// format is used; pictures take d dd ddd dddd M MM MMM MMMM y yy yyyy and
+// h hh H HH m mm s ss t tt, with 'quoted' text. NULL for the time: now.
+// Answers the units (or bytes) written with the terminator; a size of 0 asks
+// for that count; a buffer too small fails with ERROR_INSUFFICIENT_BUFFER.
+using LCID = DWORD;
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+constexpr DWORD LOCALE_NOUSEROVERRIDE = 0x80000000;
+constexpr DWORD DATE_SHORTDATE = 0x00000001;
+constexpr DWORD DATE_LONGDATE = 0x00000002;
+constexpr DWORD TIME_NOMINUTESORSECONDS = 0x00000001;
+constexpr DWORD TIME_NOSECONDS = 0x00000002;
+constexpr DWORD TIME_NOTIMEMARKER = 0x00000004;
+constexpr DWORD TIME_FORCE24HOURFORMAT = 0x00000008;
+Q7_PLATFORM_API LCID GetUserDefaultLCID();
+Q7_PLATFORM_API INT GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LPWSTR out,
+                                   INT size);
+Q7_PLATFORM_API INT GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out,
+                                   INT size);
+// As the W forms, the result in the ANSI code page (pictures are ANSI text).
+Q7_PLATFORM_API INT GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR out,
+                                   INT size);
+Q7_PLATFORM_API INT GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR out,
+                                   INT size);
+
 // Multimedia timers. Callbacks run on one timer thread that all timers of the
 // process share. timeKillEvent stops a timer that has not fired; a timer that
 // fired or was killed answers MMSYSERR_INVALPARAM. Called on another thread
@@ -268,8 +297,23 @@ constexpr DWORD MAX_PATH = 260;
 Q7_PLATFORM_API HMODULE LoadLibraryW(LPCWSTR fileName);
 Q7_PLATFORM_API HMODULE LoadLibraryA(LPCSTR fileName);
 Q7_PLATFORM_API BOOL FreeLibrary(HMODULE module);
-// Export by name; an ordinal (a "name" below 0x10000) is not supported (ERROR_PROC_NOT_FOUND).
+// Export by name, or by ordinal: a "name" below 0x10000 is an ordinal, looked
+// up in the table the module publishes with Q7_ORDINAL_EXPORTS (a module
+// without one, or without that ordinal, gives ERROR_PROC_NOT_FOUND).
 Q7_PLATFORM_API FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+#define MAKEINTRESOURCEA(id) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id))))
+
+// A module's ordinal table, as a DLL's export directory pairs ordinals with
+// names: one Q7_ORDINAL_EXPORTS({1, "First"}, {2, "Second"}) per deliverable,
+// in a source linked into the library itself; each name is an export of it.
+struct ModuleOrdinalExport {
+  WORD ordinal;  // 1 and up
+  const char* name;
+};
+inline constexpr const char* kOrdinalExportsSymbol = "Q7OrdinalExports";
+#define Q7_ORDINAL_EXPORTS(...)                                     \
+  extern "C" [[gnu::visibility("default"), gnu::used]] constinit const \
+      ModuleOrdinalExport Q7OrdinalExports[] = {__VA_ARGS__, {0, nullptr}}
 // The module's platform path ("C:\WINDOWS\system32\TWZRN.DLL"); NULL: the program's.
 // Returns the units copied without the terminator; a buffer too small gets the
 // path cut to size - 1 units and terminated, returns size, ERROR_INSUFFICIENT_BUFFER.
@@ -285,7 +329,8 @@ Q7_PLATFORM_API void OutputDebugStringW(LPCWSTR text);
 Q7_PLATFORM_API void OutputDebugStringA(LPCSTR text);
 
 // ---------------------------------------------------------------------------
-// System information. The host reports Windows XP (5.1, build 2600, NT platform).
+// System information. The host reports Windows XP (5.1, build 2600, NT platform)
+// unless it is set to stand for another version.
 // ---------------------------------------------------------------------------
 struct OSVERSIONINFOW {
   DWORD dwOSVersionInfoSize;
@@ -315,7 +360,9 @@ constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
 constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
 
-// dwOSVersionInfoSize must be the size of one of the two structures (else ERROR_INSUFFICIENT_BUFFER).
+// dwOSVersionInfoSize must be the size of one of the two structures (else
+// ERROR_INSUFFICIENT_BUFFER); a system that does not know the record answers
+// FALSE with ERROR_INVALID_PARAMETER, as NT 4 before Service Pack 6 does the extended one.
 Q7_PLATFORM_API BOOL GetVersionExW(LPOSVERSIONINFOW info);
 // *size in: the buffer's units; out: units written without the terminator, or,
 // on ERROR_BUFFER_OVERFLOW, the units needed with it.

@@ -37,3 +37,6 @@ Q7_EXPORT BOOL DllMain(HMODULE module, DWORD reason, LPVOID) {
 
 Q7_EXPORT HMODULE TestModuleSelf() { return g_self; }
 Q7_EXPORT int TestModuleBump() { return ++g_counter; }
+
+// Ordinal 7 stands for the counter; ordinal 9 names an export the module lacks.
+Q7_ORDINAL_EXPORTS({7, "TestModuleBump"}, {3, "TestModuleSelf"}, {9, "TestModuleMissing"});

@@ -97,6 +97,49 @@ TEST_F(EndToEndTest, AddressesThatCanNeverWorkAreRefused) {
   }
 }
 
+// Two administrators adding one port at the same moment: one adds it, the
+// other is told it exists, and the port is stored once with one address.
+TEST_F(EndToEndTest, OnePortAddedTwiceAtOnceIsAddedOnce) {
+  const std::string other = work_ + "/other";
+  std::filesystem::create_directories(other);
+  for (int round = 0; round < 10; ++round) {
+    const std::string name = "Q7Race" + std::to_string(round);
+    Outcome first, second;
+    std::thread racer([&] {
+      second = host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "add-port", name, "--address",
+                                                       "127.0.70.2"}, other);
+    });
+    first = Host({"add-port", name, "--address", "127.0.70.1"});
+    racer.join();
+    EXPECT_EQ((first.status == 0) + (second.status == 0), 1) << first.err << second.err;
+    EXPECT_EQ(first.status == 0 ? second.err : first.err, "q7host: Port " + name + " already exists.\n");
+    const std::string ports = Host({"ports"}).out;
+    const std::string line = name + "  (Q-7700 TCP/IP Port)  address 127.0.70." + (first.status == 0 ? "1" : "2") + "\n";
+    EXPECT_NE(ports.find(line), std::string::npos) << ports;
+    EXPECT_EQ(ports.find(name + " "), ports.rfind(name + " ")) << "listed once";
+  }
+}
+
+// A printer installed on a port while the port is deleted: never both, so
+// no printer is left naming a port that is gone.
+TEST_F(EndToEndTest, APortDeletedWhileAPrinterIsInstalledOnItIsNeverBoth) {
+  const std::string other = work_ + "/other";
+  std::filesystem::create_directories(other);
+  for (int round = 0; round < 10; ++round) {
+    const std::string port = "Q7Gone" + std::to_string(round), printer = "On " + port;
+    ASSERT_EQ(Host({"add-port", port, "--address", "127.0.70.9"}).status, 0);
+    Outcome installed, deleted;
+    std::thread racer([&] {
+      deleted = host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "delete-port", port}, other);
+    });
+    installed = Host({"install", printer, "--model", "Q-7700-12", "--port", port});
+    racer.join();
+    EXPECT_EQ((installed.status == 0) + (deleted.status == 0), 1) << installed.err << deleted.err;
+    const bool listed = Host({"ports"}).out.find(port + "  (") != std::string::npos;
+    EXPECT_EQ(listed, installed.status == 0) << "round " << round;
+  }
+}
+
 TEST_F(EndToEndTest, PrinterInstallsOnAnAddedNetworkPort) {
   ASSERT_EQ(Host({"add-port", "127.0.50.5"}).status, 0);
   Outcome installed = Host({"install", "Net", "--model", "Q-7700-12", "--port", "127.0.50.5"});
