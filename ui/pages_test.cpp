@@ -9,7 +9,7 @@
 #include "plat/resources.h"
 #include "ui/page_support.h"
 #include "ui/sheet_pages.h"
-#include "ui/ui_test_fixture.h"
+#include "ui/sheet_block_fixture.h"
 #include "windows/property_frame.h"
 #include "windows/ui_record.h"
 #include "windows/user_actions.h"
@@ -20,23 +20,20 @@ using host::windows::CheckControl;
 using host::windows::SelectRow;
 using host::windows::TypeText;
 
-class Pages : public ui_test::PrinterFixture {
+class Pages : public ui_test::SheetBlockFixture {
  protected:
   void Open(DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER) {
-    ASSERT_NE(UseDeliverable(), nullptr);
-    name_ = kName;
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = PrinterFixture::Open(0);
-    header.pszPrinterName = name_.data();
-    header.fMode = mode;
-    ui_ = CfuAllocUiData(&header, nullptr);
-    ASSERT_NE(ui_, nullptr);
-    host::windows::ClearUiEvents();
+    MakeBlock(mode);
+    if (!ui_) return;
+    Frame();
+  }
+  // A frame with the Paper and Operation pages of the block; the first made active.
+  void Frame(bool withOperation = true) {
     frame_ = std::make_unique<host::windows::PropertyFrame>(nullptr);
     const std::pair<DLGPROC, WORD> pages[] = {{KxDocPageMainProc, kPaperPageTemplate},
                                               {DocOptionSheetProc, kOperationPageTemplate}};
     for (auto [proc, id] : pages) {
+      if (!withOperation && proc == DocOptionSheetProc) continue;
       PROPSHEETPAGEW page{};
       page.dwSize = sizeof page;
       page.hInstance = module_;
@@ -49,16 +46,12 @@ class Pages : public ui_test::PrinterFixture {
   }
   void TearDown() override {
     frame_.reset();
-    if (ui_) CfuFreeUiData(ui_);
-    PrinterFixture::TearDown();
+    SheetBlockFixture::TearDown();
   }
   HWND Paper() const { return frame_->PageWindow(0); }
   HWND Operation() const { return frame_->PageWindow(1); }
-  PrivDModeArea& Priv() { return ui_->WorkSettings.PrivDModeArea; }
   bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
 
-  std::u16string name_;
-  UiData* ui_ = nullptr;
   std::unique_ptr<host::windows::PropertyFrame> frame_;
 };
 
@@ -208,21 +201,10 @@ TEST_F(Pages, WithoutTheRightToChangeNothingIsEditableOrWritten) {
 }
 
 TEST_F(Pages, APaperTheListDoesNotHoldShowsAsTheDefaultPaper) {
-  ASSERT_NE(UseDeliverable(), nullptr);
-  Open();
-  // Shown as user paper 1 however the settings came to name another.
-  frame_.reset();
+  MakeBlock();
   ui_->WorkSettings.PrivDModeArea.PaperSize = 999;
-  frame_ = std::make_unique<host::windows::PropertyFrame>(nullptr);
-  PROPSHEETPAGEW page{};
-  page.dwSize = sizeof page;
-  page.hInstance = module_;
-  page.pszTemplate = MAKEINTRESOURCEW(kPaperPageTemplate);
-  page.pfnDlgProc = KxDocPageMainProc;
-  page.lParam = reinterpret_cast<LPARAM>(ui_);
-  frame_->AddPage(page, u"");
-  ASSERT_EQ(frame_->Activate(0), "");
-  EXPECT_EQ(SendDlgItemMessageW(Paper(), 2009, CB_GETCURSEL, 0, 0), 0);
+  Frame(false);
+  EXPECT_EQ(SendDlgItemMessageW(Paper(), 2009, CB_GETCURSEL, 0, 0), 0) << "shown as user paper 1";
 }
 
 TEST(PageNumbers, ParsedSaturatedAndClamped) {
