@@ -71,8 +71,7 @@ BOOL Deactivate(HWND hwnd, UiData* ui) {
 
 INT_PTR DocOptionSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    if (UiData* ui = RtuPageUiData(hwnd)) Initialise(hwnd, ui);
+    if (UiData* ui = RtuPageKeepDescription(hwnd, lParam)) Initialise(hwnd, ui);
     return TRUE;
   }
   UiData* ui = RtuPageUiData(hwnd);

@@ -69,6 +69,11 @@ UiData* RtuPageUiData(HWND page) {
   return CfuQueryMyUiData(uiData) ? uiData : nullptr;
 }
 
+UiData* RtuPageKeepDescription(HWND page, LPARAM description) {
+  SetWindowLongPtrW(page, DWLP_USER, description);
+  return RtuPageUiData(page);
+}
+
 INT_PTR RtuDlgPageNotify(HWND hwnd, UiData* uiData, LPARAM lParam, BOOL (*deactivate)(HWND, UiData*), INT_PTR others) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header == nullptr) return FALSE;

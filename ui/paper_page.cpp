@@ -232,8 +232,7 @@ BOOL Deactivate(HWND hwnd, UiData* ui) {
 
 INT_PTR KxDocPageMainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    if (UiData* ui = RtuPageUiData(hwnd)) Initialise(hwnd, ui);
+    if (UiData* ui = RtuPageKeepDescription(hwnd, lParam)) Initialise(hwnd, ui);
     return TRUE;
   }
   UiData* ui = RtuPageUiData(hwnd);
