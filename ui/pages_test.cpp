@@ -3,8 +3,10 @@
 // check, what leaving a page stores on a ZK and a plain template, the cutter
 // rules, and a caller without the right to change the settings.
 #include <cstring>
+#include <tuple>
 #include <string>
 
+#include "kernel/os_version_setting.h"
 #include "plat/message_box.h"
 #include "plat/resources.h"
 #include "ui/page_support.h"
@@ -205,6 +207,41 @@ TEST_F(Pages, APaperTheListDoesNotHoldShowsAsTheDefaultPaper) {
   ui_->WorkSettings.PrivDModeArea.PaperSize = 999;
   Frame(false);
   EXPECT_EQ(SendDlgItemMessageW(Paper(), 2009, CB_GETCURSEL, 0, 0), 0) << "shown as user paper 1";
+}
+
+TEST(OsVersion, CodesByPlatformAndVersion) {
+  const struct {
+    DWORD platform, major, minor;
+    int code;
+  } cases[] = {{2, 3, 51, 101}, {2, 4, 0, 102}, {1, 4, 10, 2}, {2, 5, 0, 103}, {2, 5, 1, 104}, {2, 5, 2, 104},
+               {2, 6, 0, -1}};
+  for (const auto& c : cases) {
+    host::PlatformVersion v;
+    v.platformId = c.platform;
+    v.major = c.major;
+    v.minor = c.minor;
+    host::ScopedPlatformVersion scoped(v);
+    EXPECT_EQ(RtcGetOSVersion(), c.code) << c.major << "." << c.minor;
+  }
+  host::PlatformVersion none;
+  none.answersBasic = none.answersExtended = false;
+  host::ScopedPlatformVersion scoped(none);
+  EXPECT_EQ(RtcGetOSVersion(), -1);
+}
+
+TEST_F(Pages, OnlyWindows2000AndLaterGetTheChangeNotification) {
+  for (auto [minor, major, expected] : {std::tuple{0u, 4u, false}, {0u, 5u, true}, {1u, 5u, true}}) {
+    host::PlatformVersion v;
+    v.major = major;
+    v.minor = minor;
+    host::ScopedPlatformVersion scoped(v);
+    Open();
+    ASSERT_EQ(TypeText(Paper(), 1004, u"4"), "");
+    EXPECT_EQ(frame_->Changed(), expected) << major << "." << minor;
+    frame_.reset();
+    CfuFreeUiData(ui_);
+    ui_ = nullptr;
+  }
 }
 
 TEST(PageNumbers, ParsedSaturatedAndClamped) {
