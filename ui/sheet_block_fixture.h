@@ -15,7 +15,9 @@ class SheetBlockFixture : public PrinterFixture {
  protected:
   // The block of a document sheet opened with `mode` (DM_NOPERMISSION: read-only).
   void MakeBlock(DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER) {
-    if (!module_) ASSERT_NE(UseDeliverable(), nullptr);
+    if (!module_) {
+      ASSERT_NE(UseDeliverable(), nullptr);
+    }
     name_ = kName;
     DOCUMENTPROPERTYHEADER header{};
     header.cbSize = sizeof header;
