@@ -57,7 +57,12 @@ class InputAttachment {
       : self_(GetCurrentThreadId()), owner_(GetWindowThreadProcessId(owner, nullptr)) {
     AttachThreadInput(self_, owner_, TRUE);  // a failure only costs the keyboard
   }
-  ~InputAttachment() { AttachThreadInput(self_, owner_, FALSE); }
+  // The caller's answer is in the last error: undoing must not change it.
+  ~InputAttachment() {
+    DWORD error = GetLastError();
+    AttachThreadInput(self_, owner_, FALSE);
+    SetLastError(error);
+  }
   InputAttachment(const InputAttachment&) = delete;
   InputAttachment& operator=(const InputAttachment&) = delete;
 

@@ -147,9 +147,10 @@ BOOL AddPortEx(LPWSTR serverName, DWORD level, LPBYTE buffer, LPWSTR monitorName
   return InOneStoreChange([&] { return m->calls().pfnAddPortEx(serverName, level, buffer, monitorName); });
 }
 
-BOOL ConfigurePortThroughDialog(const std::u16string& portName, const PortDialogScript& script, HWND owner) {
+BOOL ConfigurePortThroughDialog(const std::u16string& portName, const PortDialogScript& script, HWND owner,
+                                const std::u16string& monitorName) {
   if (RefuseOrdinaryUser()) return FALSE;
-  const LoadedMonitor* m = MonitorForPort(portName);
+  const LoadedMonitor* m = monitorName.empty() ? MonitorForPort(portName) : FindMonitor(monitorName);
   if (m == nullptr || m->calls().pfnConfigurePort == nullptr) {
     SetLastError(ERROR_UNKNOWN_PORT);
     return FALSE;

@@ -47,9 +47,11 @@ BOOL AddPortWithAddress(const std::u16string& monitorName, const std::u16string&
 // The router's AddPortEx: to the named monitor's AddPortEx.
 BOOL AddPortEx(LPWSTR serverName, DWORD level, LPBYTE buffer, LPWSTR monitorName);
 // The owning monitor's ConfigurePort, its dialog (if it shows one) worked by
-// `script`. ERROR_UNKNOWN_PORT for a port no monitor lists.
+// `script`. ERROR_UNKNOWN_PORT for a port no monitor lists. With
+// `monitorName` that monitor is asked, whoever lists the port (the system's
+// serial and parallel ports have no dialog of their own on this host).
 BOOL ConfigurePortThroughDialog(const std::u16string& portName, const PortDialogScript& script,
-                                HWND owner = nullptr);
+                                HWND owner = nullptr, const std::u16string& monitorName = {});
 // ConfigurePortThroughDialog with the user typing `address` into the address
 // field; ERROR_INVALID_PARAMETER when the dialog refused it.
 BOOL ConfigurePortAddress(const std::u16string& portName, const std::u16string& address);
