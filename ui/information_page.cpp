@@ -7,6 +7,7 @@
 
 #include "model/model_profile.h"
 #include "model/model_tables.h"
+#include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/resources.h"
 #include "ui/driver_instance.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr DWORD kFirmwareWaitMs = 2000;
+constexpr WORD kLogoBitmap = 120;
 constexpr DWORD kVersionChars = 256;  // a monitor version text of up to 255 characters
 constexpr LPCWSTR kFirmwareJob = u"<<<<GetInfomation>>>>";
 constexpr LPCWSTR kFirmwareValue = u"FarmInformation";
@@ -31,9 +33,15 @@ struct FarmInformation {
 };
 static_assert(sizeof(FarmInformation) == 256);
 
-LPCWSTR PagePrinterName(HWND page, SheetPrinterName name) {
+// The sheet block the page was made with, through the page description it keeps.
+const UiData* PageUiData(HWND page) {
   const auto* description = reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
-  return description ? name(description->lParam) : nullptr;
+  return description ? reinterpret_cast<const UiData*>(description->lParam) : nullptr;
+}
+
+LPCWSTR PagePrinterName(HWND page) {
+  const UiData* ui = PageUiData(page);
+  return ui ? ui->PrinterName : nullptr;
 }
 
 // The firmware labels: each caption followed by its slot (the caption alone when empty).
@@ -58,16 +66,16 @@ void ShowFirmware(HWND page, const FarmInformation& info) {
   }
 }
 
-// What the language monitor last stored for the printer, or nothing.
-FarmInformation ReadFirmware(LPCWSTR printerName) {
-  FarmInformation info{};
+// What the language monitor last stored for the printer into *info (zeroed
+// first); false when the printer could not be opened with full access.
+bool ReadFirmware(LPCWSTR printerName, FarmInformation* info) {
+  *info = FarmInformation{};
   HANDLE printer = nullptr;
-  if (RtcOpenPrinter(printerName, RtcOpenInformation, &printer)) {
-    DWORD needed = 0;
-    RtcReadPortData(printer, printerName, kFirmwareValue, &info, sizeof info, &needed);
-    RtcClosePrinter(printer);
-  }
-  return info;
+  if (!RtcOpenPrinter(printerName, RtcOpenInformation, &printer)) return false;
+  DWORD needed = 0;
+  RtcReadPortData(printer, printerName, kFirmwareValue, info, sizeof *info, &needed);
+  RtcClosePrinter(printer);
+  return true;
 }
 
 void ShowVersions(HWND page) {
@@ -97,10 +105,31 @@ void ShowVersions(HWND page) {
   SetDlgItemTextW(page, IDC_MODEL_TITLE, title);
 }
 
-void Initialise(HWND page, LPARAM description, SheetPrinterName name) {
+// The logo, unscaled and centred in the owner-drawn button.
+void DrawLogo(const DRAWITEMSTRUCT& item) {
+  HBITMAP bitmap = LoadBitmapW(RtcGetDriverInst(), MAKEINTRESOURCEW(kLogoBitmap));
+  if (!bitmap) return;
+  // A bitmap is a graphics object, as any handle SelectObject takes.
+  HGDIOBJ object = reinterpret_cast<HGDIOBJ>(bitmap);
+  BITMAP size{};
+  GetObjectW(bitmap, sizeof size, &size);
+  if (HDC memory = CreateCompatibleDC(item.hDC)) {
+    HGDIOBJ previous = SelectObject(memory, object);
+    const RECT& r = item.rcItem;
+    BitBlt(item.hDC, r.left + (r.right - r.left - size.bmWidth) / 2, r.top + (r.bottom - r.top - size.bmHeight) / 2,
+           size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
+    if (previous) SelectObject(memory, previous);
+    DeleteDC(memory);
+  }
+  DeleteObject(object);
+}
+
+void Initialise(HWND page, LPARAM description) {
   SetWindowLongPtrW(page, DWLP_USER, description);
   ShowVersions(page);
-  ShowFirmware(page, ReadFirmware(PagePrinterName(page, name)));
+  FarmInformation info;
+  ReadFirmware(PagePrinterName(page), &info);
+  ShowFirmware(page, info);
 }
 
 // An empty RAW job the language monitor recognises by its name; it asks the
@@ -109,28 +138,29 @@ void RequestFirmware(HWND page, LPCWSTR printerName) {
   DWORD written = 0;
   if (!RtcWritePrinter(printerName, kFirmwareJob, nullptr, nullptr, 0, &written)) return;
   Sleep(kFirmwareWaitMs);
-  ShowFirmware(page, ReadFirmware(printerName));
+  FarmInformation info;
+  if (ReadFirmware(printerName, &info)) ShowFirmware(page, info);
 }
 
 }  // namespace
 
-INT_PTR InformationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, SheetPrinterName name) {
+INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      Initialise(page, lParam, name);
+      Initialise(page, lParam);
       return TRUE;
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
       switch (LOWORD(wParam)) {
-        case IDC_GET_INFORMATION: RequestFirmware(page, PagePrinterName(page, name)); return TRUE;
-        case IDC_PRINT_TEST: PagePrintFor(page, PagePrinterName(page, name), 0); return TRUE;
-        case IDC_PRINT_APPLY_TEST: PagePrintFor(page, PagePrinterName(page, name), 1); return TRUE;
+        case IDC_GET_INFORMATION: RequestFirmware(page, PagePrinterName(page)); return TRUE;
+        case IDC_PRINT_TEST: PagePrint(page, PageUiData(page), 0); return TRUE;
+        case IDC_PRINT_APPLY_TEST: PagePrint(page, PageUiData(page), 1); return TRUE;
         default: return FALSE;
       }
+    case WM_DRAWITEM:
+      if (wParam != WPARAM(IDC_LOGO) || !lParam) return FALSE;
+      DrawLogo(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     default: return FALSE;
   }
-}
-
-INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return InformationPageProc(page, message, wParam, lParam, PrinterNameOf<UiData>);
 }

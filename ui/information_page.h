@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plat/windows.h"
+#include "ui/ui_data.h"
 
 enum InformationControl : INT {
   IDC_LM_VERSION = 1000,
@@ -21,18 +22,12 @@ enum InformationControl : INT {
   IDC_FARM_GROUP = 1052,
 };
 
-// information_page.cpp
-// The sheet's printer name from the page's parameter (the sheet block the
-// page was made with).
-using SheetPrinterName = LPCWSTR (*)(LPARAM sheet);
-template <class Sheet>
-LPCWSTR PrinterNameOf(LPARAM sheet) {
-  return reinterpret_cast<const Sheet*>(sheet)->PrinterName;
-}
-// The page's dialog procedure for a sheet block whose printer name `name`
-// reads: TRUE for WM_INITDIALOG, WM_COMMAND of 1020, 1038 and 1039 and
-// WM_DRAWITEM of 1050; FALSE with nothing done for every other message.
-INT_PTR InformationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, SheetPrinterName name);
+// information_page.cpp: DocVersionProc, the page's dialog procedure (declared
+// with the other pages' in sheet_pages.h): TRUE for WM_INITDIALOG, the
+// WM_COMMAND of 1020, 1038 and 1039 and WM_DRAWITEM of 1050 (bitmap 120
+// centred); FALSE with nothing done for every other message, the
+// property-sheet notifications included: the page holds no settings, so it
+// reports no result.
 
 // port_versions.cpp
 // The formatted value of a monitor file in the system directory ("%s" of
@@ -41,7 +36,7 @@ INT_PTR InformationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPara
 BOOL GetPortVersion(LPCWSTR fileName, LPWSTR out, DWORD outSize, LPCWSTR valuePath, LPCWSTR format);
 
 // test_page_requests.cpp
-// The three texts of a test-page request (the printer name whole, the driver
-// version, the ZK command of test `testIndex`) handed to the test-page
+// The three texts of a test-page request (the sheet's printer name whole, the
+// driver version, the ZK command of test `testIndex`) handed to the test-page
 // library's PageTest, bound by its ordinal; the result is ignored.
-void PagePrintFor(HWND page, LPCWSTR printerName, INT testIndex);
+void PagePrint(HWND page, const UiData* uiData, INT testIndex);

@@ -11,6 +11,8 @@
 
 #include "engine/write_control.h"
 #include "gdi/gdi_call_log.h"
+#include "gdi/gdi_objects.h"
+#include "gdi/memory_dcs.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "model/model_profile.h"
@@ -37,14 +39,6 @@
 
 namespace {
 
-struct TestSheet {
-  WCHAR PrinterName[260];
-};
-
-INT_PTR TestPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return InformationPageProc(page, message, wParam, lParam, PrinterNameOf<TestSheet>);
-}
-
 std::u16string ModelName() {
   const std::string n = g_ModelProfile.ModelName;
   return std::u16string(n.begin(), n.end());
@@ -64,7 +58,7 @@ class PageFixture : public ::testing::Test {
     driver_ = LoadLibraryW(path.c_str());
     ASSERT_NE(driver_, nullptr) << GetLastError();
     CfcSetDriverInst(driver_);
-    std::copy_n(kName, std::char_traits<char16_t>::length(kName) + 1, sheet_.PrinterName);
+    std::copy_n(kName, std::char_traits<char16_t>::length(kName) + 1, sheet_->PrinterName);
   }
   void TearDown() override {
     frame_.reset();
@@ -74,7 +68,7 @@ class PageFixture : public ::testing::Test {
   HWND Open() {
     page_ = PROPSHEETPAGEW{sizeof(PROPSHEETPAGEW), PSP_DEFAULT, driver_,
                            MAKEINTRESOURCEW(kInformationPageTemplate), nullptr, nullptr,
-                           TestPageProc, reinterpret_cast<LPARAM>(&sheet_), nullptr, nullptr};
+                           DocVersionProc, reinterpret_cast<LPARAM>(sheet_.get()), nullptr, nullptr};
     frame_ = std::make_unique<host::windows::PropertyFrame>(nullptr);
     frame_->AddPage(page_, u"情報");
     EXPECT_EQ(frame_->Activate(0), "");
@@ -102,7 +96,7 @@ class PageFixture : public ::testing::Test {
   host::testing::TempRoot root_;
   host::windows::UiScope ui_;
   HMODULE driver_ = nullptr;
-  TestSheet sheet_{};
+  std::unique_ptr<UiData> sheet_ = std::make_unique<UiData>();  // zeroed: the page reads its printer name
   PROPSHEETPAGEW page_{};
   std::unique_ptr<host::windows::PropertyFrame> frame_;
 };
@@ -131,6 +125,7 @@ class InformationFirmware : public PageFixture {
     Install(port);
   }
   void TearDown() override {
+    host::spooler::SetCallerIsAdministrator(std::nullopt);
     PageFixture::TearDown();
     host::spooler::UnloadMonitors();
     if (printer_) printer_->Stop();
@@ -155,6 +150,27 @@ TEST_F(InformationPage, TheLanguageMonitorsNewerFileIsReadFirst) {
   std::filesystem::create_symlink(Q7_UI_NEWER_LANGUAGE_MONITOR, host::SystemDirectory() + "/TWZRNW2.so");
   HWND page = Open();
   EXPECT_EQ(Text(page, IDC_LM_VERSION), u"Language Monitor Version 2.0.0.7");
+}
+
+TEST_F(InformationPage, TheLogoIsDrawnUnscaledInTheMiddleOfItsButton) {
+  HWND page = Open();
+  HDC target = CreateCompatibleDC(nullptr);  // the button's context
+  const size_t objects = host::gdi::LiveObjectCount();
+  DRAWITEMSTRUCT item{ODT_BUTTON, IDC_LOGO, 0, ODA_DRAWENTIRE, 0, GetDlgItem(page, IDC_LOGO), target,
+                      RECT{10, 20, 211, 81}, 0};
+  host::gdi::GdiCallRecorder calls;
+  SendMessageW(page, WM_DRAWITEM, IDC_LOGO, reinterpret_cast<LPARAM>(&item));
+  // The driver's bitmap 120 is 1 x 1: centred in 201 x 61 at (110, 50).
+  const std::vector<host::gdi::GdiCall> blits = calls.Calls("BitBlt");
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].args, (std::vector<LONG>{110, 50, 1, 1, 0, 0, LONG(SRCCOPY)}));
+  // The memory context and the bitmap are gone again; another control draws nothing.
+  EXPECT_EQ(host::gdi::LiveObjectCount(), objects);
+  EXPECT_EQ(host::gdi::LiveMemoryDCCount(), 1u);
+  item.CtlID = IDC_PRINT_TEST;
+  SendMessageW(page, WM_DRAWITEM, IDC_PRINT_TEST, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(calls.Calls("BitBlt").size(), 1u);
+  EXPECT_TRUE(DeleteDC(target));
 }
 
 TEST_F(InformationPage, MonitorLinesStayEmptyWithoutTheirFiles) {
@@ -194,7 +210,7 @@ TEST_F(InformationPage, ALongPrinterNameReachesTheTestSheetWhole) {
   const std::u16string name = u"Label " + std::u16string(194, u'x');  // 200 characters
   ASSERT_EQ(host::testing::InstallTestPrinter(name, ModelName(), host::Utf8ToUtf16(root_.path() + "/long.prn")),
             ERROR_SUCCESS);
-  std::copy_n(name.c_str(), name.size() + 1, sheet_.PrinterName);
+  std::copy_n(name.c_str(), name.size() + 1, sheet_->PrinterName);
   host::gdi::GdiCallRecorder calls;
   host::ui::MessageBoxRecorder boxes;
   HWND page = Open();
@@ -253,6 +269,21 @@ TEST_F(InformationFirmware, TheRequestShowsWhatThePrinterAnswered) {
   EXPECT_EQ(Text(page, IDC_FARM_VERSION), u"\u3000\u3000\u3000ﾌｧｰﾑ： V1.23");
   EXPECT_EQ(Text(page, IDC_OS_VERSION), u"         OS： OS2.0");
   EXPECT_EQ(Text(page, IDC_RESOLUTION), u"    分解能： 12dot");
+}
+
+TEST_F(InformationFirmware, AnOrdinaryUserSeesTheCaptionsAloneAndLeavesThemSo) {
+  ASSERT_NO_FATAL_FAILURE(Connect(3));
+  StoreFirmware({u"Stored"});
+  host::spooler::SetCallerIsAdministrator(false);  // full access is refused
+  HWND page = Open();
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"プリンタ名： ");
+  SetDlgItemTextW(page, IDC_PRINTER_NAME, u"as shown");
+  printer_->SetFirmwareText("Q-7700-12,12dot,V1.23,OS2.0,");
+  {
+    host::ScopedClockScale fast(50.0);
+    EXPECT_EQ(host::windows::ClickControl(page, IDC_GET_INFORMATION), "");
+  }
+  EXPECT_EQ(Text(page, IDC_PRINTER_NAME), u"as shown");  // the job went, the answer could not be read
 }
 
 TEST_F(InformationFirmware, AFailedRequestLeavesTheLabelsAsTheyWere) {

@@ -17,12 +17,7 @@ INT_PTR StandInPage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     return TRUE;
   }
   if (message != WM_NOTIFY || !lParam) return FALSE;
-  if (reinterpret_cast<const NMHDR*>(lParam)->code == PSN_APPLY) {
-    UiData* ui = PageUiData(dialog);
-    if (CfuQueryMyUiData(ui) && ui->PageCount > 0 && ui->Pages[0].Kind == UiPageCustomDialog && ui->ComPropSheetFn)
-      ui->ComPropSheetFn(ui->ComPropSheetHandle, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(ui->Sheets[0].Handle),
-                         CPSUI_OK);
-  }
+  if (reinterpret_cast<const NMHDR*>(lParam)->code == PSN_APPLY) RtuDlgPagePSNApplyProc(PageUiData(dialog), dialog);
   SetWindowLongPtrW(dialog, DWLP_MSGRESULT, PSNRET_NOERROR);
   return TRUE;
 }

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "engine/pool_control.h"
+#include "kernel/modules.h"
 #include "model/self_dmode.h"
 #include "plat/errors.h"
 #include "plat/memory.h"
+#include "compstui/common_sheet.h"
 #include "spooler/monitor_port_admin.h"
+#include "spooler/property_sheets.h"
 #include "ui/fake_common_ui.h"
 #include "ui/sheet_entry.h"
 #include "ui/sheet_pages.h"
@@ -387,6 +390,45 @@ TEST_F(SheetTest, OlderEntryPointsOpenTheSheetThroughTheCommonUi) {
   EXPECT_EQ(out[0], 0xAB);
   EXPECT_FALSE(PrinterProperties(nullptr, printer_));
   EXPECT_TRUE(StoredTail().empty());
+}
+
+TEST_F(SheetTest, ApplicationsDocumentSheetReturnsItsDevModeAndStoresNothing) {
+  std::vector<BYTE> in = PrinterDevMode();
+  auto* dmIn = reinterpret_cast<DEVMODEW*>(in.data());
+  dmIn->dmCopies = 9;
+  dmIn->dmFields |= DM_COPIES;
+  std::vector<BYTE> out(kDevModeFormSize, 0xAB);
+  host::compstui::PushSheetScript([](host::compstui::CommonSheet& s) {
+    EXPECT_EQ(s.PageCount(), 3u);
+    EXPECT_EQ(s.PressOk(), "");
+  });
+  EXPECT_EQ(host::spooler::OpenDocumentSheet(printer_, dmIn, reinterpret_cast<DEVMODEW*>(out.data()),
+                                             DWORD(out.size())),
+            1);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 9) << "the application's DEVMODE merged";
+  EXPECT_EQ(PrinterDevMode()[86], 1) << "the printer's settings unchanged";
+  EXPECT_TRUE(StoredTail().empty());
+  // Cancelled: the output is left alone.
+  std::fill(out.begin(), out.end(), 0xAB);
+  EXPECT_EQ(host::spooler::OpenDocumentSheet(printer_, dmIn, reinterpret_cast<DEVMODEW*>(out.data()),
+                                             DWORD(out.size())),
+            0);
+  EXPECT_EQ(out[0], 0xAB);
+}
+
+TEST_F(SheetTest, WithoutTheCommonUiTheOlderEntryPointsFail) {
+  host::UnregisterSystemModule(u"compstui.dll");
+  std::vector<BYTE> out(kDevModeFormSize, 0xAB);
+  EXPECT_FALSE(PrinterProperties(nullptr, printer_));
+  EXPECT_EQ(MyDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                 DM_PROMPT | DM_COPY),
+            -1);
+  EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                          nullptr),
+            -1);
+  host::RegisterSystemModule(u"compstui.dll");
+  EXPECT_EQ(out[0], 0xAB);
+  EXPECT_TRUE(host::windows::UiEvents().empty()) << "nothing shown";
 }
 
 TEST_F(SheetTest, PermissionTestOfPrinterProperties) {

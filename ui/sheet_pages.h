@@ -15,6 +15,9 @@ inline constexpr WORD kInformationPageTemplate = kZkOption ? 118 : 117;
 INT_PTR KxDocPageMainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR DocOptionSheetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR DocVersionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// page_apply.cpp: a custom page's PSN_APPLY: CPSUI_OK for the sheet's first
+// page when it is a custom dialog page; TRUE when the common UI took it.
+BOOL RtuDlgPagePSNApplyProc(UiData* uiData, HWND page);
 // Callbacks of the document and printer tree pages.
 LONG KxDocumentPropertyCallBack(PCPSUICBPARAM param);
 LONG KxDevicePropertyCallBack(PCPSUICBPARAM param);

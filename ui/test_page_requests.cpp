@@ -15,9 +15,9 @@ constexpr const char16_t* kTestPageLibrary = u"quirn.dll";
 
 }  // namespace
 
-void PagePrintFor(HWND page, LPCWSTR printerName, INT testIndex) {
-  WCHAR name[260] = {};
-  lstrcpynW(name, printerName ? printerName : u"", 260);
+void PagePrint(HWND page, const UiData* uiData, INT testIndex) {
+  WCHAR name[kUiTextUnits] = {};
+  if (uiData) lstrcpynW(name, uiData->PrinterName, kUiTextUnits);
   const WORD driverVersion = UdcGetDriverVersion();
   WCHAR version[16];
   wsprintfW(version, u"%d.%02d", driverVersion >> 8, driverVersion & 0xFF);

@@ -9,8 +9,10 @@
 
 #include "cli/command.h"
 #include "cli/cmd_port_errors.h"
+#include "cli/name_rules.h"
 #include "cli/port_dialog_session.h"
 #include "cli/printer_address.h"
+#include "cli/terminal_text.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
@@ -41,12 +43,16 @@ int AddPort(const std::vector<std::string>& args) {
   bool dialog = address != nullptr || !actions.empty();
   if (a.positional.size() > 1 || (a.positional.empty() && actions.empty())) return Fail(std::string("usage: ") + kUsage);
   std::string name = a.positional.empty() ? std::string() : a.positional[0];
+  if (!a.positional.empty() &&
+      (!CheckName(name, "port name", &error) || !CheckPortTextLength(name, "port name", &error)))
+    return Fail(error);
   // Without --address the name is the address.
   if (address != nullptr || actions.empty()) {
     std::string given = address ? *address : name;
     std::string why = WhyNotPrinterAddress(given);
     if (!why.empty()) return Fail("'" + given + "' is not a printer address: " + why);
   }
+  if (address != nullptr && !CheckPortTextLength(*address, "the printer address", &error)) return Fail(error);
   std::u16string port = Utf8ToUtf16(name);
   std::u16string monitor(spooler::kTcpPortMonitorName);
   // The monitor reads its port list when it is loaded: loading it, adding the
@@ -88,10 +94,10 @@ int AddPort(const std::vector<std::string>& args) {
   for (const std::u16string& added : PortNames()) {
     if (std::find(before.begin(), before.end(), added) != before.end()) continue;
     if (actions.empty())
-      std::printf("added port '%s' for the printer at %s\n", Utf16ToUtf8(added).c_str(),
-                  (address ? *address : name).c_str());
+      std::printf("added port '%s' for the printer at %s\n", TerminalText(Utf16ToUtf8(added)).c_str(),
+                  TerminalText(address ? *address : name).c_str());
     else
-      std::printf("added port '%s'\n", Utf16ToUtf8(added).c_str());
+      std::printf("added port '%s'\n", TerminalText(Utf16ToUtf8(added)).c_str());
   }
   return kExitOk;
 }

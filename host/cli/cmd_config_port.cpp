@@ -48,7 +48,7 @@ int ConfigPort(const std::vector<std::string>& args) {
   if (address != nullptr) {
     std::string why = WhyNotPrinterAddress(*address);
     if (!why.empty()) return Fail("'" + *address + "' is not a printer address: " + why);
-    if (address->size() < 2) return Fail(PortError(ERROR_INVALID_PARAMETER, name, *address));
+    if (!CheckPortTextLength(*address, "the printer address", &error)) return Fail(error);
   }
   std::u16string port = Utf8ToUtf16(name);
   // Finding the port in the monitor's list (read when it is loaded) and

@@ -12,6 +12,7 @@
 #include "cli/whole_file.h"
 #include "compstui/common_sheet.h"
 #include "kernel/text.h"
+#include "registry/store.h"
 #include "spooler/printer_data_log.h"
 #include "spooler/printer_store.h"
 #include "spooler/property_sheets.h"
@@ -58,7 +59,7 @@ struct Session {
 int Properties(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"do", "dump"}, {"printer", "cancel"}, &a, &error)) return Fail(error);
+  if (!ParseArgs(args, {"do...", "dump"}, {"printer", "cancel"}, &a, &error)) return Fail(error);
   if (a.positional.size() != 1) return Fail(std::string("usage: ") + kUsage);
   bool printerSheet = a.Get("printer") != nullptr;
   const std::string* dump = a.Get("dump");
@@ -71,6 +72,10 @@ int Properties(const std::vector<std::string>& args) {
     session.actions.push_back(action);
   }
   std::u16string name = Utf8ToUtf16(a.positional[0]);
+  // The settings the sheet reads and what its OK stores are one change of
+  // the store, so a change another q7host makes meanwhile is not lost.
+  registry::Transaction change;
+  if (!change.Active()) return Fail(StoreError(change.Error()));
   if (!spooler::FindPrinter(name)) return Fail("no printer named '" + a.positional[0] + "'");
 
   windows::ClearMessageBoxAnswers();
@@ -87,6 +92,7 @@ int Properties(const std::vector<std::string>& args) {
   std::fflush(stdout);
 
   if (!session.failure.empty()) return Fail(session.failure + " (nothing stored)");
+  if (!change.Commit()) return Fail(StoreError(0));
   if (outcome.result < 0)
     return Fail("the driver of '" + a.positional[0] + "' did not open its sheet (error " +
                 std::to_string(outcome.error) + ")");

@@ -2,12 +2,14 @@
 // spooler does (the interface driver's printer sheet through the common UI),
 // goes to its Information page and presses "印刷ﾃｽﾄ" (with --apply
 // "印刷張付けﾃｽﾄ", which only the ZK models have), as a user would; then says
-// where the test sheet went and shows any message box the driver raised.
+// where the test sheet went (the printer's port, or kept when the port did
+// not take it) and shows any message box the driver raised.
 #include <cstdio>
 #include <string>
 
 #include "cli/command.h"
 #include "cli/job_watch.h"
+#include "cli/job_failure_cause.h"
 #include "compstui/common_sheet.h"
 #include "kernel/text.h"
 #include "plat/compstui.h"
@@ -47,6 +49,7 @@ std::string PressOnInformationPage(compstui::CommonSheet& sheet, INT button) {
 }
 
 int TestPage(const std::vector<std::string>& args) {
+  JobWatch watch;  // before anything that starts a thread
   ParsedArgs parsed;
   std::string error;
   if (!ParseArgs(args, {}, {"apply"}, &parsed, &error)) return Fail(error);
@@ -72,14 +75,17 @@ int TestPage(const std::vector<std::string>& args) {
     });
     DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, printer, printerName.data()};
     DWORD result = 0;
-    JobWatch watch;
     windows::ClearUiEvents();
+    const JobSnapshot before = SnapshotBeforeJob();
     CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
     compstui::ClearSheetScripts();
     for (const windows::UiEvent& e : windows::UiEvents())
       if (e.kind == windows::UiEvent::Kind::MessageBox)
         std::printf("message box \"%s\": %s\n", Utf16ToUtf8(e.caption).c_str(), Utf16ToUtf8(e.text).c_str());
+    const DWORD kept = KeptSince(before);
     if (!pressed.empty()) rc = Fail(pressed);
+    else if (kept)
+      rc = Fail("the test sheet did not reach the printer: " + JobFailureMessage(record->name, record->port, kept, before));
     else
       std::printf("%s on '%s' (%s); the job went to port %s\n",
                   button == kPrintTestButton ? "print test" : "print-and-apply test", name.c_str(),

@@ -3,7 +3,6 @@
 #include "cli/image_printing.h"
 
 #include "cli/image_drawing.h"
-#include "cli/kept_job_message.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
 #include "plat/errors.h"
@@ -79,7 +78,7 @@ bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::str
 }
 
 bool PrintImage(const spooler::PrinterRecord& record, const std::string& name, ImageBits image,
-                std::vector<BYTE> devmode, const std::u16string& docName, std::string* error) {
+                std::vector<BYTE> devmode, const std::u16string& docName, std::string* error, DWORD* endError) {
   const spooler::ModelDriver* model = spooler::FindModel(record.model);
   if (!model) return Failed(error, "printer '" + name + "' has an unknown model");
   PrinterHandle printer(record.name);
@@ -102,7 +101,11 @@ bool PrintImage(const spooler::PrinterRecord& record, const std::string& name, I
   if (page) device->Draw(std::move(drawing));
   const BOOL ended = page && device->EndPage();
   const BOOL done = device->EndDoc();
-  if (!page || !ended || !done) return Failed(error, "the job on printer '" + name + "' failed" + KeptJobMessage());
+  if (!page || !ended || !done) {
+    const DWORD code = GetLastError();
+    if (endError) *endError = code ? code : ERROR_WRITE_FAULT;
+    return Failed(error, "the job on printer '" + name + "' failed (error " + std::to_string(code) + ")");
+  }
   return true;
 }
 

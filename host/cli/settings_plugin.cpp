@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model_tables.h"
 #include "model/settings_block.h"
 #include "model/settings_fields.h"
 #include "plat/errors.h"
@@ -148,11 +149,35 @@ int ApplyToDevMode(void* form, size_t size, const char* const* fields, const cha
   return 1;
 }
 
+int Choice(const char* field, int index, long* value, char* label, size_t labelSize) {
+  const SettingsField* f = field ? UdcFindSettingsField(field) : nullptr;
+  if (f == nullptr || value == nullptr || index < 0) return 0;
+  const std::vector<SettingsChoice> choices = UdcSettingsFieldChoices(*f);
+  if (size_t(index) >= choices.size()) return 0;
+  *value = choices[size_t(index)].Value;
+  Report(label, labelSize, choices[size_t(index)].Label);
+  return 1;
+}
+
+int AllowedValues(const char* field, char* out, size_t outSize) {
+  const SettingsField* f = field ? UdcFindSettingsField(field) : nullptr;
+  if (f == nullptr) return 0;
+  Report(out, outSize, UdcSettingsFieldAllowed(*f));
+  return 1;
+}
+
 const Q7SettingsPlugin kPlugin = {
-    sizeof(Q7SettingsPlugin), g_ModelProfile.ModelName, kDevModeFormSize, kRegDModeSize, FieldCount, FieldInfo, Open,
-    Close, Get, Set, Store, DevModeForm, Tail, ApplyToDevMode,
+    sizeof(Q7SettingsPlugin), g_ModelProfile.ModelName, kDevModeFormSize, kRegDModeSize, 0, FieldCount, FieldInfo, Open,
+    Close, Get, Set, Store, DevModeForm, Tail, ApplyToDevMode, Choice, AllowedValues,
 };
 
 }  // namespace
 
-Q7_EXPORT const Q7SettingsPlugin* Q7SettingsPluginTable() { return &kPlugin; }
+Q7_EXPORT const Q7SettingsPlugin* Q7SettingsPluginTable() {
+  static const Q7SettingsPlugin table = [] {
+    Q7SettingsPlugin t = kPlugin;
+    t.driverVersion = UdcGetDriverVersion();
+    return t;
+  }();
+  return &table;
+}

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/paths.h"
+#include "registry/store.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
 
@@ -105,7 +107,7 @@ TEST_P(SettingsCommand, BadInputChangesNothing) {
       {{"settings", "Nobody"}, "unknown printer 'Nobody'"},
       {{"settings", "Label", "--set", "SendForm=2", "--set", "NoField=1"}, "unknown settings field 'NoField'"},
       {{"settings", "Label", "--set", "SendForm=2", "--set", speed}, "out of range"},
-      {{"settings", "Label", "--set", "SendForm=2", "--set", "Copies=ten"}, "not a number"},
+      {{"settings", "Label", "--set", "SendForm=2", "--set", "Copies=ten"}, "not a decimal number"},
       {{"settings", "Label", "--set", "Signature=1"}, "cannot be set"},
       {{"settings", "Label", "--set", "SendForm"}, "FIELD=VALUE"},
       {{"settings", "Label", "--set", "SendForm=2", "--dump", "./no/such/dir/f.bin"}, "cannot write"},
@@ -151,6 +153,35 @@ TEST(SettingsConcurrency, TwoChangesAtOnceBothLand) {
   }
 }
 
+// A store another process keeps changing past the wait: the change is
+// refused in one line and nothing is stored; once it is free, it lands.
+TEST(SettingsConcurrency, AStoreHeldPastTheWaitIsRefusedClearly) {
+  host::testing::TempRoot tmp;
+  const std::string root = tmp.path() + "/root";
+  auto host = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--root", root});
+    // A clock 500 times faster: the ten-second wait takes 20 ms.
+    return host::testing::RunProgram(Q7HOST_PATH, args, tmp.path(), "Q7_CLOCK_SCALE=500");
+  };
+  HostRun installed = host({"install", "Label", "--model", "Q-7700-12", "--port", "./label.prn"});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  host::registry::CloseStore();
+  host::SetRootDirectory(root);
+  {
+    host::registry::Transaction held;  // this process, changing the store
+    ASSERT_TRUE(held.Active());
+    HostRun r = host({"settings", "Label", "--set", "Copies=7"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "q7host: the host store in " + root +
+                         " is busy (another q7host is changing it); nothing was changed, try again\n");
+  }
+  host::registry::CloseStore();
+  EXPECT_EQ(host({"settings", "Label"}).out.find("\n  Copies = 7\n"), std::string::npos);
+  HostRun r = host({"settings", "Label", "--set", "Copies=7"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(host({"settings", "Label"}).out.find("\n  Copies = 7\n"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryModel, SettingsCommand, testing::ValuesIn(kModels), [](const auto& info) {
   std::string n = info.param.name;
   for (char& c : n) {
@@ -158,5 +189,37 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, SettingsCommand, testing::ValuesIn(kModels)
   }
   return n;
 });
+
+// Only the fields asked for, one field's choices, and the key to the
+// per-paper records in the full listing.
+TEST_P(SettingsCommand, ShowsTheFieldsAskedForAndAFieldsChoices) {
+  HostRun some = Host({"settings", "Label", "copies", "--get", "PrinterSet[1].PrintSpeed"});
+  ASSERT_EQ(some.status, 0) << some.err;
+  EXPECT_EQ(some.out, std::string("printer 'Label' (") + GetParam().name + ")\n  Copies = 1\n" +
+                          "  PrinterSet[1].PrintSpeed = " + std::to_string(GetParam().topSpeed) + " (" +
+                          std::to_string(25 * GetParam().topSpeed) + "mm/sec)\n");
+
+  HostRun speeds = Host({"settings", "Label", "--list", "PrinterSet[1].PrintSpeed"});
+  ASSERT_EQ(speeds.status, 0) << speeds.err;
+  std::string expected = "PrinterSet[1].PrintSpeed takes one of (now " + std::to_string(GetParam().topSpeed) + "):\n";
+  for (int v = 1; v <= GetParam().topSpeed; ++v) {
+    const std::string value = std::to_string(v);
+    expected += "  " + std::string(6 - value.size(), ' ') + value + "  " + std::to_string(25 * v) + "mm/sec\n";
+  }
+  EXPECT_EQ(speeds.out, expected);
+  EXPECT_EQ(Host({"settings", "Label", "--list", "Copies"}).out, "Copies takes 1 to 9999; now 1\n");
+  EXPECT_EQ(Host({"settings", "Label", "--list", "Signature"}).out,
+            "Signature cannot be set (it follows other settings); now 0x28116119\n");
+
+  const std::string all = Host({"settings", "Label"}).out;
+  EXPECT_NE(all.find("private part:\n  # PrinterSet[k] holds the settings of paper k of the paper list:\n"
+                     "  #   PrinterSet[0]: paper 257, "),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("  #   PrinterSet[10]: paper 256, User Define\n"
+                     "  # CommonPrinterSet holds the settings used by every paper whose record has UseCommon = 1.\n"),
+            std::string::npos)
+      << all;
+}
 
 }  // namespace

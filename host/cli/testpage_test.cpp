@@ -17,9 +17,9 @@ using Outcome = host::testing::ProgramOutcome;
 
 class TestPageCommand : public ::testing::Test {
  protected:
-  Outcome Host(std::vector<std::string> args) {
+  Outcome Host(std::vector<std::string> args, const std::string& environment = "") {
     args.insert(args.begin(), {"--root", tmp_.path() + "/root"});
-    return host::testing::RunProgram(Q7HOST_PATH, args, tmp_.path());
+    return host::testing::RunProgram(Q7HOST_PATH, args, tmp_.path(), environment);
   }
   void Install(const std::string& name, const std::string& model) {
     const Outcome r = Host({"install", name, "--model", model, "--port", Port(name)});
@@ -55,6 +55,18 @@ TEST_F(TestPageCommand, APlainModelHasNoPrintAndApplyTest) {
   r = Host({"testpage", "Nobody"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "q7host: no printer named Nobody\n");
+}
+
+TEST_F(TestPageCommand, ASheetThePortDidNotTakeIsKeptAndSaidSo) {
+  // Nobody listens at this address: the port monitor's connect fails.
+  ASSERT_EQ(Host({"add-port", "IP_127.0.63.9", "--address", "127.0.63.9"}).status, 0);
+  ASSERT_EQ(Host({"install", "Net", "--model", "Q-7700-8ZK", "--port", "IP_127.0.63.9"}).status, 0);
+  const Outcome r = Host({"testpage", "Net"}, "Q7_CLOCK_SCALE=100");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("q7host: the test sheet did not reach the printer: printer 'Net' (port IP_127.0.63.9): "
+                                "the printer at 127.0.63.9 is not listening [error 6]; "))
+      << r.err;
+  EXPECT_NE(r.err.find("it is kept as job"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "kernel/clock_control.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "plat/registry.h"
@@ -110,6 +113,20 @@ void CloseLocked(Connection& c) {
   c.depth = 0;
 }
 
+// How long a change waits for another process that holds the store, in host
+// milliseconds (so a test's faster clock shortens it), before it is refused.
+constexpr uint64_t kBusyWaitMs = 10000;
+
+// SQLite's busy handler: `count` is 0 at the first retry of each wait.
+int BusyWait(void*, int count) {
+  thread_local uint64_t since = 0;
+  const uint64_t now = HostMilliseconds();
+  if (count == 0) since = now;
+  if (now - since >= kBusyWaitMs) return 0;
+  SleepHost(std::min<uint64_t>(1 + uint64_t(count), 20));
+  return 1;
+}
+
 DWORD Exec(sqlite3* db, const char* sql) { return MapError(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
 
 // The open connection for the current root, opening (and creating) it when needed.
@@ -126,7 +143,7 @@ DWORD Open(sqlite3** out) {
       sqlite3_close_v2(db);
       return MapError(rc);
     }
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_handler(db, BusyWait, nullptr);
     DWORD err = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     if (err == ERROR_SUCCESS) err = Exec(db, kSchema);
     if (err != ERROR_SUCCESS) {

@@ -176,19 +176,23 @@ std::vector<std::u16string> PrintersOnPort(const std::u16string& portName) {
 
 BOOL DeletePort(const std::u16string& portName) {
   if (RefuseOrdinaryUser()) return FALSE;
-  // As on the platform: a port that printers still name stays.
-  if (!PrintersOnPort(portName).empty()) {
-    SetLastError(ERROR_BUSY);
-    return FALSE;
-  }
-  const LoadedMonitor* m = MonitorForPort(portName);
-  if (m == nullptr || m->calls().pfnDeletePort == nullptr) {
-    SetLastError(ERROR_UNKNOWN_PORT);
-    return FALSE;
-  }
-  CloseHeldPort(portName);
-  std::u16string port = portName;
-  return InOneStoreChange([&] { return m->calls().pfnDeletePort(nullptr, nullptr, port.data()); });
+  // Finding no printer on the port and removing it are one change: a printer
+  // installed on the port meanwhile is never left naming a deleted port.
+  return InOneStoreChange([&]() -> BOOL {
+    // As on the platform: a port that printers still name stays.
+    if (!PrintersOnPort(portName).empty()) {
+      SetLastError(ERROR_BUSY);
+      return FALSE;
+    }
+    const LoadedMonitor* m = MonitorForPort(portName);
+    if (m == nullptr || m->calls().pfnDeletePort == nullptr) {
+      SetLastError(ERROR_UNKNOWN_PORT);
+      return FALSE;
+    }
+    CloseHeldPort(portName);
+    std::u16string port = portName;
+    return m->calls().pfnDeletePort(nullptr, nullptr, port.data());
+  });
 }
 
 }  // namespace host::spooler

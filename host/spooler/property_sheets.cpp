@@ -10,6 +10,7 @@
 #include "plat/errors.h"
 #include "plat/spooler.h"
 #include "plat/windows.h"
+#include "registry/store.h"
 #include "spooler/interface_driver.h"
 
 namespace host::spooler {
@@ -85,9 +86,8 @@ DWORD DevModeSize(const InterfaceDriver& driver, HANDLE printer, std::u16string 
   return size > 0 ? DWORD(size) : 0;
 }
 
-}  // namespace
-
-SheetOutcome OpenDocumentDefaults(std::u16string_view printer) {
+// The document-defaults sheet (see OpenDocumentDefaults) inside its caller's change.
+SheetOutcome DocumentDefaultsSheet(std::u16string_view printer) {
   Handle handle(printer);
   if (!handle.h) return Failed(GetLastError());
   auto driver = InterfaceDriver::ForHandle(handle.h);
@@ -118,6 +118,43 @@ SheetOutcome OpenDocumentDefaults(std::u16string_view printer) {
   return o;
 }
 
+// The printer sheet (see OpenPrinterSheet) inside its caller's change.
+SheetOutcome PrinterSheet(std::u16string_view printer) {
+  Handle handle(printer);
+  if (!handle.h) return Failed(GetLastError());
+  auto driver = InterfaceDriver::ForHandle(handle.h);
+  if (!driver) return Failed(GetLastError());
+  auto sheets = driver->Export<PFNPROPSHEETUI>("DrvDevicePropertySheets");
+  if (!sheets) return Failed(ERROR_PROC_NOT_FOUND);
+  SheetOutcome o;
+  o.readOnly = !handle.administer;
+  std::u16string name(printer);
+  DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), WORD(o.readOnly ? DPS_NOPERMISSION : 0), handle.h,
+                              name.data()};
+  DWORD result = 0;
+  LONG rc = CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
+  o.result = rc < 0 ? rc : LONG(result);
+  if (rc < 0) o.error = GetLastError();
+  return o;
+}
+
+
+}  // namespace
+
+SheetOutcome OpenDocumentDefaults(std::u16string_view printer) {
+  // The stored DEVMODE the sheet starts from and the one OK stores are one
+  // change of the store: another process's change waits rather than being
+  // overwritten with what the sheet read before it.
+  registry::Transaction change;
+  if (!change.Active()) return Failed(change.Error());
+  SheetOutcome o = DocumentDefaultsSheet(printer);
+  if (!change.Commit() && o.stored) {
+    o.stored = false;
+    o.error = ERROR_WRITE_FAULT;
+  }
+  return o;
+}
+
 LONG OpenDocumentSheet(HANDLE printer, const DEVMODEW* in, DEVMODEW* out, DWORD outSize) {
   auto driver = InterfaceDriver::ForHandle(printer);
   if (!driver) return -1;
@@ -135,21 +172,12 @@ LONG OpenDocumentSheet(HANDLE printer, const DEVMODEW* in, DEVMODEW* out, DWORD 
 }
 
 SheetOutcome OpenPrinterSheet(std::u16string_view printer) {
-  Handle handle(printer);
-  if (!handle.h) return Failed(GetLastError());
-  auto driver = InterfaceDriver::ForHandle(handle.h);
-  if (!driver) return Failed(GetLastError());
-  auto sheets = driver->Export<PFNPROPSHEETUI>("DrvDevicePropertySheets");
-  if (!sheets) return Failed(ERROR_PROC_NOT_FOUND);
-  SheetOutcome o;
-  o.readOnly = !handle.administer;
-  std::u16string name(printer);
-  DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), WORD(o.readOnly ? DPS_NOPERMISSION : 0), handle.h,
-                              name.data()};
-  DWORD result = 0;
-  LONG rc = CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
-  o.result = rc < 0 ? rc : LONG(result);
-  if (rc < 0) o.error = GetLastError();
+  // What the sheet reads of the printer's data and what OK stores there are
+  // one change of the store.
+  registry::Transaction change;
+  if (!change.Active()) return Failed(change.Error());
+  SheetOutcome o = PrinterSheet(printer);
+  if (!change.Commit() && o.result >= 0) o.error = ERROR_WRITE_FAULT;
   return o;
 }
 

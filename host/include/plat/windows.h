@@ -315,6 +315,24 @@ Q7_PLATFORM_API BOOL UnhookWindowsHookEx(HHOOK hook);
 constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;
 
 // ---------------------------------------------------------------------------
+// What WM_DRAWITEM carries for an owner-drawn control: the control, what to
+// draw, and the device context and rectangle to draw it in.
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+
+// ---------------------------------------------------------------------------
 // Notifications of controls and of the property-sheet frame (WM_NOTIFY).
 // ---------------------------------------------------------------------------
 struct NMHDR {
