@@ -112,6 +112,13 @@ BOOL ConfigureLPTPortCommandOK(HWND dialog) {
 
 bool IsHelpMessage(UINT message) { return WM_Help != 0 && message == WM_Help; }
 
+// WM_DESTROY of both dialogs: the F1 hook, if the dialog has it, and the help go.
+INT_PTR DestroyDialog(HWND dialog) {
+  FreeMessageHook(dialog);
+  WinHelpW(dialog, kHelpFile, HELP_QUIT, 0);
+  return FALSE;
+}
+
 }  // namespace
 
 PortPair* AllocPortPair(LPCWSTR name, LPCWSTR address) {
@@ -144,10 +151,7 @@ INT_PTR PortNameDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case IDC_PORT_HELP: return WinHelpW(dialog, kHelpFile, HELP_CONTEXT, kPortNameHelpContext);
         default: return FALSE;
       }
-    case WM_DESTROY:
-      FreeMessageHook(dialog);
-      WinHelpW(dialog, kHelpFile, HELP_QUIT, 0);
-      return FALSE;
+    case WM_DESTROY: return DestroyDialog(dialog);
     default: return FALSE;
   }
 }
@@ -164,10 +168,7 @@ INT_PTR ConfigureLPTPortDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM /*l
         case IDC_TRANSMISSION_RETRY: return ConfigureLPTPortCommandTransmissionRetryUpdate(dialog, HIWORD(wParam));
         default: return FALSE;
       }
-    case WM_DESTROY:
-      FreeMessageHook(dialog);
-      WinHelpW(dialog, kHelpFile, HELP_QUIT, 0);
-      return FALSE;
+    case WM_DESTROY: return DestroyDialog(dialog);
     default: return FALSE;
   }
 }

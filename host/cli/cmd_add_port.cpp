@@ -36,7 +36,7 @@ std::vector<std::u16string> PortNames() {
 int AddPort(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"address", "do"}, {}, &a, &error)) return Fail(error);
+  if (!ParseArgs(args, {"address", "do..."}, {}, &a, &error)) return Fail(error);
   std::vector<SheetAction> actions;
   if (!ParseDialogActions(a.GetAll("do"), &actions, &error)) return Fail(error);
   const std::string* address = a.Get("address");

@@ -33,7 +33,7 @@ bool IsDeviceName(const std::string& name, const char* prefix) {
 int ConfigPort(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"address", "do"}, {}, &a, &error)) return Fail(error);
+  if (!ParseArgs(args, {"address", "do..."}, {}, &a, &error)) return Fail(error);
   std::vector<SheetAction> actions;
   if (!ParseDialogActions(a.GetAll("do"), &actions, &error)) return Fail(error);
   const std::string* address = a.Get("address");

@@ -113,24 +113,23 @@ BOOL SetCommState(HANDLE file, LPDCB dcb) {
   return TRUE;
 }
 
-BOOL GetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) {
+namespace host {
+namespace {
+// Reads (`set` false) or replaces the time-outs kept with a device's handle.
+BOOL DeviceTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts, bool set) {
   auto f = Device(file, false);
   if (!f) return FALSE;
   if (timeouts == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  *timeouts = f->timeouts;
+  if (set) f->timeouts = *timeouts;
+  else *timeouts = f->timeouts;
   return TRUE;
 }
+}  // namespace
+}  // namespace host
 
-BOOL SetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) {
-  auto f = Device(file, false);
-  if (!f) return FALSE;
-  if (timeouts == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  f->timeouts = *timeouts;
-  return TRUE;
-}
+BOOL GetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) { return DeviceTimeouts(file, timeouts, false); }
+
+BOOL SetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) { return DeviceTimeouts(file, timeouts, true); }

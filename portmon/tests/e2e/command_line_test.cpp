@@ -92,7 +92,8 @@ TEST_F(EndToEndTest, PortDialogsAreWorkedStepByStep) {
   EXPECT_NE(configured.out.find("  202 edit \"&Port name:\" = \"Q7Steps\" (disabled)\n"), std::string::npos)
       << configured.out;
   EXPECT_NE(configured.out.find("  203 edit \"&IP address:\" = \"127.0.51.2\"\n"), std::string::npos);
-  EXPECT_NE(Host({"ports"}).out.find("Q7Steps  (Q-7700 TCP/IP Port)  address 127.0.51.3\n"), std::string::npos);
+  EXPECT_NE(host::testing::SqueezedColumns(Host({"ports"}).out).find("Q7Steps  Q-7700 TCP/IP Port  127.0.51.3  clear\n"),
+            std::string::npos);
 
   // An LPT name: the time-out dialog, its value written into win.ini.
   Outcome lpt = Host({"config-port", "LPT1:", "--do", "text:303=0", "--do", "text:303=120", "--do", "click:1"});
