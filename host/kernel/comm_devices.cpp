@@ -31,19 +31,26 @@ std::shared_ptr<FileObject> Device(HANDLE handle, bool line) {
   return f;
 }
 
+// The line of a device handle and its settings now, or nullptr with the last error set.
+std::shared_ptr<FileObject> Line(HANDLE handle, const DCB* dcb, termios* settings) {
+  auto f = Device(handle, true);
+  if (!f) return nullptr;
+  if (dcb == nullptr || tcgetattr(f->fd, settings) != 0) {
+    SetLastError(dcb == nullptr ? ERROR_INVALID_PARAMETER : ERROR_GEN_FAILURE);
+    return nullptr;
+  }
+  return f;
+}
+
 }  // namespace
 }  // namespace host
 
 using namespace host;
 
 BOOL GetCommState(HANDLE file, LPDCB dcb) {
-  auto f = Device(file, true);
-  if (!f) return FALSE;
   termios t{};
-  if (dcb == nullptr || tcgetattr(f->fd, &t) != 0) {
-    SetLastError(dcb == nullptr ? ERROR_INVALID_PARAMETER : ERROR_GEN_FAILURE);
-    return FALSE;
-  }
+  auto f = Line(file, dcb, &t);
+  if (!f) return FALSE;
   DCB d{};
   d.DCBlength = sizeof(DCB);
   speed_t speed = cfgetospeed(&t);
@@ -75,13 +82,9 @@ BOOL GetCommState(HANDLE file, LPDCB dcb) {
 }
 
 BOOL SetCommState(HANDLE file, LPDCB dcb) {
-  auto f = Device(file, true);
-  if (!f) return FALSE;
   termios t{};
-  if (dcb == nullptr || tcgetattr(f->fd, &t) != 0) {
-    SetLastError(dcb == nullptr ? ERROR_INVALID_PARAMETER : ERROR_GEN_FAILURE);
-    return FALSE;
-  }
+  auto f = Line(file, dcb, &t);
+  if (!f) return FALSE;
   const Speed* speed = nullptr;
   for (const Speed& s : kSpeeds)
     if (s.baud == dcb->BaudRate) speed = &s;
