@@ -36,6 +36,9 @@ void SetUiEventListener(std::function<void(const UiEvent&)> listener);
 // answer that is not one of its buttons, takes its first button.
 void PushMessageBoxAnswer(INT button);
 void ClearMessageBoxAnswers();
+// The answer of the box now shown with style `type`: the next pushed answer
+// (used up either way) when it is one of its buttons, else its first button.
+INT TakeMessageBoxAnswer(UINT type);
 // The first button of a message box style (MB_OK: IDOK, MB_YESNO: IDYES, ...).
 INT FirstButton(UINT type);
 bool IsButtonOf(UINT type, INT button);

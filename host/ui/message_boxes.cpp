@@ -7,13 +7,8 @@
 #include "kernel/text.h"
 #include "plat/kernel.h"
 #include "plat/windows.h"
-#include "plat/windows.h"
 #include "ui/message_box_record.h"
 #include "windows/ui_record.h"
-
-namespace host::windows {
-INT TakeMessageBoxAnswer(UINT type);  // ui_record.cpp
-}
 
 namespace host::ui {
 
