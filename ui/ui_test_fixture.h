@@ -11,6 +11,7 @@
 #include "model/self_dmode.h"
 #include "model/settings_block.h"
 #include "model/model_profile.h"
+#include "model/tests/model_name.h"
 #include "plat/registry.h"
 #include "plat/kernel.h"
 #include "plat/spooler.h"
@@ -21,10 +22,7 @@
 
 namespace ui_test {
 
-inline std::u16string ModelName() {
-  std::string n = g_ModelProfile.ModelName;
-  return std::u16string(n.begin(), n.end());
-}
+using model_test::ModelName;
 
 class PrinterFixture : public testing::Test {
  protected:
@@ -44,11 +42,8 @@ class PrinterFixture : public testing::Test {
 
   // A handle with `access` (0: the default rights), closed with the fixture.
   HANDLE Open(DWORD access) {
-    std::u16string n = kName;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
-    HANDLE h = nullptr;
-    if (!OpenPrinterW(n.data(), &h, access ? &defaults : nullptr)) return nullptr;
-    opened_.push_back(h);
+    HANDLE h = host::testing::OpenTestPrinter(kName, access);
+    if (h) opened_.push_back(h);
     return h;
   }
 

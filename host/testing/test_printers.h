@@ -1,9 +1,11 @@
 // For tests: a printer installed in the spooler of the current host root in
-// one call, with nothing set but its name, model and port.
+// one call, with nothing set but its name, model and port, and opened.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "plat/spooler.h"
 #include "plat/types.h"
 #include "spooler/printer_store.h"
 
@@ -16,6 +18,16 @@ inline DWORD InstallTestPrinter(std::u16string_view name, std::u16string_view mo
   setup.model = model;
   setup.port = port;
   return spooler::AddPrinter(setup);
+}
+
+// A handle of the printer `name` with `access` (0: the default rights), or
+// nullptr when it does not open.
+inline HANDLE OpenTestPrinter(std::u16string_view name, DWORD access) {
+  std::u16string n(name);
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(n.data(), &h, access ? &defaults : nullptr)) return nullptr;
+  return h;
 }
 
 }  // namespace host::testing

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/model_profile.h"
+#include "model/tests/model_name.h"
 #include "plat/errors.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -20,11 +21,6 @@
 #include "testing/test_printers.h"
 
 namespace model_test {
-
-inline std::u16string ModelName() {
-  std::string n = g_ModelProfile.ModelName;
-  return std::u16string(n.begin(), n.end());
-}
 
 class PrinterFixture : public testing::Test {
  protected:
@@ -40,13 +36,7 @@ class PrinterFixture : public testing::Test {
   }
 
   // A handle with `access`, or with the default rights (0).
-  HANDLE Open(DWORD access) {
-    std::u16string n = kName;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
-    HANDLE h = nullptr;
-    if (!OpenPrinterW(n.data(), &h, access ? &defaults : nullptr)) return nullptr;
-    return h;
-  }
+  HANDLE Open(DWORD access) { return host::testing::OpenTestPrinter(kName, access); }
 
   // Stores `bytes` as the printer's DEVMODE (their dmSize and dmDriverExtra
   // must describe them).
