@@ -15,7 +15,6 @@
 
 namespace {
 
-using host::engine::DeviceSetup;
 using host::engine::GraphicsDevice;
 using host::engine::GraphicsDriver;
 
@@ -24,19 +23,10 @@ const LONG kDpi = g_ModelProfile.ResolutionHorz;
 const LONG kWidthDots = 1120 * kDpi / 254;
 const LONG kLengthDots = 800 * kDpi / 254;
 
-class Device : public ::testing::Test {
+class Device : public gfxtest::LoadedDriverTest<> {
  protected:
-  void SetUp() override {
-    driver_ = GraphicsDriver::Load(printer_.DriverPath());
-    ASSERT_NE(driver_, nullptr) << GetLastError();
-  }
   std::unique_ptr<GraphicsDevice> Enable(std::vector<BYTE> devmode = {}) {
-    DeviceSetup setup;
-    setup.printer = printer_.handle();
-    setup.devmode = std::move(devmode);
-    setup.port = printer_.port();
-    setup.spoolJobs = false;
-    return GraphicsDevice::Enable(*driver_, setup);
+    return GraphicsDevice::Enable(*driver_, printer_.DirectSetup(std::move(devmode)));
   }
   std::vector<BYTE> Landscape(LONG rotate = 0) {
     return gfxtest::DriverDevmode(printer_.handle(), printer_.name(), [rotate](SelfDMode& m) {
@@ -45,8 +35,6 @@ class Device : public ::testing::Test {
       m.PrivDModeArea.LandscapeRotate = rotate;
     });
   }
-  gfxtest::InstalledPrinter printer_;
-  std::unique_ptr<GraphicsDriver> driver_;
 };
 
 TEST_F(Device, DriverTableThroughTheEngine) {
@@ -262,11 +250,7 @@ TEST(DeviceName, OfALongPrinterNameOnlyWhatADevmodeNameHoldsIsUsed) {
   gfxtest::InstalledPrinter printer(name);
   auto driver = GraphicsDriver::Load(printer.DriverPath());
   ASSERT_NE(driver, nullptr) << GetLastError();
-  DeviceSetup setup;
-  setup.printer = printer.handle();
-  setup.port = printer.port();
-  setup.spoolJobs = false;
-  auto device = GraphicsDevice::Enable(*driver, setup);
+  auto device = GraphicsDevice::Enable(*driver, printer.DirectSetup());
   ASSERT_NE(device, nullptr) << "a long name is cut, not refused";
   EXPECT_EQ(std::u16string(gfxtest::BlockOf(*device)->PrivateDevice.PrinterName), name.substr(0, 31));
 }

@@ -21,7 +21,6 @@ namespace {
 using host::engine::BrushLook;
 using host::engine::FixPoint;
 using host::engine::GraphicsDevice;
-using host::engine::GraphicsDriver;
 using host::engine::PathUse;
 using q7::testing::DotCanvas;
 
@@ -110,12 +109,8 @@ std::vector<std::unique_ptr<host::engine::DrawingCall>> LabelPage(LONG w, LONG h
   return calls;
 }
 
-class DrawingBands : public ::testing::TestWithParam<int> {
+class DrawingBands : public gfxtest::LoadedDriverTest<::testing::TestWithParam<int>> {
  protected:
-  void SetUp() override {
-    driver_ = GraphicsDriver::Load(printer_.DriverPath());
-    ASSERT_NE(driver_, nullptr);
-  }
   bool Landscape() const { return GetParam() != 0; }
 
   // The page printed on a whole-page surface or on three bands; its bytes.
@@ -126,13 +121,7 @@ class DrawingBands : public ::testing::TestWithParam<int> {
       m.CmnDModeArea.dmOrientation = SHORT(Landscape() ? 2 : 1);
       m.PrivDModeArea.LandscapeRotate = GetParam() == 2 ? 1 : 0;
     });
-    host::engine::DeviceSetup setup;
-    setup.printer = printer_.handle();
-    setup.devmode = devmode;
-    setup.port = printer_.port();
-    setup.spoolJobs = false;
-    setup.jobId = 3;
-    auto device = GraphicsDevice::Enable(*driver_, setup);
+    auto device = GraphicsDevice::Enable(*driver_, printer_.DirectSetup(devmode, 3));
     EXPECT_NE(device, nullptr);
     if (!device) return {};
     const LONG w = LONG(device->GdiInfo().ulHorzRes), h = LONG(device->GdiInfo().ulVertRes);
@@ -154,8 +143,6 @@ class DrawingBands : public ::testing::TestWithParam<int> {
   }
 
   host::engine::WriteRecorder recorder_;
-  gfxtest::InstalledPrinter printer_;
-  std::unique_ptr<GraphicsDriver> driver_;
 };
 
 DotCanvas Dots(const std::string& s) {

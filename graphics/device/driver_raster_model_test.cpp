@@ -18,9 +18,7 @@
 
 namespace {
 
-using host::engine::DeviceSetup;
 using host::engine::GraphicsDevice;
-using host::engine::GraphicsDriver;
 using q7::testing::DotCanvas;
 using q7::testing::InkPage;
 using q7::testing::Mode;
@@ -33,14 +31,8 @@ struct Case {
   bool banded;
 };
 
-class DriverRaster : public ::testing::TestWithParam<Case> {
+class DriverRaster : public gfxtest::LoadedDriverTest<::testing::TestWithParam<Case>> {
  protected:
-  void SetUp() override {
-    driver_ = GraphicsDriver::Load(printer_.DriverPath());
-    ASSERT_NE(driver_, nullptr) << "driver not loaded, error " << GetLastError();
-  }
-  gfxtest::InstalledPrinter printer_;
-  std::unique_ptr<GraphicsDriver> driver_;
   host::engine::WriteRecorder recorder_;
 };
 
@@ -61,13 +53,7 @@ TEST_P(DriverRaster, PageDecodesToThePageTurnedForThePrinter) {
     m.PrivDModeArea.LandscapeRotate = c.orient == Orient::kLandscape270 ? 1 : 0;
     m.PrivDModeArea.SurfaceToPrint = c.banded ? 1 : 0;
   });
-  DeviceSetup setup;
-  setup.printer = printer_.handle();
-  setup.devmode = devmode;
-  setup.port = printer_.port();
-  setup.spoolJobs = false;
-  setup.jobId = 3;
-  auto device = GraphicsDevice::Enable(*driver_, setup);
+  auto device = GraphicsDevice::Enable(*driver_, printer_.DirectSetup(devmode, 3));
   ASSERT_NE(device, nullptr);
   // The default paper, 112 x 80 mm, at this model's resolution.
   const uint32_t across = uint32_t(1120 * g_ModelProfile.ResolutionHorz / 254);

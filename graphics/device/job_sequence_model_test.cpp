@@ -16,7 +16,6 @@ namespace {
 
 using host::engine::DeviceSetup;
 using host::engine::GraphicsDevice;
-using host::engine::GraphicsDriver;
 
 const std::string E = "\x1b";
 
@@ -100,19 +99,11 @@ bool EndsACall(size_t offset) {
   return std::find(ends.begin(), ends.end(), offset) != ends.end();
 }
 
-class JobSequence : public ::testing::Test {
+class JobSequence : public gfxtest::LoadedDriverTest<> {
  protected:
-  void SetUp() override {
-    driver_ = GraphicsDriver::Load(printer_.DriverPath());
-    ASSERT_NE(driver_, nullptr) << "driver not loaded, error " << GetLastError();
-  }
   std::unique_ptr<GraphicsDevice> Enable(std::vector<BYTE> devmode = {}, HANDLE printer = nullptr) {
-    DeviceSetup setup;
-    setup.printer = printer ? printer : printer_.handle();
-    setup.devmode = std::move(devmode);
-    setup.port = printer_.port();
-    setup.spoolJobs = false;
-    setup.jobId = 7;
+    DeviceSetup setup = printer_.DirectSetup(std::move(devmode), 7);
+    if (printer) setup.printer = printer;
     auto device = GraphicsDevice::Enable(*driver_, setup);
     EXPECT_NE(device, nullptr);
     if (device) {
@@ -170,8 +161,6 @@ class JobSequence : public ::testing::Test {
   }
 
   host::engine::WriteRecorder recorder_;
-  gfxtest::InstalledPrinter printer_;
-  std::unique_ptr<GraphicsDriver> driver_;
 };
 
 TEST_F(JobSequence, TheDefaultJobByteForByte) {

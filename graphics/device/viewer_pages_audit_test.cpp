@@ -15,30 +15,17 @@
 
 namespace {
 
-using host::engine::DeviceSetup;
 using host::engine::GraphicsDevice;
-using host::engine::GraphicsDriver;
 using q7::testing::DotCanvas;
 using q7::testing::InkPage;
 
-class ViewerPages : public ::testing::Test {
+class ViewerPages : public gfxtest::LoadedDriverTest<> {
  protected:
-  void SetUp() override {
-    driver_ = GraphicsDriver::Load(printer_.DriverPath());
-    ASSERT_NE(driver_, nullptr) << "driver not loaded, error " << GetLastError();
-  }
-
   std::unique_ptr<GraphicsDevice> Enable(LONG sendForm) {
     std::vector<BYTE> devmode = gfxtest::DriverDevmode(printer_.handle(), printer_.name(), [&](SelfDMode& m) {
       m.PrivDModeArea.SendForm = sendForm;
     });
-    DeviceSetup setup;
-    setup.printer = printer_.handle();
-    setup.devmode = devmode;
-    setup.port = printer_.port();
-    setup.spoolJobs = false;
-    setup.jobId = 5;
-    auto device = GraphicsDevice::Enable(*driver_, setup);
+    auto device = GraphicsDevice::Enable(*driver_, printer_.DirectSetup(devmode, 5));
     if (device && !device->EnableSurface()) device.reset();
     return device;
   }
@@ -75,8 +62,6 @@ class ViewerPages : public ::testing::Test {
     return canvas;
   }
 
-  gfxtest::InstalledPrinter printer_;
-  std::unique_ptr<GraphicsDriver> driver_;
   host::engine::WriteRecorder recorder_;
 };
 

@@ -90,6 +90,17 @@ class InstalledPrinter {
   std::string PortFile() const { return host::Utf16ToUtf8(port_); }
   const std::string& root() const { return root_.path(); }
   std::u16string DriverPath() const { return host::spooler::ModelDriverFile(ThisModel(), ThisDriverFile()); }
+  // The engine's setup for a device of this printer whose job the driver
+  // writes straight to the port under `jobId`, with no spool job around it.
+  host::engine::DeviceSetup DirectSetup(std::vector<BYTE> devmode = {}, DWORD jobId = 0) const {
+    host::engine::DeviceSetup setup;
+    setup.printer = handle_;
+    setup.devmode = std::move(devmode);
+    setup.port = port_;
+    setup.spoolJobs = false;
+    setup.jobId = jobId;
+    return setup;
+  }
 
  private:
   HANDLE Open() {
@@ -104,6 +115,19 @@ class InstalledPrinter {
   std::u16string port_;
   HANDLE handle_ = nullptr;
   std::vector<HANDLE> extra_;
+};
+
+// A fixture with the printer installed and the model's graphics driver
+// loaded through the engine; `Base` is ::testing::Test or a TestWithParam.
+template <class Base = ::testing::Test>
+class LoadedDriverTest : public Base {
+ protected:
+  void SetUp() override {
+    driver_ = host::engine::GraphicsDriver::Load(printer_.DriverPath());
+    ASSERT_NE(driver_, nullptr) << "driver not loaded, error " << GetLastError();
+  }
+  InstalledPrinter printer_;
+  std::unique_ptr<host::engine::GraphicsDriver> driver_;
 };
 
 // The driver's own DEVMODE form for the printer (the model defaults), with
