@@ -67,15 +67,7 @@ BOOL Deactivate(HWND hwnd, UiData* ui) {
   return FALSE;
 }
 
-}  // namespace
-
-INT_PTR DocOptionSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    if (UiData* ui = RtuPageKeepDescription(hwnd, lParam)) Initialise(hwnd, ui);
-    return TRUE;
-  }
-  UiData* ui = RtuPageUiData(hwnd);
-  if (ui == nullptr) return FALSE;
+INT_PTR Handle(HWND hwnd, UiData* ui, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       return ui->UpdatePermission ? edit_PrinterSetData(hwnd, wParam, lParam, &ui->SettingsRef->PrivDModeArea, -1)
@@ -84,4 +76,10 @@ INT_PTR DocOptionSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CONTEXTMENU: return RtuDlgContextMenu(wParam, ui->HelpFilePath, HelpDeviceDlg);
     default: return FALSE;
   }
+}
+
+}  // namespace
+
+INT_PTR DocOptionSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RtuDlgPageProc(hwnd, message, wParam, lParam, Initialise, Handle);
 }

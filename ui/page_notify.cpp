@@ -74,6 +74,16 @@ UiData* RtuPageKeepDescription(HWND page, LPARAM description) {
   return RtuPageUiData(page);
 }
 
+INT_PTR RtuDlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, void (*initialise)(HWND, UiData*),
+                       INT_PTR (*handle)(HWND, UiData*, UINT, WPARAM, LPARAM)) {
+  if (message == WM_INITDIALOG) {
+    if (UiData* uiData = RtuPageKeepDescription(page, lParam)) initialise(page, uiData);
+    return TRUE;
+  }
+  UiData* uiData = RtuPageUiData(page);
+  return uiData != nullptr ? handle(page, uiData, message, wParam, lParam) : FALSE;
+}
+
 INT_PTR RtuDlgPageNotify(HWND hwnd, UiData* uiData, LPARAM lParam, BOOL (*deactivate)(HWND, UiData*), INT_PTR others) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header == nullptr) return FALSE;

@@ -31,6 +31,12 @@ INT_PTR RtuDialogBoxParamEx(HINSTANCE instance, HWND owner, WORD templateId, DLG
 UiData* RtuPageUiData(HWND page);
 // At WM_INITDIALOG: keeps the page description as dialog user data; its sheet block.
 UiData* RtuPageKeepDescription(HWND page, LPARAM description);
+// The dialog procedure of a custom page around its own handlers: at
+// WM_INITDIALOG the page keeps its description and `initialise` fills it
+// (answering TRUE, so the frame sets the focus); every later message goes to
+// `handle` with the sheet block, or is answered FALSE when the page has none.
+INT_PTR RtuDlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, void (*initialise)(HWND, UiData*),
+                       INT_PTR (*handle)(HWND, UiData*, UINT, WPARAM, LPARAM));
 // The property sheet's notifications to a custom page (WM_NOTIFY's lParam):
 // PSN_KILLACTIVE asks `deactivate` (TRUE keeps the page active, answered
 // through DWLP_MSGRESULT); PSN_SETACTIVE, PSN_APPLY and PSN_RESET take their

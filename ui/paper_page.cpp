@@ -228,15 +228,7 @@ BOOL Deactivate(HWND hwnd, UiData* ui) {
   return FALSE;
 }
 
-}  // namespace
-
-INT_PTR KxDocPageMainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    if (UiData* ui = RtuPageKeepDescription(hwnd, lParam)) Initialise(hwnd, ui);
-    return TRUE;
-  }
-  UiData* ui = RtuPageUiData(hwnd);
-  if (ui == nullptr) return FALSE;
+INT_PTR Handle(HWND hwnd, UiData* ui, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: return Command(hwnd, ui, wParam, lParam);
     case WM_NOTIFY: return RtuDlgPageNotify(hwnd, ui, lParam, Deactivate, FALSE);
@@ -244,4 +236,10 @@ INT_PTR KxDocPageMainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU: return RtuDlgContextMenu(wParam, ui->HelpFilePath, HelpMainDlg);
     default: return FALSE;
   }
+}
+
+}  // namespace
+
+INT_PTR KxDocPageMainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RtuDlgPageProc(hwnd, message, wParam, lParam, Initialise, Handle);
 }
