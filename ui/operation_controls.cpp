@@ -31,8 +31,6 @@ void Enable(HWND hwnd, int id, bool enable) {
   if (HWND control = GetDlgItem(hwnd, id)) EnableWindow(control, enable ? TRUE : FALSE);
 }
 
-bool Checked(HWND hwnd, int id) { return IsDlgButtonChecked(hwnd, id) == BST_CHECKED; }
-
 // An edit limited to `chars` with its spin bound to it over min .. max.
 void SetUpSpin(HWND hwnd, int edit, int spin, int chars, int min, int max) {
   SendDlgItemMessageW(hwnd, edit, EM_LIMITTEXT, WPARAM(chars), 0);
@@ -86,6 +84,8 @@ int RtuDlgItemNumber(HWND hwnd, int id) {
   GetDlgItemTextW(hwnd, id, text, 32);
   return RtcStrtolW(text);
 }
+
+bool RtuDlgItemChecked(HWND hwnd, int id) { return IsDlgButtonChecked(hwnd, id) == BST_CHECKED; }
 
 void set_ListBoxString(HWND hwnd, const ValueListEntry* table, int controlId, LONG value) {
   SendDlgItemMessageW(hwnd, controlId, CB_RESETCONTENT, 0, 0);
@@ -169,10 +169,10 @@ INT_PTR edit_PrinterSetData(HWND hwnd, WPARAM wParam, LPARAM, PrivDModeArea* pri
     changed = SelectedValue(hwnd, id, g_RunModeList, &copy.RunMode);
     if (changed) {
       copy.CutEnable = copy.RunMode == 1 ? 1 : 0;
-      copy.EndCut = copy.RunMode == 1 && Checked(hwnd, kEndCut) ? 1 : 0;
+      copy.EndCut = copy.RunMode == 1 && RtuDlgItemChecked(hwnd, kEndCut) ? 1 : 0;
       EnableForRunMode(hwnd, copy.RunMode);
     }
-  } else if (code == BN_CLICKED && id == kEndCut) copy.EndCut = Checked(hwnd, kEndCut) ? 1 : 0;
+  } else if (code == BN_CLICKED && id == kEndCut) copy.EndCut = RtuDlgItemChecked(hwnd, kEndCut) ? 1 : 0;
   else if (code == EN_CHANGE && id == kCutCount) copy.CutCount = Number16(hwnd, id);
   else if (code == EN_CHANGE && id == kOffset) copy.OperationOffset = Number16(hwnd, id);
   else if (code == EN_CHANGE && id == kStartX) copy.StartPosX = Number16(hwnd, id);
@@ -187,7 +187,7 @@ void notify_PrinterSetData(HWND hwnd, PrivDModeArea* privArea, int index) {
   PrinterSetData* record = RtuPrinterSetRecord(privArea, index);
   if (record == nullptr) return;
   PrinterSetData copy = *record;
-  copy.EndCut = Checked(hwnd, kEndCut) ? 1 : 0;
+  copy.EndCut = RtuDlgItemChecked(hwnd, kEndCut) ? 1 : 0;
   copy.CutCount = Number16(hwnd, kCutCount);
   SelectedValue(hwnd, kDensity, g_DensityList, &copy.PrintDensity);
   SelectedValue(hwnd, kSpeed, g_SpeedList, &copy.PrintSpeed);
@@ -198,7 +198,7 @@ void notify_PrinterSetData(HWND hwnd, PrivDModeArea* privArea, int index) {
   copy.OperationOffset = Number16(hwnd, kOffset);
   copy.StartPosX = Number16(hwnd, kStartX);
   copy.StartPosY = Number16(hwnd, kStartY);
-  copy.UseCommon = Checked(hwnd, kUseCommon) ? 1 : 0;
+  copy.UseCommon = RtuDlgItemChecked(hwnd, kUseCommon) ? 1 : 0;
 #if Q7_ZK_OPTION
   SelectedValue(hwnd, kZkMode, g_ZKModeList, &copy.ZKMode);
 #endif

@@ -63,6 +63,8 @@ INT_PTR edit_PrinterSetData(HWND hwnd, WPARAM wParam, LPARAM lParam, PrivDModeAr
 void notify_PrinterSetData(HWND hwnd, PrivDModeArea* privArea, int index);
 // The number in a control's text.
 int RtuDlgItemNumber(HWND hwnd, int id);
+// Whether a check box or radio button is checked (a missing control is not).
+bool RtuDlgItemChecked(HWND hwnd, int id);
 // Disables every control of a page or dialog that changes a setting (the
 // caller may not change them); `keep` stays enabled (0: none).
 void RtuDisableSettingControls(HWND hwnd, const int* ids, size_t count, int keep);

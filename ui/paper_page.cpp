@@ -35,8 +35,6 @@ constexpr int kSettingControls[] = {kWidth, kWidthSpin, kLength, kLengthSpin, kG
                                     kTurn, kCopies, kCopiesSpin, kUseCommon, 3015, 3016, 3018, 3026, 3004, 3005,
                                     3008, 3024, 3027, 3036, 3037, 3038, 3039, 3028, 3014};
 
-bool Checked(HWND hwnd, int id) { return IsDlgButtonChecked(hwnd, id) == BST_CHECKED; }
-
 // The paper list's selected position, kept inside the list (a list with no
 // selection shows the default paper's record).
 int SelectedPaper(HWND hwnd) {
@@ -179,14 +177,14 @@ INT_PTR Command(HWND hwnd, UiData* ui, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kTurn:
       if (code == BN_CLICKED) {
-        record.RotateCount = Checked(hwnd, kTurn) ? 2 : 0;
+        record.RotateCount = RtuDlgItemChecked(hwnd, kTurn) ? 2 : 0;
         ShowPreview(hwnd, record);
         RtuDlgPageItemChanged(hwnd);
       }
       return TRUE;
     case kUseCommon:
       if (code == BN_CLICKED) {
-        record.UseCommon = Checked(hwnd, kUseCommon) ? 1 : 0;
+        record.UseCommon = RtuDlgItemChecked(hwnd, kUseCommon) ? 1 : 0;
         enable_ext(hwnd, record.UseCommon);
       }
       return TRUE;
@@ -215,8 +213,8 @@ BOOL Deactivate(HWND hwnd, UiData* ui) {
   priv.Copies = copies;
   priv.PaperSize = UduGetPaperListResource(settings, k);
   priv.DefaultSource = UduGetBinListResource(settings, 0);
-  priv.Orientation = Checked(hwnd, kPortrait) ? 1 : 2;
-  priv.PrinterSet[k].RotateCount = Checked(hwnd, kTurn) ? 2 : 0;
+  priv.Orientation = RtuDlgItemChecked(hwnd, kPortrait) ? 1 : 2;
+  priv.PrinterSet[k].RotateCount = RtuDlgItemChecked(hwnd, kTurn) ? 2 : 0;
   for (LONG n = 1; n <= kUserPaperCount; ++n) {
     const PrinterSetData* slot = PrinterSetForUserPaperSize(priv, n);
     RtcSPrintfW(priv.PrinterSet[n - 1].PaperName, std::size(priv.PrinterSet[n - 1].PaperName),
