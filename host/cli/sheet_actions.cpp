@@ -61,7 +61,14 @@ bool ParseSheetAction(const std::string& text, SheetAction* out, std::string* er
     if (f.kind == K::About) ok = arg.empty();
     else if (f.kind == K::Answer) ok = eq == std::string::npos && Button(left, &a.id);
     else if (!Number(left, &a.id)) ok = false;
-    else if (!f.needsValue) ok = eq == std::string::npos;
+    else if (f.kind == K::Push && eq != std::string::npos) {
+      std::string why;
+      if (!compstui::ParseHalftoneEdits(right, &a.edits, &why)) {
+        *error = "bad action '" + text + "': " + why;
+        return false;
+      }
+      ok = true;
+    } else if (!f.needsValue) ok = eq == std::string::npos;
     else if (eq == std::string::npos) ok = false;
     else if (f.kind == K::Text) {
       a.typed = Utf8ToUtf16(right);
@@ -73,8 +80,8 @@ bool ParseSheetAction(const std::string& text, SheetAction* out, std::string* er
   }
   if (!ok) {
     *error = "bad action '" + text +
-             "' (page:N, select:ID=ROW, text:ID=TEXT, check:ID=0|1, click:ID, answer:BUTTON, item:ID=SEL, push:ID, "
-             "extpush:ID, about)";
+             "' (page:N, select:ID=ROW, text:ID=TEXT, check:ID=0|1, click:ID, answer:BUTTON, item:ID=SEL, "
+             "push:ID[=FIELD:VALUE,...], extpush:ID, about)";
     return false;
   }
   *out = a;
@@ -93,7 +100,7 @@ std::string PerformSheetAction(compstui::CommonSheet& sheet, const SheetAction& 
       return sheet.SelectItem(BYTE(a.id), a.value);
     case K::Push:
       if (a.id < 0 || a.id > 255) return "no item " + std::to_string(a.id);
-      return sheet.Push(BYTE(a.id));
+      return sheet.Push(BYTE(a.id), a.edits);
     case K::ExtPush:
       if (a.id < 0 || a.id > 255) return "no item " + std::to_string(a.id);
       return sheet.ExtPush(BYTE(a.id));

@@ -16,6 +16,7 @@ struct SheetAction {
   long id = 0;        // page number, control id, item id or button
   long value = 0;     // row, check state, selection
   std::u16string typed;
+  std::vector<compstui::HalftoneEdit> edits;  // push:ID=FIELD:VALUE,...
 };
 
 // false and a reason for a text that is not an action.
