@@ -55,32 +55,23 @@ void Initialise(HWND hwnd, UiData* ui) {
     RtuDisableSettingControls(hwnd, kSettingControls, std::size(kSettingControls), 0);
 }
 
-void Deactivate(HWND hwnd, UiData* ui) {
-  if (!ui->UpdatePermission) return;  // nothing the page shows was the caller's to change
+// Page deactivation; the Operation page always lets the user go.
+BOOL Deactivate(HWND hwnd, UiData* ui) {
+  if (!ui->UpdatePermission) return FALSE;  // nothing the page shows was the caller's to change
   PrivDModeArea& priv = ui->SettingsRef->PrivDModeArea;
   notify_PrinterSetData(hwnd, &priv, -1);
   const LRESULT quality = SendDlgItemMessageW(hwnd, kQuality, CB_GETCURSEL, 0, 0);
   if (quality >= 0 && quality < kDitherRows) priv.GraphicsDither = priv.BitmapDither = LONG(quality);
   priv.NoCompress = IsDlgButtonChecked(hwnd, kNoCompress) == BST_CHECKED ? 1 : 0;
   RtuDlgPagePSNKillActiveProc(ui, hwnd);
-}
-
-INT_PTR Notify(HWND hwnd, UiData* ui, const NMHDR& header) {
-  switch (header.code) {
-    case PSN_KILLACTIVE: Deactivate(hwnd, ui); return FALSE;
-    case PSN_SETACTIVE: RtuDlgPagePSNSetActiveProc(ui, hwnd); return FALSE;
-    case PSN_APPLY: RtuDlgPagePSNApplyProc(ui, hwnd); return FALSE;
-    case PSN_RESET: RtuDlgPagePSNResetProc(ui, hwnd); return FALSE;
-    default: return TRUE;
-  }
+  return FALSE;
 }
 
 }  // namespace
 
 INT_PTR DocOptionSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    if (UiData* ui = RtuPageUiData(hwnd)) Initialise(hwnd, ui);
+    if (UiData* ui = RtuPageKeepDescription(hwnd, lParam)) Initialise(hwnd, ui);
     return TRUE;
   }
   UiData* ui = RtuPageUiData(hwnd);
@@ -89,11 +80,8 @@ INT_PTR DocOptionSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND:
       return ui->UpdatePermission ? edit_PrinterSetData(hwnd, wParam, lParam, &ui->SettingsRef->PrivDModeArea, -1)
                                   : FALSE;
-    case WM_NOTIFY: return lParam ? Notify(hwnd, ui, *reinterpret_cast<const NMHDR*>(lParam)) : FALSE;
-    case WM_CONTEXTMENU:
-      WinHelpW(reinterpret_cast<HWND>(wParam), ui->HelpFilePath, HELP_CONTEXTMENU,
-               reinterpret_cast<ULONG_PTR>(HelpDeviceDlg));
-      return TRUE;
+    case WM_NOTIFY: return RtuDlgPageNotify(hwnd, ui, lParam, Deactivate, TRUE);
+    case WM_CONTEXTMENU: return RtuDlgContextMenu(wParam, ui->HelpFilePath, HelpDeviceDlg);
     default: return FALSE;
   }
 }

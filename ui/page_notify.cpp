@@ -68,3 +68,36 @@ UiData* RtuPageUiData(HWND page) {
   auto* uiData = description != nullptr ? reinterpret_cast<UiData*>(description->lParam) : nullptr;
   return CfuQueryMyUiData(uiData) ? uiData : nullptr;
 }
+
+UiData* RtuPageKeepDescription(HWND page, LPARAM description) {
+  SetWindowLongPtrW(page, DWLP_USER, description);
+  return RtuPageUiData(page);
+}
+
+INT_PTR RtuDlgPageNotify(HWND hwnd, UiData* uiData, LPARAM lParam, BOOL (*deactivate)(HWND, UiData*), INT_PTR others) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header == nullptr) return FALSE;
+  switch (header->code) {
+    case PSN_KILLACTIVE:
+      if (deactivate(hwnd, uiData)) {
+        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
+    case PSN_SETACTIVE: RtuDlgPagePSNSetActiveProc(uiData, hwnd); return FALSE;
+    case PSN_APPLY: RtuDlgPagePSNApplyProc(uiData, hwnd); return FALSE;
+    case PSN_RESET: RtuDlgPagePSNResetProc(uiData, hwnd); return FALSE;
+    default: return others;
+  }
+}
+
+BOOL RtuDlgHelpRequest(LPARAM helpInfo, LPCWSTR helpFile, const DWORD* table) {
+  if (const auto* help = reinterpret_cast<const HELPINFO*>(helpInfo))
+    WinHelpW(reinterpret_cast<HWND>(help->hItemHandle), helpFile, HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(table));
+  return TRUE;
+}
+
+BOOL RtuDlgContextMenu(WPARAM window, LPCWSTR helpFile, const DWORD* table) {
+  WinHelpW(reinterpret_cast<HWND>(window), helpFile, HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(table));
+  return TRUE;
+}

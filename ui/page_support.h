@@ -29,6 +29,17 @@ BOOL RtuDlgPagePSNResetProc(UiData* uiData, HWND hwnd);
 INT_PTR RtuDialogBoxParamEx(HINSTANCE instance, HWND owner, WORD templateId, DLGPROC procedure, LPARAM parameter);
 // The sheet block of a page (kept as the page's dialog user data), or NULL.
 UiData* RtuPageUiData(HWND page);
+// At WM_INITDIALOG: keeps the page description as dialog user data; its sheet block.
+UiData* RtuPageKeepDescription(HWND page, LPARAM description);
+// The property sheet's notifications to a custom page (WM_NOTIFY's lParam):
+// PSN_KILLACTIVE asks `deactivate` (TRUE keeps the page active, answered
+// through DWLP_MSGRESULT); PSN_SETACTIVE, PSN_APPLY and PSN_RESET take their
+// steps; any other code is answered `others`.
+INT_PTR RtuDlgPageNotify(HWND hwnd, UiData* uiData, LPARAM lParam, BOOL (*deactivate)(HWND, UiData*), INT_PTR others);
+// Context help by a (control id, help context id) table: WM_HELP for the
+// control of the request, WM_CONTEXTMENU for the window in wParam. TRUE.
+BOOL RtuDlgHelpRequest(LPARAM helpInfo, LPCWSTR helpFile, const DWORD* table);
+BOOL RtuDlgContextMenu(WPARAM window, LPCWSTR helpFile, const DWORD* table);
 
 // ---- operation_controls.cpp ----
 // value limited to maximum, then raised to minimum.

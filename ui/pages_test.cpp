@@ -3,13 +3,15 @@
 // check, what leaving a page stores on a ZK and a plain template, the cutter
 // rules, and a caller without the right to change the settings.
 #include <cstring>
+#include <tuple>
 #include <string>
 
+#include "kernel/os_version_setting.h"
 #include "plat/message_box.h"
 #include "plat/resources.h"
 #include "ui/page_support.h"
 #include "ui/sheet_pages.h"
-#include "ui/ui_test_fixture.h"
+#include "ui/sheet_block_fixture.h"
 #include "windows/property_frame.h"
 #include "windows/ui_record.h"
 #include "windows/user_actions.h"
@@ -20,23 +22,20 @@ using host::windows::CheckControl;
 using host::windows::SelectRow;
 using host::windows::TypeText;
 
-class Pages : public ui_test::PrinterFixture {
+class Pages : public ui_test::SheetBlockFixture {
  protected:
   void Open(DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER) {
-    ASSERT_NE(UseDeliverable(), nullptr);
-    name_ = kName;
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = PrinterFixture::Open(0);
-    header.pszPrinterName = name_.data();
-    header.fMode = mode;
-    ui_ = CfuAllocUiData(&header, nullptr);
-    ASSERT_NE(ui_, nullptr);
-    host::windows::ClearUiEvents();
+    MakeBlock(mode);
+    if (!ui_) return;
+    Frame();
+  }
+  // A frame with the Paper and Operation pages of the block; the first made active.
+  void Frame(bool withOperation = true) {
     frame_ = std::make_unique<host::windows::PropertyFrame>(nullptr);
     const std::pair<DLGPROC, WORD> pages[] = {{KxDocPageMainProc, kPaperPageTemplate},
                                               {DocOptionSheetProc, kOperationPageTemplate}};
     for (auto [proc, id] : pages) {
+      if (!withOperation && proc == DocOptionSheetProc) continue;
       PROPSHEETPAGEW page{};
       page.dwSize = sizeof page;
       page.hInstance = module_;
@@ -49,16 +48,12 @@ class Pages : public ui_test::PrinterFixture {
   }
   void TearDown() override {
     frame_.reset();
-    if (ui_) CfuFreeUiData(ui_);
-    PrinterFixture::TearDown();
+    SheetBlockFixture::TearDown();
   }
   HWND Paper() const { return frame_->PageWindow(0); }
   HWND Operation() const { return frame_->PageWindow(1); }
-  PrivDModeArea& Priv() { return ui_->WorkSettings.PrivDModeArea; }
   bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
 
-  std::u16string name_;
-  UiData* ui_ = nullptr;
   std::unique_ptr<host::windows::PropertyFrame> frame_;
 };
 
@@ -208,21 +203,45 @@ TEST_F(Pages, WithoutTheRightToChangeNothingIsEditableOrWritten) {
 }
 
 TEST_F(Pages, APaperTheListDoesNotHoldShowsAsTheDefaultPaper) {
-  ASSERT_NE(UseDeliverable(), nullptr);
-  Open();
-  // Shown as user paper 1 however the settings came to name another.
-  frame_.reset();
+  MakeBlock();
   ui_->WorkSettings.PrivDModeArea.PaperSize = 999;
-  frame_ = std::make_unique<host::windows::PropertyFrame>(nullptr);
-  PROPSHEETPAGEW page{};
-  page.dwSize = sizeof page;
-  page.hInstance = module_;
-  page.pszTemplate = MAKEINTRESOURCEW(kPaperPageTemplate);
-  page.pfnDlgProc = KxDocPageMainProc;
-  page.lParam = reinterpret_cast<LPARAM>(ui_);
-  frame_->AddPage(page, u"");
-  ASSERT_EQ(frame_->Activate(0), "");
-  EXPECT_EQ(SendDlgItemMessageW(Paper(), 2009, CB_GETCURSEL, 0, 0), 0);
+  Frame(false);
+  EXPECT_EQ(SendDlgItemMessageW(Paper(), 2009, CB_GETCURSEL, 0, 0), 0) << "shown as user paper 1";
+}
+
+TEST(OsVersion, CodesByPlatformAndVersion) {
+  const struct {
+    DWORD platform, major, minor;
+    int code;
+  } cases[] = {{2, 3, 51, 101}, {2, 4, 0, 102}, {1, 4, 10, 2}, {2, 5, 0, 103}, {2, 5, 1, 104}, {2, 5, 2, 104},
+               {2, 6, 0, -1}};
+  for (const auto& c : cases) {
+    host::PlatformVersion v;
+    v.platformId = c.platform;
+    v.major = c.major;
+    v.minor = c.minor;
+    host::ScopedPlatformVersion scoped(v);
+    EXPECT_EQ(RtcGetOSVersion(), c.code) << c.major << "." << c.minor;
+  }
+  host::PlatformVersion none;
+  none.answersBasic = none.answersExtended = false;
+  host::ScopedPlatformVersion scoped(none);
+  EXPECT_EQ(RtcGetOSVersion(), -1);
+}
+
+TEST_F(Pages, OnlyWindows2000AndLaterGetTheChangeNotification) {
+  for (auto [minor, major, expected] : {std::tuple{0u, 4u, false}, {0u, 5u, true}, {1u, 5u, true}}) {
+    host::PlatformVersion v;
+    v.major = major;
+    v.minor = minor;
+    host::ScopedPlatformVersion scoped(v);
+    Open();
+    ASSERT_EQ(TypeText(Paper(), 1004, u"4"), "");
+    EXPECT_EQ(frame_->Changed(), expected) << major << "." << minor;
+    frame_.reset();
+    CfuFreeUiData(ui_);
+    ui_ = nullptr;
+  }
 }
 
 TEST(PageNumbers, ParsedSaturatedAndClamped) {

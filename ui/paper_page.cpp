@@ -228,45 +228,20 @@ BOOL Deactivate(HWND hwnd, UiData* ui) {
   return FALSE;
 }
 
-INT_PTR Notify(HWND hwnd, UiData* ui, const NMHDR& header) {
-  switch (header.code) {
-    case PSN_KILLACTIVE:
-      if (Deactivate(hwnd, ui)) {
-        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, TRUE);
-        return TRUE;
-      }
-      return FALSE;
-    case PSN_SETACTIVE: RtuDlgPagePSNSetActiveProc(ui, hwnd); return FALSE;
-    case PSN_APPLY: RtuDlgPagePSNApplyProc(ui, hwnd); return FALSE;
-    case PSN_RESET: RtuDlgPagePSNResetProc(ui, hwnd); return FALSE;
-    default: return FALSE;
-  }
-}
-
 }  // namespace
 
 INT_PTR KxDocPageMainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    if (UiData* ui = RtuPageUiData(hwnd)) Initialise(hwnd, ui);
+    if (UiData* ui = RtuPageKeepDescription(hwnd, lParam)) Initialise(hwnd, ui);
     return TRUE;
   }
   UiData* ui = RtuPageUiData(hwnd);
   if (ui == nullptr) return FALSE;
   switch (message) {
     case WM_COMMAND: return Command(hwnd, ui, wParam, lParam);
-    case WM_NOTIFY: return lParam ? Notify(hwnd, ui, *reinterpret_cast<const NMHDR*>(lParam)) : FALSE;
-    case WM_HELP: {
-      const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
-      if (help != nullptr)
-        WinHelpW(reinterpret_cast<HWND>(help->hItemHandle), ui->HelpFilePath, HELP_WM_HELP,
-                 reinterpret_cast<ULONG_PTR>(HelpMainDlg));
-      return TRUE;
-    }
-    case WM_CONTEXTMENU:
-      WinHelpW(reinterpret_cast<HWND>(wParam), ui->HelpFilePath, HELP_CONTEXTMENU,
-               reinterpret_cast<ULONG_PTR>(HelpMainDlg));
-      return TRUE;
+    case WM_NOTIFY: return RtuDlgPageNotify(hwnd, ui, lParam, Deactivate, FALSE);
+    case WM_HELP: return RtuDlgHelpRequest(lParam, ui->HelpFilePath, HelpMainDlg);
+    case WM_CONTEXTMENU: return RtuDlgContextMenu(wParam, ui->HelpFilePath, HelpMainDlg);
     default: return FALSE;
   }
 }

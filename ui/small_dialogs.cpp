@@ -184,17 +184,8 @@ INT_PTR KxCustomPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
       }
       return FALSE;
-    case WM_HELP: {
-      const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
-      if (help != nullptr)
-        WinHelpW(reinterpret_cast<HWND>(help->hItemHandle), ui->HelpFilePath, HELP_WM_HELP,
-                 reinterpret_cast<ULONG_PTR>(HelpCPaperDlg));
-      return TRUE;
-    }
-    case WM_CONTEXTMENU:
-      WinHelpW(reinterpret_cast<HWND>(wParam), ui->HelpFilePath, HELP_CONTEXTMENU,
-               reinterpret_cast<ULONG_PTR>(HelpCPaperDlg));
-      return TRUE;
+    case WM_HELP: return RtuDlgHelpRequest(lParam, ui->HelpFilePath, HelpCPaperDlg);
+    case WM_CONTEXTMENU: return RtuDlgContextMenu(wParam, ui->HelpFilePath, HelpCPaperDlg);
     default: return FALSE;
   }
 }

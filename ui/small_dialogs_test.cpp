@@ -8,7 +8,7 @@
 #include "plat/resources.h"
 #include "ui/page_support.h"
 #include "ui/small_dialogs.h"
-#include "ui/ui_test_fixture.h"
+#include "ui/sheet_block_fixture.h"
 #include "windows/key_state.h"
 #include "windows/ui_record.h"
 #include "windows/user_actions.h"
@@ -19,25 +19,13 @@ using host::windows::ClickControl;
 using host::windows::TypeText;
 using host::windows::UiEvent;
 
-class SmallDialogs : public ui_test::PrinterFixture {
+class SmallDialogs : public ui_test::SheetBlockFixture {
  protected:
-  void Make(DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER) {
-    ASSERT_NE(UseDeliverable(), nullptr);
-    name_ = kName;
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = PrinterFixture::Open(0);
-    header.pszPrinterName = name_.data();
-    header.fMode = mode;
-    ui_ = CfuAllocUiData(&header, nullptr);
-    ASSERT_NE(ui_, nullptr);
-    host::windows::ClearUiEvents();
-  }
+  void Make(DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER) { MakeBlock(mode); }
   void TearDown() override {
     host::windows::ClearDialogScripts();
     host::windows::ReleaseKeys();
-    if (ui_) CfuFreeUiData(ui_);
-    PrinterFixture::TearDown();
+    SheetBlockFixture::TearDown();
   }
   INT_PTR Run(WORD id, DLGPROC proc, host::windows::DialogScript script) {
     host::windows::PushDialogScript(std::move(script));
@@ -54,10 +42,6 @@ class SmallDialogs : public ui_test::PrinterFixture {
     GetDlgItemTextW(dialog, id, text, 128);
     return text;
   }
-  PrivDModeArea& Priv() { return ui_->WorkSettings.PrivDModeArea; }
-
-  std::u16string name_;
-  UiData* ui_ = nullptr;
 };
 
 TEST_F(SmallDialogs, CustomPaperSizeChecksEachSideInTurn) {
