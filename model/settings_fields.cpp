@@ -203,23 +203,19 @@ void WriteNumber(BYTE* p, const SettingsField& f, LONG value) {
   for (int i = 0; i < f.Size; ++i) p[i] = BYTE(v >> (8 * i));
 }
 
-// A whole decimal number (or 0x hexadecimal) that fits in 32 bits.
+// A whole decimal number that fits in 32 bits. Only decimal: the fields
+// shown in hexadecimal are all read-only, and "0x10" taken as 16 where a
+// user meant something else would be stored without a word.
 bool ParseNumber(std::string_view s, LONG* out) {
   bool negative = false;
   size_t i = 0;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  unsigned base = 10;
-  if (s.size() - i > 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
   if (i >= s.size()) return false;
   int64_t v = 0;
   for (; i < s.size(); ++i) {
-    char c = s[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
-    if (d >= int(base)) return false;
-    v = v * base + d;
+    const char c = s[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
     if (v > 0xFFFFFFFFll) return false;
   }
   if (negative) v = -v;
@@ -242,34 +238,41 @@ const ValueListEntry* ListOf(SettingsCheck check) {
   }
 }
 
-// The values a list field allows, for the error text.
-std::string Allowed(const SettingsField& f) {
-  std::string s;
-  auto add = [&s](LONG v) { s += (s.empty() ? "" : ", ") + std::to_string(v); };
+// The values of a list field in list order; none for ranges, texts and
+// read-only fields.
+std::vector<LONG> ListValues(const SettingsField& f) {
+  std::vector<LONG> values;
   switch (f.Check) {
     case SettingsCheck::PaperId:
-      for (int i = 0; i < kPaperListRows; ++i) add(g_PaperList[i].Id);
+      for (int i = 0; i < kPaperListRows; ++i) values.push_back(g_PaperList[i].Id);
       break;
     case SettingsCheck::MediaTypeId:
-      for (int i = 0; i < kMediaTypeListRows; ++i) add(g_MediaTypeList[i].Id);
+      for (int i = 0; i < kMediaTypeListRows; ++i) values.push_back(g_MediaTypeList[i].Id);
       break;
     case SettingsCheck::BinId:
-      for (int i = 0; i < kBinListRows; ++i) add(g_BinList[i].Id);
+      for (int i = 0; i < kBinListRows; ++i) values.push_back(g_BinList[i].Id);
       break;
     case SettingsCheck::DpiHorz:
     case SettingsCheck::DpiVert:
       for (int i = 0; i < kResolutionListRows; ++i)
-        add(f.Check == SettingsCheck::DpiHorz ? g_ResolutionList[i].Horz : g_ResolutionList[i].Vert);
+        values.push_back(f.Check == SettingsCheck::DpiHorz ? g_ResolutionList[i].Horz : g_ResolutionList[i].Vert);
       break;
-    case SettingsCheck::RangeOrZero:
-      return "0 or " + std::to_string(f.Min) + " to " + std::to_string(f.Max);
-    case SettingsCheck::Range:
-      return std::to_string(f.Min) + " to " + std::to_string(f.Max);
     default:
-      if (const ValueListEntry* list = ListOf(f.Check)) {
-        for (LONG i = 0; list[i].Name[0] != 0; ++i) add(list[i].Value);
-      }
+      if (const ValueListEntry* list = ListOf(f.Check))
+        for (LONG i = 0; list[i].Name[0] != 0; ++i) values.push_back(list[i].Value);
   }
+  return values;
+}
+
+// The values a field allows, for the error text.
+std::string Allowed(const SettingsField& f) {
+  switch (f.Check) {
+    case SettingsCheck::RangeOrZero: return "0 or " + std::to_string(f.Min) + " to " + std::to_string(f.Max);
+    case SettingsCheck::Range: return std::to_string(f.Min) + " to " + std::to_string(f.Max);
+    default: break;
+  }
+  std::string s;
+  for (LONG v : ListValues(f)) s += (s.empty() ? "" : ", ") + std::to_string(v);
   return s;
 }
 
@@ -369,6 +372,18 @@ std::string UdcSettingsValueLabel(const SettingsField& f, LONG value) {
   }
 }
 
+std::vector<SettingsChoice> UdcSettingsFieldChoices(const SettingsField& f) {
+  std::vector<SettingsChoice> out;
+  for (LONG v : ListValues(f)) out.push_back({v, UdcSettingsValueLabel(f, v)});
+  return out;
+}
+
+std::string UdcSettingsFieldAllowed(const SettingsField& f) {
+  if (f.Check == SettingsCheck::ReadOnly) return {};
+  if (IsText(f)) return "a text of at most " + std::to_string(f.Max) + " characters";
+  return Allowed(f);
+}
+
 BOOL UdcCheckSettingsValue(const SettingsField& f, std::string_view value, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -383,7 +398,7 @@ BOOL UdcCheckSettingsValue(const SettingsField& f, std::string_view value, std::
     return TRUE;
   }
   LONG v = 0;
-  if (!ParseNumber(value, &v)) return fail(f.Name + ": '" + std::string(value) + "' is not a number");
+  if (!ParseNumber(value, &v)) return fail(f.Name + ": '" + std::string(value) + "' is not a decimal number");
   if (!Allows(f, v)) return fail(f.Name + ": " + std::string(value) + " is out of range (" + Allowed(f) + ")");
   return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "model/self_dmode.h"
 #include "plat/types.h"
@@ -61,6 +62,18 @@ std::string UdcFormatSettingsField(const void* bytes, DWORD size, const Settings
 // The list text that goes with a list value ("150mm/sec"), in UTF-8; empty
 // for fields without a list or values not in it.
 std::string UdcSettingsValueLabel(const SettingsField& field, LONG value);
+
+// A value a list field takes, with its list text ("150mm/sec").
+struct SettingsChoice {
+  LONG Value;
+  std::string Label;  // UTF-8
+};
+// The values of a list field in list order (for PrinterSet[k] records: the
+// paper list's row k is record k); empty for ranges, texts and read-only fields.
+std::vector<SettingsChoice> UdcSettingsFieldChoices(const SettingsField& field);
+// The values the field allows in words: "1 to 9999", "0 or 40 to 1120", a
+// list's values, "a text of at most 65 characters", or "" for read-only fields.
+std::string UdcSettingsFieldAllowed(const SettingsField& field);
 
 // Checks `value` for `field`: FALSE with a one-line reason in *error.
 BOOL UdcCheckSettingsValue(const SettingsField& field, std::string_view value, std::string* error);

@@ -7,6 +7,7 @@
 
 #include "model/model_profile.h"
 #include "model/model_tables.h"
+#include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/resources.h"
 #include "ui/driver_instance.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr DWORD kFirmwareWaitMs = 2000;
+constexpr WORD kLogoBitmap = 120;
 constexpr DWORD kVersionChars = 256;  // a monitor version text of up to 255 characters
 constexpr LPCWSTR kFirmwareJob = u"<<<<GetInfomation>>>>";
 constexpr LPCWSTR kFirmwareValue = u"FarmInformation";
@@ -32,9 +34,9 @@ struct FarmInformation {
 static_assert(sizeof(FarmInformation) == 256);
 
 // The sheet block the page was made with, through the page description it keeps.
-UiData* PageUiData(HWND page) {
+const UiData* PageUiData(HWND page) {
   const auto* description = reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
-  return description ? reinterpret_cast<UiData*>(description->lParam) : nullptr;
+  return description ? reinterpret_cast<const UiData*>(description->lParam) : nullptr;
 }
 
 LPCWSTR PagePrinterName(HWND page) {
@@ -103,6 +105,25 @@ void ShowVersions(HWND page) {
   SetDlgItemTextW(page, IDC_MODEL_TITLE, title);
 }
 
+// The logo, unscaled and centred in the owner-drawn button.
+void DrawLogo(const DRAWITEMSTRUCT& item) {
+  HBITMAP bitmap = LoadBitmapW(RtcGetDriverInst(), MAKEINTRESOURCEW(kLogoBitmap));
+  if (!bitmap) return;
+  // A bitmap is a graphics object, as any handle SelectObject takes.
+  HGDIOBJ object = reinterpret_cast<HGDIOBJ>(bitmap);
+  BITMAP size{};
+  GetObjectW(bitmap, sizeof size, &size);
+  if (HDC memory = CreateCompatibleDC(item.hDC)) {
+    HGDIOBJ previous = SelectObject(memory, object);
+    const RECT& r = item.rcItem;
+    BitBlt(item.hDC, r.left + (r.right - r.left - size.bmWidth) / 2, r.top + (r.bottom - r.top - size.bmHeight) / 2,
+           size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
+    if (previous) SelectObject(memory, previous);
+    DeleteDC(memory);
+  }
+  DeleteObject(object);
+}
+
 void Initialise(HWND page, LPARAM description) {
   SetWindowLongPtrW(page, DWLP_USER, description);
   ShowVersions(page);
@@ -136,12 +157,9 @@ INT_PTR DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         case IDC_PRINT_APPLY_TEST: PagePrint(page, PageUiData(page), 1); return TRUE;
         default: return FALSE;
       }
-    case WM_NOTIFY:
-      // The page holds no settings; its apply only reports the sheet's OK,
-      // which on the printer sheet (this page alone) stores the sheet's tail.
-      if (!lParam || reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY) return FALSE;
-      RtuDlgPagePSNApplyProc(PageUiData(page), page);
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+    case WM_DRAWITEM:
+      if (wParam != WPARAM(IDC_LOGO) || !lParam) return FALSE;
+      DrawLogo(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     default: return FALSE;
   }

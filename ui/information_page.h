@@ -24,9 +24,10 @@ enum InformationControl : INT {
 
 // information_page.cpp: DocVersionProc, the page's dialog procedure (declared
 // with the other pages' in sheet_pages.h): TRUE for WM_INITDIALOG, the
-// WM_COMMAND of 1020, 1038 and 1039 and PSN_APPLY (the sheet's OK, reported
-// as every custom page reports it); FALSE with nothing done for every other
-// message and notification.
+// WM_COMMAND of 1020, 1038 and 1039 and WM_DRAWITEM of 1050 (bitmap 120
+// centred); FALSE with nothing done for every other message, the
+// property-sheet notifications included: the page holds no settings, so it
+// reports no result.
 
 // port_versions.cpp
 // The formatted value of a monitor file in the system directory ("%s" of

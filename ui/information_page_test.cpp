@@ -11,6 +11,8 @@
 
 #include "engine/write_control.h"
 #include "gdi/gdi_call_log.h"
+#include "gdi/gdi_objects.h"
+#include "gdi/memory_dcs.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "model/model_profile.h"
@@ -148,6 +150,27 @@ TEST_F(InformationPage, TheLanguageMonitorsNewerFileIsReadFirst) {
   std::filesystem::create_symlink(Q7_UI_NEWER_LANGUAGE_MONITOR, host::SystemDirectory() + "/TWZRNW2.so");
   HWND page = Open();
   EXPECT_EQ(Text(page, IDC_LM_VERSION), u"Language Monitor Version 2.0.0.7");
+}
+
+TEST_F(InformationPage, TheLogoIsDrawnUnscaledInTheMiddleOfItsButton) {
+  HWND page = Open();
+  HDC target = CreateCompatibleDC(nullptr);  // the button's context
+  const size_t objects = host::gdi::LiveObjectCount();
+  DRAWITEMSTRUCT item{ODT_BUTTON, IDC_LOGO, 0, ODA_DRAWENTIRE, 0, GetDlgItem(page, IDC_LOGO), target,
+                      RECT{10, 20, 211, 81}, 0};
+  host::gdi::GdiCallRecorder calls;
+  SendMessageW(page, WM_DRAWITEM, IDC_LOGO, reinterpret_cast<LPARAM>(&item));
+  // The driver's bitmap 120 is 1 x 1: centred in 201 x 61 at (110, 50).
+  const std::vector<host::gdi::GdiCall> blits = calls.Calls("BitBlt");
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].args, (std::vector<LONG>{110, 50, 1, 1, 0, 0, LONG(SRCCOPY)}));
+  // The memory context and the bitmap are gone again; another control draws nothing.
+  EXPECT_EQ(host::gdi::LiveObjectCount(), objects);
+  EXPECT_EQ(host::gdi::LiveMemoryDCCount(), 1u);
+  item.CtlID = IDC_PRINT_TEST;
+  SendMessageW(page, WM_DRAWITEM, IDC_PRINT_TEST, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(calls.Calls("BitBlt").size(), 1u);
+  EXPECT_TRUE(DeleteDC(target));
 }
 
 TEST_F(InformationPage, MonitorLinesStayEmptyWithoutTheirFiles) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/pool_control.h"
+#include "kernel/modules.h"
 #include "model/self_dmode.h"
 #include "plat/errors.h"
 #include "plat/memory.h"
@@ -415,6 +416,21 @@ TEST_F(SheetTest, ApplicationsDocumentSheetReturnsItsDevModeAndStoresNothing) {
                                              DWORD(out.size())),
             0);
   EXPECT_EQ(out[0], 0xAB);
+}
+
+TEST_F(SheetTest, WithoutTheCommonUiTheOlderEntryPointsFail) {
+  host::UnregisterSystemModule(u"compstui.dll");
+  std::vector<BYTE> out(kDevModeFormSize, 0xAB);
+  EXPECT_FALSE(PrinterProperties(nullptr, printer_));
+  EXPECT_EQ(MyDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                 DM_PROMPT | DM_COPY),
+            -1);
+  EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, name_.data(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                          nullptr),
+            -1);
+  host::RegisterSystemModule(u"compstui.dll");
+  EXPECT_EQ(out[0], 0xAB);
+  EXPECT_TRUE(host::windows::UiEvents().empty()) << "nothing shown";
 }
 
 TEST_F(SheetTest, PermissionTestOfPrinterProperties) {

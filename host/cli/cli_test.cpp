@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/terminal_text.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
 
@@ -82,10 +83,10 @@ TEST_F(CommandLine, BadInputIsOneLineOnStderrExitTwoAndChangesNothing) {
       {{"install", "P", "--model"}, "needs a value"},
       {{"install", "P", "--model", "Q-7700-8", "--port", "./p.prn", "--colour", "red"}, "unknown option --colour"},
       {{"install", "existing", "--model", "Q-7700-8", "--port", "./p.prn"}, "already installed"},
-      {{"install", "A,B", "--model", "Q-7700-8", "--port", "./p.prn"}, "not a valid printer name"},
+      {{"install", "A,B", "--model", "Q-7700-8", "--port", "./p.prn"}, "printer name 'A,B' holds ','"},
       {{"install", "P", "--model", "Q-7700-8", "--port", "./missing/p.prn"}, "does not exist"},
       {{"install", "P", "--model", "Q-7700-8", "--port", "./a-folder"}, "is a folder"},
-      {{"install", "P", "--model", "Q-7700-8", "--port", "COM1:"}, "unknown port 'COM1:'"},
+      {{"install", "P", "--model", "Q-7700-8", "--port", "COM9:"}, "unknown port 'COM9:'"},
       {{"printers", "extra"}, "usage: printers"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
   };
@@ -101,6 +102,120 @@ TEST_F(CommandLine, BadInputIsOneLineOnStderrExitTwoAndChangesNothing) {
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
   EXPECT_EQ(Host({"printers"}).out, before);
+}
+
+// Input the command line once took without a word: each refused with one
+// line that blames what is wrong, exit status 2, and nothing stored.
+TEST_F(CommandLine, RefusesWhatItOnceTookSilentlyAndStoresNothing) {
+  ASSERT_EQ(Host({"install", "Existing", "--model", "Q-7700-12", "--port", "./e.prn"}).status, 0);
+  std::ofstream(work_ + "/label.q7s") << "rect 0 0 10 10\n";
+  const auto store = [&] {
+    return Host({"printers"}).out + Host({"ports"}).out + Host({"settings", "Existing"}).out;
+  };
+  const std::string before = store();
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;  // the whole line after "q7host: "
+    bool withRoot = true;
+  };
+  const Case cases[] = {
+      {{"install", " P", "--model", "Q-7700-8", "--port", "./p.prn"}, "printer name ' P' begins or ends with a blank"},
+      {{"install", "P ", "--model", "Q-7700-8", "--port", "./p.prn"}, "printer name 'P ' begins or ends with a blank"},
+      {{"install", "   ", "--model", "Q-7700-8", "--port", "./p.prn"}, "a printer name cannot be empty or only blanks"},
+      {{"install", "", "--model", "Q-7700-8", "--port", "./p.prn"}, "a printer name cannot be empty or only blanks"},
+      {{"install", "A\xff", "--model", "Q-7700-8", "--port", "./p.prn"}, "printer name 'A\\xff' is not valid UTF-8 text"},
+      {{"install", "A\x07" "B", "--model", "Q-7700-8", "--port", "./p.prn"},
+       "printer name 'A\\x07B' holds a control character (\\x07)"},
+      {{"install", "A\\B", "--model", "Q-7700-8", "--port", "./p.prn"},
+       "printer name 'A\\B' holds '\\' (names have no '\\' and no ',')"},
+      {{"add-port", "Q7 ", "--address", "127.0.0.5"}, "port name 'Q7 ' begins or ends with a blank"},
+      {{"add-port", " ", "--address", "127.0.0.5"}, "a port name cannot be empty or only blanks"},
+      {{"add-port", "Q7,A", "--address", "127.0.0.5"}, "port name 'Q7,A' holds ',' (names have no '\\' and no ',')"},
+      {{"add-port", "Q7\x1b[2J", "--address", "127.0.0.5"}, "port name 'Q7\\x1b[2J' holds a control character (\\x1b)"},
+      {{"add-port", "Q7\xc0\x80", "--address", "127.0.0.5"}, "port name 'Q7\\xc0\\x80' is not valid UTF-8 text"},
+      {{"add-port", "Q7Npa", "--address", ""},
+       "'' is not a printer address: an address is a dotted IPv4 address or a host name, not empty"},
+      {{"add-port", "Q7Npa", "--address", "a"}, "the printer address 'a' has 1 character (2 to 255 are taken)"},
+      {{"install", "P", "--model", "Q-7700-8", "--model", "Q-7700-12", "--port", "./p.prn"}, "option --model is given twice"},
+      {{"install", "P", "--model", "Q-7700-8", "--port", "./p.prn", "--port=./q.prn"}, "option --port is given twice"},
+      {{"install", "P", "--model", "Q-7700-8", "--port", "LPT9:"},
+       "unknown port 'LPT9:' (see q7host ports; add a network port with add-port, or give a file path for a file port, "
+       "e.g. ./label.prn)"},
+      {{"print", "Existing", "--script", "label.q7s", "--script", "label.q7s"}, "option --script is given twice"},
+      {{"print", "Existing", "--image", "x.pgm", "--script", "label.q7s"},
+       "--image and --script exclude each other: give one of them"},
+      {{"status", "Q7Nowhere"}, "there is no port 'Q7Nowhere' (see q7host ports)"},
+      {{"settings", "Existing", "--set", "Copies=0x10"}, "Copies: '0x10' is not a decimal number"},
+      {{"settings", "Existing", "--set", "Copies=2", "NoSuchField"}, "unknown settings field 'NoSuchField'"},
+      {{"settings", "Existing", "--list", "Copies", "--set", "Copies=2"},
+       "--list shows one field's choices and goes with no other field or option"},
+      {{"--root", "", "printers"}, "option --root needs a folder, not an empty text", false},
+      {{"--root", "a", "--root=b", "printers"}, "option --root is given twice", false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    Outcome r = c.withRoot ? Host(c.args) : Q7host(work_, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "q7host: " + c.says + "\n");
+    EXPECT_TRUE(host::cli::IsUtf8(r.err) && host::cli::FirstControlCharacter(r.err.substr(0, r.err.size() - 1)) < 0)
+        << "nothing raw reaches the terminal";
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_EQ(store(), before);
+}
+
+TEST_F(CommandLine, EveryCommandHasItsHelpAndTheProgramItsVersions) {
+  for (const char* help : {"-h", "--help"}) {
+    Outcome all = Q7host(work_, {help});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out.rfind("usage: q7host [--root DIR] <command>", 0), 0u) << all.out;
+    for (const char* command : {"add-port", "config-port", "delete-port", "firmware", "install", "jobs",
+                                "loopback-printer", "ports", "print", "printers", "properties", "settings", "status",
+                                "testpage"}) {
+      SCOPED_TRACE(command);
+      EXPECT_NE(all.out.find(std::string("\n  ") + command + " "), std::string::npos);
+      Outcome one = Q7host(work_, {command, "--model", "x", help});
+      EXPECT_EQ(one.status, 0) << one.err;
+      EXPECT_EQ(one.out.rfind(std::string("usage: q7host [--root DIR] ") + command, 0), 0u) << one.out;
+    }
+  }
+  EXPECT_FALSE(fs::exists(work_ + "/q7root")) << "help touches no root";
+  Outcome v = Q7host(work_, {"--version"});
+  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_EQ(v.out,
+            "Q-7700 driver package 3.40\n"
+            "  TWZRN: Q-7700 Status Language Monitor 1.02 (file version 1.2.0.0)\n"
+            "  q7monnt: Q-7700 TCP/IP Port Monitor 1.1.0.3 (file version 1.1.0.3)\n");
+}
+
+// What `ports` lists can be used: a job for a device port goes to the
+// root's device of that name, and fails in words where none is defined.
+TEST_F(CommandLine, APrinterOnADevicePortPrintsToTheRootsDevice) {
+  ASSERT_EQ(Host({"install", "Dev", "--model", "Q-7700-12", "--port", "lpt2:"}).status, 0);
+  EXPECT_NE(Host({"printers"}).out.find("Dev   Q-7700-12  LPT2:\n"), std::string::npos) << "stored as listed";
+  std::ofstream(work_ + "/label.q7s") << "rect 0 0 10 10\n";
+  Outcome none = Host({"print", "Dev", "--script", "label.q7s"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "q7host: printer 'Dev' (port LPT2:): no device is defined for the port (the host root has no " +
+                          root_ + "/devices/LPT2) [error 2]; it is kept as job 1: resend it with 'q7host jobs --resend 1' or "
+                          "delete it with 'q7host jobs --delete 1'\n");
+  fs::create_directories(root_ + "/devices");
+  std::ofstream(root_ + "/devices/LPT2").flush();
+  Outcome sent = Host({"print", "Dev", "--script", "label.q7s"});
+  EXPECT_EQ(sent.status, 0) << sent.err;
+  EXPECT_GT(fs::file_size(root_ + "/devices/LPT2"), 0u);
+}
+
+TEST_F(CommandLine, ListingsCutLongNamesToKeepTheirColumns) {
+  const std::string longName(60, 'n');
+  ASSERT_EQ(Host({"install", longName, "--model", "Q-7700-8", "--port", "./p.prn"}).status, 0);
+  ASSERT_EQ(Host({"install", "Short", "--model", "Q-7700-12", "--port", "./s.prn"}).status, 0);
+  const std::string out = Host({"printers"}).out;
+  const std::string cut = std::string(31, 'n') + "\xE2\x80\xA6";  // 32 characters, the last an ellipsis
+  EXPECT_NE(out.find(cut + "  Q-7700-8   " + work_ + "/p.prn\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Short" + std::string(29, ' ') + "Q-7700-12  " + work_ + "/s.prn\n"), std::string::npos) << out;
 }
 
 TEST_F(CommandLine, AnUnwritableRootIsRefused) {

@@ -6,7 +6,9 @@
 
 #include "cli/command.h"
 #include "cli/cmd_port_errors.h"
+#include "cli/name_rules.h"
 #include "cli/printer_address.h"
+#include "cli/terminal_text.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
@@ -24,9 +26,11 @@ int AddPort(const std::vector<std::string>& args) {
   if (a.positional.size() != 1) return Fail("usage: add-port NAME --address HOST");
   const std::string& name = a.positional[0];
   const std::string* address = a.Get("address");
+  if (!CheckName(name, "port name", &error) || !CheckPortTextLength(name, "port name", &error)) return Fail(error);
   // Without --address the name is the address.
   std::string why = WhyNotPrinterAddress(address ? *address : name);
   if (!why.empty()) return Fail("'" + (address ? *address : name) + "' is not a printer address: " + why);
+  if (address != nullptr && !CheckPortTextLength(*address, "the printer address", &error)) return Fail(error);
   std::u16string port = Utf8ToUtf16(name);
   std::u16string monitor(spooler::kTcpPortMonitorName);
   // The monitor reads its port list when it is loaded: loading it, adding the
@@ -50,7 +54,8 @@ int AddPort(const std::vector<std::string>& args) {
     return Fail(PortError(rc, name, address ? *address : std::string()));
   }
   if (!change.Commit()) return Fail(StoreError(0));
-  std::printf("added port '%s' for the printer at %s\n", name.c_str(), (address ? *address : name).c_str());
+  std::printf("added port '%s' for the printer at %s\n", TerminalText(name).c_str(),
+              TerminalText(address ? *address : name).c_str());
   return kExitOk;
 }
 

@@ -21,7 +21,7 @@ int ConfigPort(const std::vector<std::string>& args) {
   const std::string& name = a.positional[0];
   std::string why = WhyNotPrinterAddress(*address);
   if (!why.empty()) return Fail("'" + *address + "' is not a printer address: " + why);
-  if (address->size() < 2) return Fail(PortError(ERROR_INVALID_PARAMETER, name, *address));
+  if (!CheckPortTextLength(*address, "the printer address", &error)) return Fail(error);
   // Finding the port in the monitor's list (read when it is loaded) and
   // storing its new address are one change of the store.
   registry::Transaction change;

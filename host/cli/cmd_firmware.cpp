@@ -5,10 +5,13 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/job_failure_cause.h"
+#include "cli/terminal_text.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
 #include "plat/spooler.h"
+#include "spooler/printer_store.h"
 
 namespace host::cli {
 namespace {
@@ -35,12 +38,17 @@ int Firmware(const std::vector<std::string>& args) {
 
   std::u16string doc = u"<<<<GetInfomation>>>>";
   DOC_INFO_1W info{doc.data(), nullptr, const_cast<LPWSTR>(u"RAW")};
+  const JobSnapshot before = SnapshotBeforeJob();
   const DWORD job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
   BOOL sent = job != 0;
   if (sent) sent = EndDocPrinter(printer);
   const DWORD jobError = GetLastError();
   int rc = kExitOk;
-  if (!sent) {
+  const auto record = spooler::FindPrinter(name);
+  if (!sent && job != 0 && record) {
+    rc = Fail("the firmware request did not reach the printer: " + JobFailureMessage(record->name, record->port,
+                                                                                       jobError, before));
+  } else if (!sent) {
     rc = Fail("the firmware request did not reach the printer (error " + std::to_string(jobError) + ")");
   } else {
     Sleep(kReadDelay);
@@ -50,10 +58,11 @@ int Firmware(const std::vector<std::string>& args) {
     if (r != ERROR_SUCCESS || needed != kFarmInformationBytes) {
       rc = Fail("the printer gave no firmware information");
     } else {
-      std::printf("printer name: %s\n", Slot(data, 0).c_str());
-      std::printf("firmware:     %s\n", Slot(data, 1).c_str());
-      std::printf("OS:           %s\n", Slot(data, 2).c_str());
-      std::printf("resolution:   %s\n", Slot(data, 3).c_str());
+      // The texts are the printer's: shown escaped where they are not text.
+      std::printf("printer name: %s\n", TerminalText(Slot(data, 0)).c_str());
+      std::printf("firmware:     %s\n", TerminalText(Slot(data, 1)).c_str());
+      std::printf("OS:           %s\n", TerminalText(Slot(data, 2)).c_str());
+      std::printf("resolution:   %s\n", TerminalText(Slot(data, 3)).c_str());
     }
   }
   ClosePrinter(printer);

@@ -1,20 +1,23 @@
 // q7host install NAME --model MODEL --port PORT [--user-mode]: installs a
-// printer of one of the models on a port (a file path, or a port of a port
-// monitor such as a network port) as the spooler does: the model's built
-// drivers linked into the root, the printer added, its interface driver told
-// of the new printer and the driver's default settings stored. --user-mode
-// installs it under the model's " with UserMode" device name.
+// printer of one of the models on a port (a file path, a local port such as
+// LPT1:, or a port of a port monitor such as a network port) as the spooler
+// does: the model's built drivers linked into the root, the printer added, its
+// interface driver told of the new printer and the driver's default settings
+// stored. --user-mode installs it under the model's " with UserMode" device name.
 #include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
 
 #include "cli/command.h"
+#include "cli/name_rules.h"
+#include "cli/terminal_text.h"
 #include "kernel/paths.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "registry/store.h"
 #include "spooler/monitor_loader.h"
+#include "spooler/monitor_router_ports.h"
 #include "spooler/port_route.h"
 #include "spooler/printer_store.h"
 
@@ -35,13 +38,20 @@ std::string ModelNames() {
 bool ResolvePort(const std::string& given, std::u16string* port, std::string* error) {
   bool looksLikePath = given.find('/') != std::string::npos || given.rfind(".", 0) == 0;
   if (!looksLikePath) {
+    // One of the local ports `ports` lists (FILE:, COM1: to COM4:, LPT1: to LPT3:), in its own spelling.
+    for (const std::u16string& local : spooler::LocalPortNames()) {
+      if (!EqualsNoCase(local, Utf8ToUtf16(given))) continue;
+      *port = local;
+      return true;
+    }
     // A port of a port monitor: a network port made with add-port.
     if (spooler::MonitorForPort(Utf8ToUtf16(given)) != nullptr) {
       *port = Utf8ToUtf16(given);
       return true;
     }
     *error = "unknown port '" + given +
-             "' (add a network port with add-port, or give a file path for a file port, e.g. ./label.prn)";
+             "' (see q7host ports; add a network port with add-port, or give a file path for a file port, e.g. "
+             "./label.prn)";
     return false;
   }
   std::error_code ec;
@@ -76,8 +86,7 @@ std::string InstallError(DWORD rc, spooler::InstallStage stage, const std::strin
   }
   switch (rc) {
     case ERROR_PRINTER_ALREADY_EXISTS: return "printer '" + name + "' is already installed";
-    case ERROR_INVALID_PRINTER_NAME:
-      return "'" + name + "' is not a valid printer name (1 to 220 characters, no '\\' or ',')";
+    case ERROR_INVALID_PRINTER_NAME: return "printer name '" + name + "' is longer than 220 characters";
     case ERROR_ACCESS_DENIED: return StoreError(rc);
     default: return "cannot install printer '" + name + "'" + code;
   }
@@ -89,6 +98,7 @@ int Install(const std::vector<std::string>& args) {
   if (!ParseArgs(args, {"model", "port"}, {"user-mode"}, &a, &error)) return Fail(error);
   if (a.positional.size() != 1) return Fail("usage: install NAME --model MODEL --port PORT [--user-mode]");
   const std::string& name = a.positional[0];
+  if (!CheckName(name, "printer name", &error)) return Fail(error);
   const std::string* model = a.Get("model");
   const std::string* portArg = a.Get("port");
   if (!model) return Fail("install needs --model MODEL (one of " + ModelNames() + ")");
@@ -111,9 +121,10 @@ int Install(const std::vector<std::string>& args) {
   if (DWORD rc = spooler::InstallPrinter(setup, &stage))
     return Fail(InstallError(rc, stage, name, Utf16ToUtf8(driver->model)));
   if (!change.Commit()) return Fail(StoreError(0));
-  std::printf("installed printer '%s' (%s, driver \"%s\") on %s\n", name.c_str(), Utf16ToUtf8(driver->model).c_str(),
+  std::printf("installed printer '%s' (%s, driver \"%s\") on %s\n", TerminalText(name).c_str(),
+              Utf16ToUtf8(driver->model).c_str(),
               Utf16ToUtf8(setup.userModeName ? driver->userModeDriverName : driver->driverName).c_str(),
-              Utf16ToUtf8(port).c_str());
+              TerminalText(Utf16ToUtf8(port)).c_str());
   return kExitOk;
 }
 

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/job_failure_cause.h"
 #include "cli/job_watch.h"
-#include "cli/kept_job_message.h"
 #include "cli/local_time.h"
+#include "cli/terminal_text.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "spooler/kept_jobs.h"
@@ -30,15 +31,16 @@ bool ParseId(const std::string& text, DWORD* id) {
 int List(const std::string* printer) {
   const auto jobs = spooler::ListKeptJobs(printer ? Utf8ToUtf16(*printer) : std::u16string());
   if (jobs.empty()) {
-    std::printf(printer ? "no kept jobs of printer '%s'\n" : "no kept jobs\n", printer ? printer->c_str() : "");
+    std::printf(printer ? "no kept jobs of printer '%s'\n" : "no kept jobs\n", printer ? TerminalText(*printer).c_str() : "");
     return kExitOk;
   }
   for (const auto& job : jobs) {
     const auto& r = job.record;
     std::printf("job %u: printer '%s', document '%s', %llu bytes, %s; %s\n", unsigned(r.id),
-                Utf16ToUtf8(r.printer).c_str(), Utf16ToUtf8(r.document).c_str(),
+                TerminalText(Utf16ToUtf8(r.printer)).c_str(), TerminalText(Utf16ToUtf8(r.document)).c_str(),
                 static_cast<unsigned long long>(job.size),
-                r.created > 0 ? LocalTime(r.created, "%Y-%m-%d %H:%M:%S").c_str() : "(time unknown)", job.status.c_str());
+                r.created > 0 ? LocalTime(r.created, "%Y-%m-%d %H:%M:%S").c_str() : "(time unknown)",
+                TerminalText(job.status).c_str());
   }
   return kExitOk;
 }
@@ -47,18 +49,19 @@ int Resend(DWORD id) {
   JobWatch watch;
   std::string why;
   const auto record = spooler::ReadJobRecord(id);
+  const JobSnapshot before = SnapshotBeforeJob();
   const DWORD rc = spooler::ResendKeptJob(id, &why);
   if (rc == ERROR_SUCCESS) {
     const auto printer = spooler::FindPrinter(record ? record->printer : std::u16string());
     std::printf("job %u went to printer '%s' on port %s\n", unsigned(id),
-                record ? Utf16ToUtf8(record->printer).c_str() : "?",
-                printer ? Utf16ToUtf8(printer->port).c_str() : "?");
+                record ? TerminalText(Utf16ToUtf8(record->printer)).c_str() : "?",
+                printer ? TerminalText(Utf16ToUtf8(printer->port)).c_str() : "?");
     return kExitOk;
   }
   // A job the port did not take again says so as a print does; a job that
   // could not be tried says why.
-  const std::string kept = KeptJobMessage();
-  if (!kept.empty()) return Fail("job " + std::to_string(id) + " failed again" + kept);
+  const auto printer = spooler::FindPrinter(record ? record->printer : std::u16string());
+  if (KeptSince(before) && printer) return Fail(JobFailureMessage(printer->name, printer->port, rc, before));
   return Fail(why);
 }
 

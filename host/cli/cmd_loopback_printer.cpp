@@ -46,7 +46,7 @@ std::string Describe(const testing::ReceivedMessage& m) {
 int LoopbackPrinterCommand(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"address", "log", "data", "status", "firmware"}, {"silent"}, &a, &error)) return Fail(error);
+  if (!ParseArgs(args, {"address", "log", "data", "status...", "firmware"}, {"silent"}, &a, &error)) return Fail(error);
   const std::string* address = a.Get("address");
   if (!a.positional.empty() || address == nullptr) return Fail(std::string("usage: ") + kUsage);
   std::vector<testing::StatusStep> steps;

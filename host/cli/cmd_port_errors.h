@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "kernel/text.h"
 #include "plat/errors.h"
 
 namespace host::cli {
@@ -19,6 +20,16 @@ inline std::string PortError(DWORD error, const std::string& port, const std::st
              " Names and addresses have 2 to 255 characters and no '\\'.";
     default: return "port '" + port + "': error " + std::to_string(error);
   }
+}
+
+// Port names and addresses have 2 to 255 characters (UTF-16 units, as the
+// monitor counts them); false with the reason, blaming `what`, in *error.
+inline bool CheckPortTextLength(const std::string& text, const std::string& what, std::string* error) {
+  const size_t units = Utf8ToUtf16(text).size();
+  if (units >= 2 && units <= 255) return true;
+  *error = what + " '" + text + "' has " + std::to_string(units) + " character" + (units == 1 ? "" : "s") +
+           " (2 to 255 are taken)";
+  return false;
 }
 
 }  // namespace host::cli

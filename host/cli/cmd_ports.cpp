@@ -1,11 +1,13 @@
 // q7host ports: every port the spooler knows (the local ones and those of the
-// loaded port monitors), with the printer address of each network port and
-// the status the port's language monitor last set for it.
+// loaded port monitors) in columns, with the printer address of each network
+// port and the status the port's language monitor last set for it.
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "cli/command.h"
+#include "cli/port_address.h"
+#include "cli/text_table.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/registry.h"
@@ -16,21 +18,6 @@
 
 namespace host::cli {
 namespace {
-
-// The address of a port of the TCP/IP monitor: its key's only subkey, as the
-// monitor stores it.
-std::string NetworkAddress(const std::u16string& port) {
-  std::u16string path = spooler::MonitorRegistryPath(spooler::kTcpPortMonitorName) + u"\\" + port;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
-  WCHAR name[256];
-  DWORD length = 256;
-  std::string address;
-  if (RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-    address = Utf16ToUtf8(std::u16string_view(name, length));
-  RegCloseKey(key);
-  return address;
-}
 
 const char* SeverityName(DWORD severity) {
   switch (severity) {
@@ -50,13 +37,21 @@ std::string SpoolerStatus(const std::u16string& port) {
   return text + " (port status " + std::to_string(s->status) + ", " + SeverityName(s->severity) + ")";
 }
 
+// Port names and addresses longer than these are cut with an ellipsis.
+constexpr size_t kPortColumn = 32;
+constexpr size_t kAddressColumn = 32;
+
 int Ports(const std::vector<std::string>& args) {
   if (!args.empty()) return Fail("usage: ports");
+  std::vector<std::vector<std::string>> rows;
   for (const spooler::RouterPort& p : spooler::AllPorts()) {
-    std::string line = Utf16ToUtf8(p.name) + "  (" + Utf16ToUtf8(p.description) + ")";
-    if (EqualsNoCase(p.description, spooler::kTcpPortMonitorName)) line += "  address " + NetworkAddress(p.name);
-    std::printf("%s\n    status: %s\n", line.c_str(), SpoolerStatus(p.name).c_str());
+    const bool network = EqualsNoCase(p.description, spooler::kTcpPortMonitorName);
+    rows.push_back({Utf16ToUtf8(p.name), Utf16ToUtf8(p.description), network ? NetworkAddress(p.name) : "",
+                    SpoolerStatus(p.name)});
   }
+  std::fputs(TextTable({{"PORT", kPortColumn}, {"MONITOR", 0}, {"ADDRESS", kAddressColumn}, {"STATUS", 0}}, rows)
+                 .c_str(),
+             stdout);
   return kExitOk;
 }
 

@@ -14,8 +14,9 @@
 #include "cli/drawing_script.h"
 #include "cli/image_printing.h"
 #include "cli/image_reader.h"
+#include "cli/job_failure_cause.h"
 #include "cli/job_watch.h"
-#include "cli/kept_job_message.h"
+#include "cli/terminal_text.h"
 #include "kernel/text.h"
 #include "spooler/printer_store.h"
 
@@ -26,13 +27,14 @@ int Print(const std::vector<std::string>& args) {
   JobWatch watch;
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"image", "script", "set", "doc"}, {}, &a, &error)) return Fail(error);
+  if (!ParseArgs(args, {"image", "script", "set...", "doc"}, {}, &a, &error)) return Fail(error);
   if (a.positional.size() != 1)
     return Fail("usage: print NAME (--image FILE | --script FILE) [--set FIELD=VALUE]... [--doc DOCNAME]");
   const std::string& name = a.positional[0];
   const std::string* file = a.Get("image");
   const std::string* script = a.Get("script");
-  if (!file == !script) return Fail("print needs --image FILE (a PNG, PBM or PGM file) or --script FILE");
+  if (file && script) return Fail("--image and --script exclude each other: give one of them");
+  if (!file && !script) return Fail("print needs --image FILE (a PNG, PBM or PGM file) or --script FILE");
   auto record = spooler::FindPrinter(Utf8ToUtf16(name));
   if (!record) return Fail("unknown printer '" + name + "'");
   const spooler::ModelDriver* model = spooler::FindModel(record->model);
@@ -48,17 +50,19 @@ int Print(const std::vector<std::string>& args) {
   const std::string* doc = a.Get("doc");
   const std::u16string docName =
       Utf8ToUtf16(doc ? *doc : std::filesystem::path(file ? *file : *script).filename().string());
-  if (script) {
-    if (!PrintScript(record->name, drawingScript, devmode, docName, &error))
-      return Fail("printer '" + name + "': " + error + KeptJobMessage());
-    std::printf("printed %s on '%s' (%s); the job went to port %s\n", script->c_str(), name.c_str(),
-                Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
-    return kExitOk;
-  }
-
-  if (!PrintImage(*record, name, std::move(image), std::move(devmode), docName, &error)) return Fail(error);
-  std::printf("printed %s on '%s' (%s); the job went to port %s\n", file->c_str(), name.c_str(),
-              Utf16ToUtf8(record->model).c_str(), Utf16ToUtf8(record->port).c_str());
+  // A job that did not reach its printer is told by its cause; any other
+  // failure by what failed.
+  const JobSnapshot before = SnapshotBeforeJob();
+  DWORD endError = 0;
+  const bool printed = script ? PrintScript(record->name, drawingScript, devmode, docName, &error, &endError)
+                              : PrintImage(*record, name, std::move(image), std::move(devmode), docName, &error,
+                                           &endError);
+  if (!printed)
+    return Fail(endError ? JobFailureMessage(record->name, record->port, endError, before)
+                         : script ? "printer '" + name + "': " + error : error);
+  std::printf("printed %s on '%s' (%s); the job went to port %s\n", TerminalText(script ? *script : *file).c_str(),
+              TerminalText(name).c_str(), Utf16ToUtf8(record->model).c_str(),
+              TerminalText(Utf16ToUtf8(record->port)).c_str());
   return kExitOk;
 }
 

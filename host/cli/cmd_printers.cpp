@@ -1,13 +1,16 @@
 // q7host printers: the installed printers with their model and port.
-#include <algorithm>
 #include <cstdio>
 
 #include "cli/command.h"
+#include "cli/text_table.h"
 #include "kernel/text.h"
 #include "spooler/printer_store.h"
 
 namespace host::cli {
 namespace {
+
+// Names longer than this are cut with an ellipsis, so the columns stay readable.
+constexpr size_t kNameColumn = 32;
 
 int Printers(const std::vector<std::string>& args) {
   if (!args.empty()) return Fail("usage: printers");
@@ -16,15 +19,10 @@ int Printers(const std::vector<std::string>& args) {
     std::printf("no printers installed\n");
     return kExitOk;
   }
-  size_t nameWidth = 4, modelWidth = 5;
-  for (const auto& p : printers) {
-    nameWidth = std::max(nameWidth, Utf16ToUtf8(p.name).size());
-    modelWidth = std::max(modelWidth, Utf16ToUtf8(p.model).size());
-  }
-  std::printf("%-*s  %-*s  %s\n", int(nameWidth), "NAME", int(modelWidth), "MODEL", "PORT");
+  std::vector<std::vector<std::string>> rows;
   for (const auto& p : printers)
-    std::printf("%-*s  %-*s  %s\n", int(nameWidth), Utf16ToUtf8(p.name).c_str(), int(modelWidth),
-                Utf16ToUtf8(p.model).c_str(), Utf16ToUtf8(p.port).c_str());
+    rows.push_back({Utf16ToUtf8(p.name), Utf16ToUtf8(p.model), Utf16ToUtf8(p.port)});
+  std::fputs(TextTable({{"NAME", kNameColumn}, {"MODEL", 0}, {"PORT", 0}}, rows).c_str(), stdout);
   return kExitOk;
 }
 

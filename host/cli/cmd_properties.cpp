@@ -66,7 +66,7 @@ struct Session {
 int Properties(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"do", "dump"}, {"printer", "cancel"}, &a, &error)) return Fail(error);
+  if (!ParseArgs(args, {"do...", "dump"}, {"printer", "cancel"}, &a, &error)) return Fail(error);
   if (a.positional.size() != 1) return Fail(std::string("usage: ") + kUsage);
   bool printerSheet = a.Get("printer") != nullptr;
   const std::string* dump = a.Get("dump");

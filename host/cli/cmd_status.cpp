@@ -9,37 +9,19 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/status_block_reader.h"
+#include "cli/terminal_text.h"
 #include "kernel/text.h"
 #include "langmon/object_names.h"
 #include "langmon/status_table.h"
 #include "plat/kernel.h"
+#include "spooler/monitor_router_ports.h"
 
 namespace host::cli {
 namespace {
 
-constexpr DWORD kBlockBytes = 68;
 constexpr DWORD kViewerMappingSize = 136;
-constexpr DWORD kMutexWait = 2000;
 constexpr DWORD kWatchPause = 10;
-
-// The block as its bytes say, decoded from the layout: a little-endian
-// length, 64 status bytes, the spare and a reserved byte.
-struct Block {
-  unsigned length = 0;
-  BYTE status[64] = {};
-  BYTE spare = 0;
-  bool operator==(const Block& o) const {
-    return length == o.length && spare == o.spare && std::memcmp(status, o.status, 64) == 0;
-  }
-};
-
-Block Decode(const BYTE* v) {
-  Block b;
-  b.length = v[0] | (v[1] << 8);
-  std::memcpy(b.status, v + 2, 64);
-  b.spare = v[66];
-  return b;
-}
 
 const char* SeverityName(DWORD s) {
   switch (s) {
@@ -52,8 +34,8 @@ const char* SeverityName(DWORD s) {
 
 std::string Text(const StatusMessageEntry& e) { return e.Text ? Utf16ToUtf8(e.Text) : std::string("(no text)"); }
 
-void Show(const std::string& port, const Block& b) {
-  std::printf("port %s: status block, length %u\n", port.c_str(), b.length);
+void Show(const std::string& port, const StatusBlock& b) {
+  std::printf("port %s: status block, length %u\n", TerminalText(port).c_str(), b.length);
   if (b.length == 0) {
     std::printf("  no status published yet\n");
     return;
@@ -85,21 +67,6 @@ void Show(const std::string& port, const Block& b) {
       }
 }
 
-// One consistent copy of the block, read under the port's mutex when there is one.
-std::optional<Block> ReadBlock(HANDLE mapping, HANDLE mutex) {
-  const BYTE* view = static_cast<const BYTE*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kBlockBytes));
-  if (view == nullptr) return std::nullopt;
-  bool owned = false;
-  if (mutex != nullptr) {
-    const DWORD r = WaitForSingleObject(mutex, kMutexWait);
-    owned = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
-  }
-  const Block b = Decode(view);
-  if (owned) ReleaseMutex(mutex);
-  UnmapViewOfFile(view);
-  return b;
-}
-
 bool ParseCount(const std::string* text, unsigned long* out) {
   if (text == nullptr) return true;
   char* end = nullptr;
@@ -128,12 +95,18 @@ int Status(const std::vector<std::string>& args) {
   if (mapping == nullptr && watch)
     mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kViewerMappingSize,
                                  mappingName.c_str());
-  if (mapping == nullptr) return Fail("no status published for port " + port);
+  if (mapping == nullptr) {
+    // A block can come from a monitor of another process; without one, a
+    // port this host does not have is named as such.
+    bool known = false;
+    for (const spooler::RouterPort& p : spooler::AllPorts()) known = known || EqualsNoCase(p.name, port16);
+    return Fail(known ? "no status published for port " + port : "there is no port '" + port + "' (see q7host ports)");
+  }
   HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, mutexName.c_str());
   if (mutex == nullptr && watch) mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
 
   int rc = kExitOk;
-  std::optional<Block> last = ReadBlock(mapping, mutex);
+  std::optional<StatusBlock> last = ReadStatusBlock(mapping, mutex);
   if (!last) {
     rc = Fail("the status block of port " + port + " cannot be read");
   } else {
@@ -145,7 +118,7 @@ int Status(const std::vector<std::string>& args) {
       const DWORD started = GetTickCount();
       while ((changes == 0 || seen < changes) && GetTickCount() - started < watchMs) {
         Sleep(kWatchPause);
-        const std::optional<Block> now = ReadBlock(mapping, mutex);
+        const std::optional<StatusBlock> now = ReadStatusBlock(mapping, mutex);
         if (!now || *now == *last) continue;
         ++seen;
         std::printf("change %lu\n", seen);

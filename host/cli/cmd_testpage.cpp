@@ -9,7 +9,7 @@
 
 #include "cli/command.h"
 #include "cli/job_watch.h"
-#include "cli/kept_job_message.h"
+#include "cli/job_failure_cause.h"
 #include "compstui/common_sheet.h"
 #include "kernel/text.h"
 #include "plat/compstui.h"
@@ -76,15 +76,16 @@ int TestPage(const std::vector<std::string>& args) {
     DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, printer, printerName.data()};
     DWORD result = 0;
     windows::ClearUiEvents();
+    const JobSnapshot before = SnapshotBeforeJob();
     CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result);
     compstui::ClearSheetScripts();
     for (const windows::UiEvent& e : windows::UiEvents())
       if (e.kind == windows::UiEvent::Kind::MessageBox)
         std::printf("message box \"%s\": %s\n", Utf16ToUtf8(e.caption).c_str(), Utf16ToUtf8(e.text).c_str());
-    const std::string kept = KeptJobMessage();
+    const DWORD kept = KeptSince(before);
     if (!pressed.empty()) rc = Fail(pressed);
-    else if (!kept.empty())
-      rc = Fail("printer '" + name + "': the test sheet did not reach port " + Utf16ToUtf8(record->port) + kept);
+    else if (kept)
+      rc = Fail("the test sheet did not reach the printer: " + JobFailureMessage(record->name, record->port, kept, before));
     else
       std::printf("%s on '%s' (%s); the job went to port %s\n",
                   button == kPrintTestButton ? "print test" : "print-and-apply test", name.c_str(),

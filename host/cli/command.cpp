@@ -1,9 +1,11 @@
 // The table of q7host's commands and the argument parsing they share.
 #include "cli/command.h"
+#include "cli/terminal_text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "kernel/paths.h"
 #include "plat/registry.h"
@@ -16,8 +18,17 @@ std::map<std::string, Command>& Table() {
   return *table;
 }
 
-bool Contains(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
+constexpr std::string_view kRepeatable = "...";
+
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The entry of `list` for option `name`: "name" or "name...".
+const std::string* Entry(const std::vector<std::string>& list, const std::string& name) {
+  for (const std::string& e : list)
+    if (e == name || e == name + std::string(kRepeatable)) return &e;
+  return nullptr;
 }
 
 }  // namespace
@@ -39,8 +50,12 @@ std::vector<const Command*> AllCommands() {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "q7host: %s\n", message.c_str());
+  std::fprintf(stderr, "q7host: %s\n", TerminalText(message).c_str());
   return kExitError;
+}
+
+void PrintCommandHelp(const Command& command) {
+  std::printf("usage: q7host [--root DIR] %s\n  %s\n", command.usage.c_str(), command.summary.c_str());
 }
 
 std::string StoreError(DWORD error) {
@@ -76,7 +91,14 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::stri
     }
     size_t eq = a.find('=');
     std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    if (Contains(valueOptions, name)) {
+    const std::string* valueEntry = Entry(valueOptions, name);
+    const std::string* flagEntry = eq == std::string::npos ? Entry(flagOptions, name) : nullptr;
+    const std::string* entry = valueEntry ? valueEntry : flagEntry;
+    if (entry && !EndsWith(*entry, kRepeatable) && out->Get(name)) {
+      *error = "option --" + name + " is given twice";
+      return false;
+    }
+    if (valueEntry) {
       if (eq != std::string::npos) {
         out->options.emplace_back(name, a.substr(eq + 1));
       } else if (i + 1 < args.size()) {
@@ -85,7 +107,7 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::stri
         *error = "option --" + name + " needs a value";
         return false;
       }
-    } else if (Contains(flagOptions, name) && eq == std::string::npos) {
+    } else if (flagEntry) {
       out->options.emplace_back(name, "");
     } else {
       *error = "unknown option --" + name;

@@ -32,8 +32,12 @@ struct Registrar {
 };
 
 // Reports a failure the way every command does: "q7host: <message>" on one
-// line of stderr; returns kExitError.
+// line of stderr, its control characters and bytes that are not UTF-8
+// escaped (TerminalText); returns kExitError.
 int Fail(const std::string& message);
+
+// The usage and the summary of a command, for its -h / --help.
+void PrintCommandHelp(const Command& command);
 
 // The one line for a change of the host store that could not be begun or made
 // durable (`error` from registry::Transaction::Error, 0 for a failed commit).
@@ -49,7 +53,8 @@ struct ParsedArgs {
   std::vector<std::string> GetAll(const std::string& name) const;
 };
 // Options in `valueOptions` take a value, those in `flagOptions` none; any
-// other "--x" is an error (error text in *error, false returned).
+// other "--x" is an error (error text in *error, false returned). An option
+// may be given once, unless its name in the list ends in "..." ("set...").
 bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
                const std::vector<std::string>& flagOptions, ParsedArgs* out, std::string* error);
 

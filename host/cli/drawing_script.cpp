@@ -4,6 +4,7 @@
 // level or #RRGGBB.
 #include "cli/drawing_script.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -114,25 +115,39 @@ struct Length {
   LONG Dots(INT dpi) const { return mm ? LONG(std::lround(value * dpi / 25.4)) : LONG(std::lround(value)); }
 };
 
-bool ParseNumber(const std::string& s, double* v) {
-  if (s.empty()) return false;
+// Numbers and lengths stay below a million (dots or millimetres): far past
+// any label, and small enough that no product of them overflows a LONG.
+constexpr double kNumberLimit = 1e6;
+constexpr const char* kNumberRange = "-999999 to 999999";
+
+enum class Parsed { kNumber, kNotANumber, kOutOfRange };
+
+// Decimal numbers only: strtod would also take "0x10", "inf" and "nan".
+Parsed ParseNumber(const std::string& s, double* v) {
+  if (s.empty() || s.find_first_not_of("+-.0123456789eE") != std::string::npos) return Parsed::kNotANumber;
   char* end = nullptr;
+  errno = 0;
   *v = std::strtod(s.c_str(), &end);
-  return end && *end == 0 && std::isfinite(*v) && std::fabs(*v) < 1e6;
+  if (!end || *end != 0) return Parsed::kNotANumber;
+  return errno == ERANGE || !std::isfinite(*v) || std::fabs(*v) >= kNumberLimit ? Parsed::kOutOfRange
+                                                                               : Parsed::kNumber;
 }
 
-bool ParseLength(const Token& t, Length* out) {
-  if (t.quoted) return false;
+Parsed ParseLength(const Token& t, Length* out) {
+  if (t.quoted) return Parsed::kNotANumber;
   std::string s = t.text;
   out->mm = s.size() > 2 && s.compare(s.size() - 2, 2, "mm") == 0;
   if (out->mm) s.resize(s.size() - 2);
   return ParseNumber(s, &out->value);
 }
 
-// The words after the verb, with the checks every verb needs.
+// The words after the verb, with the checks every verb needs. A number out
+// of range is noted (the first one), so the line's error can name it rather
+// than repeat the verb's usage.
 class Args {
  public:
   explicit Args(std::vector<Token> t) : t_(std::move(t)) {}
+  const std::string& OutOfRange() const { return outOfRange_; }
   size_t Left() const { return t_.size() - pos_; }
   bool AtEnd() const { return pos_ >= t_.size(); }
   const Token* Peek() const { return AtEnd() ? nullptr : &t_[pos_]; }
@@ -143,13 +158,13 @@ class Args {
   }
   std::optional<Length> Len() {
     Length l;
-    if (AtEnd() || !ParseLength(t_[pos_], &l)) return std::nullopt;
+    if (AtEnd() || !Check(ParseLength(t_[pos_], &l))) return std::nullopt;
     ++pos_;
     return l;
   }
   std::optional<double> Number() {
     double v;
-    if (AtEnd() || t_[pos_].quoted || !ParseNumber(t_[pos_].text, &v)) return std::nullopt;
+    if (AtEnd() || t_[pos_].quoted || !Check(ParseNumber(t_[pos_].text, &v))) return std::nullopt;
     ++pos_;
     return v;
   }
@@ -166,6 +181,8 @@ class Args {
     if (Word("white")) return RGB(255, 255, 255);
     if (Word("grey") || Word("gray")) {
       auto v = Number();
+      if (v && (*v < 0 || *v > 255) && outOfRange_.empty())
+        outOfRange_ = "grey " + t_[pos_ - 1].text + " is out of range (0 to 255)";
       if (!v || *v < 0 || *v > 255) return std::nullopt;
       const BYTE g = BYTE(*v);
       return RGB(g, g, g);
@@ -181,8 +198,14 @@ class Args {
   }
 
  private:
+  bool Check(Parsed p) {
+    if (p == Parsed::kOutOfRange && outOfRange_.empty())
+      outOfRange_ = t_[pos_].text + " is out of range (numbers and lengths are " + kNumberRange + ")";
+    return p == Parsed::kNumber;
+  }
   std::vector<Token> t_;
   size_t pos_ = 0;
+  std::string outOfRange_;
 };
 
 struct Points {
@@ -243,8 +266,10 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
   for (int number = 1; std::getline(lines, line); ++number) {
     std::vector<Token> tokens;
     std::string why;
+    const Args* args = nullptr;
     auto fail = [&](const std::string& message) {
-      *error = "line " + std::to_string(number) + ": " + message;
+      const bool range = args != nullptr && !args->OutOfRange().empty();
+      *error = "line " + std::to_string(number) + ": " + (range ? args->OutOfRange() : message);
       return false;
     };
     if (line.size() > kMaxLineBytes) return fail("a line has at most " + std::to_string(kMaxLineBytes) + " bytes");
@@ -253,6 +278,7 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
     if (tokens[0].quoted) return fail("a line starts with a command, not a quoted text");
     const std::string verb = tokens[0].text;
     Args a(std::vector<Token>(tokens.begin() + 1, tokens.end()));
+    args = &a;
     std::function<bool(Device&)> run;
     const std::string usage = "usage: ";
 
@@ -263,6 +289,7 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
         auto width = a.Len();
         auto colour = a.AtEnd() ? std::optional<COLORREF>(RGB(0, 0, 0)) : a.Colour();
         if (!width || !colour || !a.AtEnd()) return fail(usage + "pen WIDTH [COLOUR] | pen none");
+        if (width->value < 0) return fail("the pen width " + tokens[1].text + " is negative");
         run = [w = *width, c = *colour, objects](Device& d) {
           return SelectObject(d.hdc, objects->Own(CreatePen(PS_SOLID, std::max<LONG>(1, w.Dots(d.dpiX)), c))) != nullptr;
         };
@@ -371,6 +398,7 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
         auto face = a.Quoted();
         auto size = a.Len();
         if (!face || !size) return fail(usage + "font \"FACE\" SIZE [bold] [italic] [underline] [strikeout] [turn DEGREES]");
+        if (size->value <= 0) return fail("the font size " + tokens[2].text + " is not above 0");
         LOGFONTW lf{};
         lf.lfWeight = FW_NORMAL;
         double turn = 0;
@@ -496,7 +524,7 @@ bool DrawingScript::Parse(const std::string& text, const std::string& baseDir, D
   return true;
 }
 
-bool DrawingScript::Print(HDC hdc, const std::u16string& docName, std::string* error) const {
+bool DrawingScript::Print(HDC hdc, const std::u16string& docName, std::string* error, DWORD* endError) const {
   Device d{hdc, GetDeviceCaps(hdc, LOGPIXELSX), GetDeviceCaps(hdc, LOGPIXELSY)};
   Objects* objects = objects_.get();
   DOCINFOW doc{sizeof(DOCINFOW), docName.c_str(), nullptr, nullptr, 0};
@@ -525,21 +553,23 @@ bool DrawingScript::Print(HDC hdc, const std::u16string& docName, std::string* e
     return false;
   }
   if (EndPage(hdc) <= 0 || EndDoc(hdc) <= 0) {
-    *error = "the document failed at its end (error " + std::to_string(GetLastError()) + ")";
+    const DWORD code = GetLastError();
+    *error = "the document failed at its end (error " + std::to_string(code) + ")";
+    if (endError) *endError = code ? code : ERROR_WRITE_FAULT;
     return false;
   }
   return true;
 }
 
 bool PrintScript(const std::u16string& printer, const DrawingScript& script, const std::vector<BYTE>& devmode,
-                 const std::u16string& docName, std::string* error) {
+                 const std::u16string& docName, std::string* error, DWORD* endError) {
   const auto* dm = devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data());
   HDC hdc = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, dm);
   if (!hdc) {
     *error = "cannot open a device context (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  const bool ok = script.Print(hdc, docName, error);
+  const bool ok = script.Print(hdc, docName, error, endError);
   DeleteDC(hdc);
   return ok;
 }

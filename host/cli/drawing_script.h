@@ -32,8 +32,10 @@ class DrawingScript {
   static bool Load(const std::string& path, DrawingScript* out, std::string* error);
 
   // Prints the script as one document on the context: StartDoc, its pages,
-  // EndDoc. false with "line N: reason" in *error (the document is aborted).
-  bool Print(HDC hdc, const std::u16string& docName, std::string* error) const;
+  // EndDoc. false with "line N: reason" in *error (the document is aborted);
+  // when the document failed at its end (the job did not reach the printer),
+  // *endError is the platform's code and the caller says why.
+  bool Print(HDC hdc, const std::u16string& docName, std::string* error, DWORD* endError = nullptr) const;
   size_t Steps() const { return steps_.size(); }
 
   // What a step needs at run time: the context and its resolution.
@@ -57,6 +59,6 @@ class DrawingScript {
 // Prints a script on a printer through a device context of the application
 // side (CreateDC with the DEVMODE; empty: the printer's own settings).
 bool PrintScript(const std::u16string& printer, const DrawingScript& script, const std::vector<BYTE>& devmode,
-                 const std::u16string& docName, std::string* error);
+                 const std::u16string& docName, std::string* error, DWORD* endError = nullptr);
 
 }  // namespace host::cli

@@ -1,11 +1,8 @@
-// The image road of `q7host print`: the job's DEVMODE through the model's
-// settings code, the graphics device and the page with the image on it.
+// The image road of `q7host print`: the job's DEVMODE through the printer's
+// interface driver, the graphics device and the page with the image on it.
 #include "cli/image_printing.h"
 
-#include "cli/printer_settings.h"
-
 #include "cli/image_drawing.h"
-#include "cli/kept_job_message.h"
 #include "cli/printer_settings.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
@@ -52,7 +49,7 @@ bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::str
 }
 
 bool PrintImage(const spooler::PrinterRecord& record, const std::string& name, ImageBits image,
-                std::vector<BYTE> devmode, const std::u16string& docName, std::string* error) {
+                std::vector<BYTE> devmode, const std::u16string& docName, std::string* error, DWORD* endError) {
   const spooler::ModelDriver* model = spooler::FindModel(record.model);
   if (!model) return Failed(error, "printer '" + name + "' has an unknown model");
   PrinterHandle printer(record.name);
@@ -76,7 +73,11 @@ bool PrintImage(const spooler::PrinterRecord& record, const std::string& name, I
   if (page) device->Draw(std::move(drawing));
   const BOOL ended = page && device->EndPage();
   const BOOL done = device->EndDoc();
-  if (!page || !ended || !done) return Failed(error, "the job on printer '" + name + "' failed" + KeptJobMessage());
+  if (!page || !ended || !done) {
+    const DWORD code = GetLastError();
+    if (endError) *endError = code ? code : ERROR_WRITE_FAULT;
+    return Failed(error, "the job on printer '" + name + "' failed (error " + std::to_string(code) + ")");
+  }
   return true;
 }
 

@@ -21,8 +21,10 @@ bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::str
 
 // Prints `image` on the printer of `record` (called `name` in messages) as
 // one page of a document `docName`; an empty `devmode` is the printer's own.
-// False with a one-line reason.
+// False with a one-line reason; when the job failed at its end (it did not
+// reach the printer), *endError is the platform's code and the caller says why.
 bool PrintImage(const spooler::PrinterRecord& record, const std::string& name, ImageBits image,
-                std::vector<BYTE> devmode, const std::u16string& docName, std::string* error);
+                std::vector<BYTE> devmode, const std::u16string& docName, std::string* error,
+                DWORD* endError = nullptr);
 
 }  // namespace host::cli

@@ -33,11 +33,17 @@ constexpr auto kGiveUpAfter = std::chrono::seconds(15);
 // (a drawing that is slow to make) is not waited for.
 constexpr auto kMakingGrace = std::chrono::seconds(2);
 
+// The signal that wakes the watcher when the command is done, so that the
+// command ends at once rather than at the watcher's next look.
+constexpr int kWakeSignal = SIGUSR1;
+
+// The signals the watcher alone takes: the user's two and its wake-up.
 sigset_t StopSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, kWakeSignal);
   return set;
 }
 
@@ -75,6 +81,7 @@ JobWatch::JobWatch() {
 
 JobWatch::~JobWatch() {
   stop_ = true;
+  pthread_kill(thread_.native_handle(), kWakeSignal);
   thread_.join();
   // A signal that came after the watcher's last look is taken here, so none is
   // left pending to end the process by the signal once the command is done.

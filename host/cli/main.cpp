@@ -5,16 +5,21 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/versions.h"
 #include "kernel/paths.h"
 #include "spooler/root_build.h"
 
 namespace {
 
 void PrintUsage(FILE* out) {
-  std::fprintf(out, "usage: q7host [--root DIR] <command> [arguments]\n\ncommands:\n");
+  std::fprintf(out,
+               "usage: q7host [--root DIR] <command> [arguments]\n"
+               "       q7host --version | --help | <command> --help\n\ncommands:\n");
   for (const host::cli::Command* c : host::cli::AllCommands())
     std::fprintf(out, "  %-52s %s\n", c->usage.c_str(), c->summary.c_str());
 }
+
+bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
 }  // namespace
 
@@ -22,21 +27,29 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
   std::string root;
-  while (i < args.size() && args[i].compare(0, 2, "--") == 0) {
+  bool rootGiven = false;
+  while (i < args.size() && args[i].compare(0, 1, "-") == 0) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    if (IsHelp(a)) {
       PrintUsage(stdout);
       return host::cli::kExitOk;
     }
-    if (a == "--root" && i + 1 < args.size()) {
-      root = args[i + 1];
+    if (a == "--version") return host::cli::PrintVersions();
+    std::string value;
+    if (a == "--root") {
+      if (i + 1 >= args.size()) return host::cli::Fail("option --root needs a value");
+      value = args[i + 1];
       i += 2;
     } else if (a.compare(0, 7, "--root=") == 0) {
-      root = a.substr(7);
+      value = a.substr(7);
       ++i;
     } else {
-      return host::cli::Fail(a == "--root" ? "option --root needs a value" : "unknown option " + a);
+      return host::cli::Fail("unknown option " + a);
     }
+    if (rootGiven) return host::cli::Fail("option --root is given twice");
+    if (value.empty()) return host::cli::Fail("option --root needs a folder, not an empty text");
+    root = value;
+    rootGiven = true;
   }
   if (i >= args.size()) {
     PrintUsage(stderr);
@@ -48,7 +61,14 @@ int main(int argc, char** argv) {
   }
   const host::cli::Command* command = host::cli::FindCommand(args[i]);
   if (!command) return host::cli::Fail("unknown command '" + args[i] + "' (see q7host --help)");
-  if (!root.empty()) host::SetRootDirectory(root);
+  // A command's help is asked for anywhere among its arguments (before a "--"),
+  // and is given without touching the root.
+  for (size_t k = i + 1; k < args.size() && args[k] != "--"; ++k) {
+    if (!IsHelp(args[k])) continue;
+    host::cli::PrintCommandHelp(*command);
+    return host::cli::kExitOk;
+  }
+  if (rootGiven) host::SetRootDirectory(root);
   if (!host::EnsureDirectory(host::RootDirectory()))
     return host::cli::Fail("cannot create the root folder " + host::RootDirectory());
   // A root another build set up has its links pointed at this build's

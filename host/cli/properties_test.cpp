@@ -101,9 +101,8 @@ TEST_P(PropertiesCommand, PrinterSheetOfDialogPagesHasNothingToStore) {
   EXPECT_TRUE(Has(r.out, "sheet \"Printer\", 1 page(s)")) << r.out;
   EXPECT_TRUE(Has(r.out, std::string("page 1 \"情報\" (template ") + m.information + ")")) << r.out;
   EXPECT_TRUE(Has(r.out, "\nOK\n")) << r.out;
-  // The Information page holds no settings of its own, but the printer
-  // sheet's OK stores the tail it was opened with.
-  EXPECT_TRUE(Has(r.out, "stored printer data \"Private DevMode\"")) << r.out;
+  // The Information page holds no settings and reports no result.
+  EXPECT_FALSE(Has(r.out, "stored")) << r.out;
   EXPECT_EQ(Host({"properties", "P", "--printer", "--dump", "x.dm"}).status, 2);
 }
 

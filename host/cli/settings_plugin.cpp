@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/model_tables.h"
 #include "model/settings_block.h"
 #include "model/settings_fields.h"
 
@@ -112,11 +113,35 @@ size_t DefaultTail(void* out, size_t size) {
   return kRegDModeSize;
 }
 
+int Choice(const char* field, int index, long* value, char* label, size_t labelSize) {
+  const SettingsField* f = field ? UdcFindSettingsField(field) : nullptr;
+  if (f == nullptr || value == nullptr || index < 0) return 0;
+  const std::vector<SettingsChoice> choices = UdcSettingsFieldChoices(*f);
+  if (size_t(index) >= choices.size()) return 0;
+  *value = choices[size_t(index)].Value;
+  Report(label, labelSize, choices[size_t(index)].Label);
+  return 1;
+}
+
+int AllowedValues(const char* field, char* out, size_t outSize) {
+  const SettingsField* f = field ? UdcFindSettingsField(field) : nullptr;
+  if (f == nullptr) return 0;
+  Report(out, outSize, UdcSettingsFieldAllowed(*f));
+  return 1;
+}
+
 const Q7SettingsPlugin kPlugin = {
-    sizeof(Q7SettingsPlugin), g_ModelProfile.ModelName, kDevModeFormSize, kRegDModeSize, FieldCount, FieldInfo,
-    FindField, Get, ApplyToDevMode, CheckMerged, ApplyToTail, DefaultTail,
+    sizeof(Q7SettingsPlugin), g_ModelProfile.ModelName, kDevModeFormSize, kRegDModeSize, 0, FieldCount, FieldInfo,
+    FindField, Get, ApplyToDevMode, CheckMerged, ApplyToTail, DefaultTail, Choice, AllowedValues,
 };
 
 }  // namespace
 
-Q7_EXPORT const Q7SettingsPlugin* Q7SettingsPluginTable() { return &kPlugin; }
+Q7_EXPORT const Q7SettingsPlugin* Q7SettingsPluginTable() {
+  static const Q7SettingsPlugin table = [] {
+    Q7SettingsPlugin t = kPlugin;
+    t.driverVersion = UdcGetDriverVersion();
+    return t;
+  }();
+  return &table;
+}

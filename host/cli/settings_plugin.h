@@ -26,6 +26,7 @@ struct Q7SettingsPlugin {
   const char* model;  // "Q-7700-12ZK"
   uint32_t devmodeFormSize;
   uint32_t tailSize;
+  uint32_t driverVersion;  // the drivers' version, 0x0328 for 3.40 (high byte major, low byte minor in hex)
 
   int (*field_count)();
   int (*field_info)(int index, Q7SettingsFieldInfo* out);
@@ -48,6 +49,13 @@ struct Q7SettingsPlugin {
                        char* error, size_t errorSize);
   // The model defaults' tail (tailSize bytes), for a printer that has none stored.
   size_t (*default_tail)(void* out, size_t size);
+
+  // Choice `index` of a list field (its value and list text); 0 past the
+  // last choice, for a field without a list, or an unknown field.
+  int (*choice)(const char* field, int index, long* value, char* label, size_t labelSize);
+  // The values a field allows in words ("1 to 9999"; "" for read-only
+  // fields); 0 for an unknown field.
+  int (*allowed)(const char* field, char* out, size_t outSize);
 };
 
 // The one export of a plugin.

@@ -107,7 +107,7 @@ TEST_P(SettingsCommand, BadInputChangesNothing) {
       {{"settings", "Nobody"}, "unknown printer 'Nobody'"},
       {{"settings", "Label", "--set", "SendForm=2", "--set", "NoField=1"}, "unknown settings field 'NoField'"},
       {{"settings", "Label", "--set", "SendForm=2", "--set", speed}, "out of range"},
-      {{"settings", "Label", "--set", "SendForm=2", "--set", "Copies=ten"}, "not a number"},
+      {{"settings", "Label", "--set", "SendForm=2", "--set", "Copies=ten"}, "not a decimal number"},
       {{"settings", "Label", "--set", "Signature=1"}, "cannot be set"},
       {{"settings", "Label", "--set", "SendForm"}, "FIELD=VALUE"},
       {{"settings", "Label", "--set", "SendForm=2", "--dump", "./no/such/dir/f.bin"}, "cannot write"},
@@ -189,5 +189,37 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, SettingsCommand, testing::ValuesIn(kModels)
   }
   return n;
 });
+
+// Only the fields asked for, one field's choices, and the key to the
+// per-paper records in the full listing.
+TEST_P(SettingsCommand, ShowsTheFieldsAskedForAndAFieldsChoices) {
+  HostRun some = Host({"settings", "Label", "copies", "--get", "PrinterSet[1].PrintSpeed"});
+  ASSERT_EQ(some.status, 0) << some.err;
+  EXPECT_EQ(some.out, std::string("printer 'Label' (") + GetParam().name + ")\n  Copies = 1\n" +
+                          "  PrinterSet[1].PrintSpeed = " + std::to_string(GetParam().topSpeed) + " (" +
+                          std::to_string(25 * GetParam().topSpeed) + "mm/sec)\n");
+
+  HostRun speeds = Host({"settings", "Label", "--list", "PrinterSet[1].PrintSpeed"});
+  ASSERT_EQ(speeds.status, 0) << speeds.err;
+  std::string expected = "PrinterSet[1].PrintSpeed takes one of (now " + std::to_string(GetParam().topSpeed) + "):\n";
+  for (int v = 1; v <= GetParam().topSpeed; ++v) {
+    const std::string value = std::to_string(v);
+    expected += "  " + std::string(6 - value.size(), ' ') + value + "  " + std::to_string(25 * v) + "mm/sec\n";
+  }
+  EXPECT_EQ(speeds.out, expected);
+  EXPECT_EQ(Host({"settings", "Label", "--list", "Copies"}).out, "Copies takes 1 to 9999; now 1\n");
+  EXPECT_EQ(Host({"settings", "Label", "--list", "Signature"}).out,
+            "Signature cannot be set (it follows other settings); now 0x28116119\n");
+
+  const std::string all = Host({"settings", "Label"}).out;
+  EXPECT_NE(all.find("private part:\n  # PrinterSet[k] holds the settings of paper k of the paper list:\n"
+                     "  #   PrinterSet[0]: paper 257, "),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("  #   PrinterSet[10]: paper 256, User Define\n"
+                     "  # CommonPrinterSet holds the settings used by every paper whose record has UseCommon = 1.\n"),
+            std::string::npos)
+      << all;
+}
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST_F(TestPageCommand, ASheetThePortDidNotTakeIsKeptAndSaidSo) {
   ASSERT_EQ(Host({"install", "Net", "--model", "Q-7700-8ZK", "--port", "IP_127.0.63.9"}).status, 0);
   const Outcome r = Host({"testpage", "Net"}, "Q7_CLOCK_SCALE=100");
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.starts_with("q7host: printer 'Net': the test sheet did not reach port IP_127.0.63.9: ")) << r.err;
+  EXPECT_TRUE(r.err.starts_with("q7host: the test sheet did not reach the printer: printer 'Net' (port IP_127.0.63.9): "
+                                "the printer at 127.0.63.9 is not listening [error 6]; "))
+      << r.err;
   EXPECT_NE(r.err.find("it is kept as job"), std::string::npos) << r.err;
 }
 

@@ -213,7 +213,7 @@ TEST_F(DirectRoadsTest, PaintAndPatternBlitGiveThePixelsOfThePerPixelRoadInEvery
   for (int i = 0; i < 1500; ++i) {
     Case c = RandomCase(rng, false);
     const MIX rop2 = MIX(1 + i % 16);
-    const ULONG colour = i % 5 == 0 ? 0x808080 : (i % 2 ? 0xFFFFFF : 0);
+    const ULONG colour = i % 5 == 0 ? 0x7B7B7B : (i % 2 ? 0xFFFFFF : 0);  // the grey is dithered
     SCOPED_TRACE(Describe(c) + " rop2 " + std::to_string(rop2) + " colour " + std::to_string(colour));
     RandomBitmap dst(c.dstW, c.dstH, c.dstFormat, rng);
     dst.Object()->hdev = device();

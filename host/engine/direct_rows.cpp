@@ -74,6 +74,25 @@ void DrawRow(PixelTarget& t, LONG y, LONG x0, LONG x1, const PixelSource& src, L
   }
 }
 
+template <int Bpp>
+void MappedRow(PixelTarget& t, LONG y, LONG x0, LONG x1, const BYTE* srow, LONG width, const LONG* columns,
+               SourceLookup& lookup, POINTL ht) {
+  BYTE* row = t.Row(y);
+  const LONG hy = y - ht.y;
+  auto inside = [&](LONG sx) { return sx >= 0 && sx < width; };
+  if (t.Bpp() == 8) {
+    for (LONG x = x0; x < x1; ++x) {
+      const LONG sx = columns[x - x0];
+      if (inside(sx)) row[x] = BYTE(lookup.At(RawAt<Bpp>(srow, sx), x - ht.x, hy));
+    }
+    return;
+  }
+  RewriteBits(row, x0, x1, [&](LONG x, unsigned d) {
+    const LONG sx = columns[x - x0];
+    return inside(sx) ? (lookup.At(RawAt<Bpp>(srow, sx), x - ht.x, hy) & 1) : d;
+  });
+}
+
 }  // namespace
 
 bool DirectRoads() { return g_direct.load(std::memory_order_relaxed); }
@@ -113,6 +132,17 @@ void DrawDirect(PixelTarget& t, const PixelSource& src, const std::vector<RECTL>
     const LONG y0 = std::max(r.top, sb.top - d.y), y1 = std::min(r.bottom, sb.bottom - d.y);
     if (x0 >= x1) continue;
     for (LONG y = y0; y < y1; ++y) DrawRow(t, y, x0, x1, src, y + d.y, d.x, lookup, ht);
+  }
+}
+
+void DrawMappedRow(PixelTarget& t, LONG y, LONG x0, LONG x1, const PixelSource& src, LONG sy, const LONG* columns,
+                   SourceLookup& lookup, POINTL ht) {
+  const BYTE* srow = src.Row(sy);
+  const LONG width = src.Bounds().right;
+  switch (src.Bpp()) {
+    case 1: return MappedRow<1>(t, y, x0, x1, srow, width, columns, lookup, ht);
+    case 4: return MappedRow<4>(t, y, x0, x1, srow, width, columns, lookup, ht);
+    default: return MappedRow<8>(t, y, x0, x1, srow, width, columns, lookup, ht);
   }
 }
 

@@ -2,7 +2,8 @@
 // bits): what each source value becomes on the target is worked out once
 // (its colour, its index, its dither tile), not for every pixel, and a row
 // of a 1:1 drawing is written a byte of the target at a time, a 1-bit copy
-// by shifting whole source bytes. The per-pixel road stays beside it.
+// by shifting whole source bytes; and the byte-at-a-time bit runs the
+// engine's fills share. The per-pixel road stays beside it.
 #pragma once
 
 #include <cstdint>
@@ -94,5 +95,11 @@ void ApplyToBits(BYTE* row, LONG x0, LONG x1, BYTE keep, BYTE flip);
 // outside the source bitmap are left alone. `ht`: the halftone origin.
 void DrawDirect(PixelTarget& t, const PixelSource& src, const std::vector<RECTL>& rects, POINTL d,
                 SourceLookup& lookup, POINTL ht);
+
+// Target row `y` from `x0` to `x1` (exclusive, inside the target) from row
+// `sy` of `src` (inside it), target pixel x from source column
+// columns[x - x0]; pixels whose column lies outside the source are left alone.
+void DrawMappedRow(PixelTarget& t, LONG y, LONG x0, LONG x1, const PixelSource& src, LONG sy, const LONG* columns,
+                   SourceLookup& lookup, POINTL ht);
 
 }  // namespace host::engine

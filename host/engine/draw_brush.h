@@ -74,6 +74,8 @@ class BrushPaint {
     return pattern_[size_t(py) * size_t(size_.cx) + size_t(px)];
   }
   bool IsSolid() const { return pattern_.empty() && tile_.IsSolid(); }
+  // Bit 0 of the indices of pixels 8 * b to 8 * b + 7 of row y, the first in bit 0x80.
+  BYTE PenBits(LONG b, LONG y) const;
 
  private:
   DitherTile tile_;

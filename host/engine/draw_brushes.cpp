@@ -129,4 +129,24 @@ bool BrushPaint::Resolve(const BRUSHOBJ* pbo, const SURFOBJ* target, int bpp, co
   return false;
 }
 
+BYTE BrushPaint::PenBits(LONG b, LONG y) const {
+  const LONG x = b * 8;
+  if (pattern_.empty()) {
+    if (tile_.IsSolid()) return (tile_.At(0, 0) & 1) ? 0xFF : 0x00;
+    // The tile's row turned so that the byte's first column leads.
+    const unsigned w = tile_.RowBits(y - origin_.y), c = unsigned((x - origin_.x) & 15);
+    return BYTE(((w << c | w >> (16 - c)) >> 8) & 0xFF);
+  }
+  LONG px = (x - origin_.x) % size_.cx, py = (y - origin_.y) % size_.cy;
+  if (px < 0) px += size_.cx;
+  if (py < 0) py += size_.cy;
+  const ULONG* row = pattern_.data() + size_t(py) * size_t(size_.cx);
+  BYTE bits = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (row[px] & 1) bits |= BYTE(0x80 >> i);
+    if (++px == size_.cx) px = 0;
+  }
+  return bits;
+}
+
 }  // namespace host::engine

@@ -62,8 +62,17 @@ void Plotter::DirectRun(LONG y, LONG l, LONG r) {
   switch (direct_) {
     case Direct::kBytes: return ApplyToBits(row, l, r, keep_, flip_);
     case Direct::kFill: std::memset(row + l, fill_, size_t(r - l)); return;
-    default:
-      RewriteBits(row, l, r, [&](LONG x, unsigned d) { return (table_ >> ((paint_.At(x, y) & 1) << 1 | d)) & 1; });
+    default: {
+      // The table as byte operations on eight pen bits and eight pixel bits.
+      auto all = [&](unsigned i) { return BYTE((table_ >> i) & 1 ? 0xFF : 0x00); };
+      const BYTE t00 = all(0), t01 = all(1), t10 = all(2), t11 = all(3);
+      for (LONG b = l >> 3, end = (r - 1) >> 3; b <= end; ++b) {
+        const BYTE pen = paint_.PenBits(b, y), d = row[b];
+        const BYTE v = BYTE((t00 & ~pen & ~d) | (t01 & ~pen & d) | (t10 & pen & ~d) | (t11 & pen & d));
+        const BYTE mask = SpanMask(b, l, r);
+        row[b] = BYTE((d & ~mask) | (v & mask));
+      }
+    }
   }
 }
 

@@ -36,7 +36,8 @@ struct StretchMap {
 };
 
 // An indexed source scaled or mirrored: the source column of each target
-// column worked out once a rectangle, each value's pixel from the lookup.
+// column worked out once a rectangle, each value's pixel from the lookup,
+// a target byte at a time.
 void DirectScaled(PixelTarget& t, const PixelSource& src, const ClipSet& clip, const StretchMap& m,
                   SourceLookup& lookup, POINTL ht) {
   std::vector<LONG> columns;
@@ -46,12 +47,7 @@ void DirectScaled(PixelTarget& t, const PixelSource& src, const ClipSet& clip, c
     for (LONG x = r.left; x < r.right; ++x) columns[size_t(x - r.left)] = m.SourceX(x);
     for (LONG y = r.top; y < r.bottom; ++y) {
       const LONG sy = m.SourceY(y);
-      if (sy < sb.top || sy >= sb.bottom) continue;
-      for (LONG x = r.left; x < r.right; ++x) {
-        const LONG sx = columns[size_t(x - r.left)];
-        if (sx < sb.left || sx >= sb.right) continue;
-        t.Put(x, y, lookup.At(src.Raw(sx, sy), x - ht.x, y - ht.y));
-      }
+      if (sy >= sb.top && sy < sb.bottom) DrawMappedRow(t, y, r.left, r.right, src, sy, columns.data(), lookup, ht);
     }
   }
 }

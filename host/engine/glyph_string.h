@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,24 @@
 
 namespace host::engine {
 
+// A glyph bitmap's rows, shared by every copy of the glyph: a glyph placed
+// in a string copies no bits, so a font's cached glyphs are laid out without
+// an allocation each.
+class GlyphRows {
+ public:
+  GlyphRows() = default;
+  GlyphRows(std::initializer_list<BYTE> bytes) : bytes_(std::make_shared<const std::vector<BYTE>>(bytes)) {}
+  explicit GlyphRows(std::vector<BYTE> bytes) : bytes_(std::make_shared<const std::vector<BYTE>>(std::move(bytes))) {}
+  void assign(size_t count, BYTE value) { bytes_ = std::make_shared<const std::vector<BYTE>>(count, value); }
+  const BYTE* data() const { return bytes_ ? bytes_->data() : nullptr; }
+  size_t size() const { return bytes_ ? bytes_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  BYTE operator[](size_t i) const { return (*bytes_)[i]; }
+
+ private:
+  std::shared_ptr<const std::vector<BYTE>> bytes_;
+};
+
 // One glyph as a font rasteriser gives it: the bitmap's top-left corner
 // relative to the glyph's position, its size, and its rows of (cx + 7) / 8
 // bytes, leftmost pixel in bit 0x80. No rows at all: a glyph without bitmap.
@@ -18,7 +37,7 @@ struct GlyphImage {
   HGLYPH id = 0;
   POINTL origin{0, 0};
   SIZEL size{0, 0};
-  std::vector<BYTE> rows;
+  GlyphRows rows;
   bool hasBitmap = true;
 };
 
@@ -48,7 +67,7 @@ class GlyphString {
   STROBJ obj_{};
   std::u16string text_;
   std::vector<PlacedGlyph> glyphs_;
-  std::vector<std::unique_ptr<std::max_align_t[]>> bits_;  // one GLYPHBITS per glyph with bitmap
+  std::vector<std::max_align_t> bits_;  // the GLYPHBITS of the glyphs with bitmap, one after another
   std::vector<GLYPHDEF> defs_;
   std::vector<GLYPHPOS> positions_;
   ULONG batch_;

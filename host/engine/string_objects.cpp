@@ -36,6 +36,22 @@ GlyphString::GlyphString(std::u16string text, std::vector<PlacedGlyph> glyphs, R
     : text_(std::move(text)), glyphs_(std::move(glyphs)), batch_(batch) {
   defs_.resize(glyphs_.size());
   positions_.resize(glyphs_.size());
+  // Every glyph's GLYPHBITS in one block, each on its own aligned slot.
+  auto rowBytes = [](const GlyphImage& g) {
+    return size_t(std::max<LONG>(g.size.cx, 0) + 7) / 8 * size_t(std::max<LONG>(g.size.cy, 0));
+  };
+  auto slots = [&](const GlyphImage& g) {
+    const size_t bytes = offsetof(GLYPHBITS, aj) + std::max<size_t>(rowBytes(g), 1);
+    return (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+  };
+  auto blank = [](const GlyphImage& g) {
+    return g.rows.empty() && g.size.cx == 1 && g.size.cy == 1 && g.origin.x == 0 && g.origin.y == 0;
+  };
+  size_t total = 0;
+  for (const PlacedGlyph& p : glyphs_)
+    if (p.image.hasBitmap && !blank(p.image)) total += slots(p.image);
+  bits_.assign(total, std::max_align_t{});
+  size_t at = 0;
   for (size_t i = 0; i < glyphs_.size(); ++i) {
     const GlyphImage& g = glyphs_[i].image;
     GLYPHPOS& pos = positions_[i];
@@ -45,27 +61,21 @@ GlyphString::GlyphString(std::u16string text, std::vector<PlacedGlyph> glyphs, R
       pos.pgdf = nullptr;
       continue;
     }
-    if (g.rows.empty() && g.size.cx == 1 && g.size.cy == 1 && g.origin.x == 0 && g.origin.y == 0) {
+    if (blank(g)) {
       // A blank one-dot glyph (a space, a glyph off the page): one shared
       // bitmap, so a long string off the page costs only its positions.
       static GLYPHBITS blankBits{POINTL{0, 0}, SIZEL{1, 1}, {0}};
-      static GLYPHDEF blank{&blankBits};
-      pos.pgdf = &blank;
+      static GLYPHDEF blankDef{&blankBits};
+      pos.pgdf = &blankDef;
       continue;
     }
-    const size_t stride = size_t(std::max<LONG>(g.size.cx, 0) + 7) / 8;
-    const size_t rowBytes = stride * size_t(std::max<LONG>(g.size.cy, 0));
-    const size_t bytes = offsetof(GLYPHBITS, aj) + std::max<size_t>(rowBytes, 1);
-    auto storage = std::make_unique<std::max_align_t[]>((bytes + sizeof(std::max_align_t) - 1) /
-                                                        sizeof(std::max_align_t));
-    auto* gb = reinterpret_cast<GLYPHBITS*>(storage.get());
+    auto* gb = reinterpret_cast<GLYPHBITS*>(bits_.data() + at);
+    at += slots(g);
     gb->ptlOrigin = g.origin;
     gb->sizlBitmap = g.size;
-    std::memset(gb->aj, 0, std::max<size_t>(rowBytes, 1));
-    if (!g.rows.empty()) std::memcpy(gb->aj, g.rows.data(), std::min(rowBytes, g.rows.size()));
+    if (!g.rows.empty()) std::memcpy(gb->aj, g.rows.data(), std::min(rowBytes(g), g.rows.size()));
     defs_[i].pgb = gb;
     pos.pgdf = &defs_[i];
-    bits_.push_back(std::move(storage));
   }
   obj_.cGlyphs = ULONG(glyphs_.size());
   obj_.rclBkGround = background;

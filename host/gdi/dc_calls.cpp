@@ -6,6 +6,7 @@
 
 #include "gdi/device_context.h"
 #include "gdi/gdi_call_log.h"
+#include "gdi/memory_dcs.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/kernel.h"
@@ -98,6 +99,7 @@ HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const DEVMODEW* devmode) {
 }
 
 BOOL DeleteDC(HDC hdc) {
+  if (IsMemoryDC(hdc)) return DeleteMemoryDC(hdc) ? TRUE : FALSE;
   DeviceContext* dc = FindDC(hdc);
   if (!dc) return FALSE;
   // A document left open is ended, as the platform does for a closed context.

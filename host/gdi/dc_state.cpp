@@ -5,6 +5,7 @@
 
 #include "engine/clip_region.h"
 #include "gdi/device_context.h"
+#include "gdi/memory_dcs.h"
 #include "plat/errors.h"
 
 namespace host::gdi {
@@ -35,6 +36,7 @@ std::vector<RECTL> WholePage(DeviceContext& dc) {
 using namespace host::gdi;
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+  if (IsMemoryDC(hdc)) return SelectIntoMemoryDC(hdc, object);
   DeviceContext* dc = FindDC(hdc);
   if (!dc) return nullptr;
   auto found = FindObject(object);

@@ -311,14 +311,15 @@ FontFace::Glyph FontFace::Render(char32_t c) {
   const size_t stride = size_t(cx + 7) / 8;
   out.image.size = SIZEL{cx, cy};
   out.image.origin = POINTL{slot->bitmap_left, -slot->bitmap_top};
-  out.image.rows.assign(stride * size_t(cy), 0);
+  std::vector<BYTE> bits(stride * size_t(cy), 0);
   for (LONG y = 0; y < cy; ++y) {
     const unsigned char* row = b.buffer + ptrdiff_t(y) * b.pitch;
     for (LONG x = 0; x < cx; ++x) {
       const bool on = b.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0 : row[x] >= 128;
-      if (on) out.image.rows[size_t(y) * stride + size_t(x >> 3)] |= BYTE(0x80 >> (x & 7));
+      if (on) bits[size_t(y) * stride + size_t(x >> 3)] |= BYTE(0x80 >> (x & 7));
     }
   }
+  out.image.rows = engine::GlyphRows(std::move(bits));
   return out;
 }
 

@@ -1,6 +1,6 @@
-// The application's graphics objects behind HGDIOBJ: pens, brushes, fonts
-// and regions in one handle table, with the stock objects that are never
-// deleted.
+// The application's graphics objects behind HGDIOBJ: pens, brushes, fonts,
+// regions and bitmaps in one handle table, with the stock objects that are
+// never deleted.
 #pragma once
 
 #include <memory>
@@ -36,7 +36,14 @@ struct Region {
 // The most rectangles a region holds (16 bytes each): far beyond any label,
 // and a bound on what a hostile caller's regions can make the process hold.
 inline constexpr size_t kMaxRegionRects = size_t(1) << 18;
-using GdiObject = std::variant<Pen, Brush, Font, Region>;
+// A bitmap of a module's resources: its size and format (the host keeps no pixels).
+struct Bitmap {
+  LONG width = 0;
+  LONG height = 0;
+  WORD planes = 1;
+  WORD bitsPixel = 1;
+};
+using GdiObject = std::variant<Pen, Brush, Font, Region, Bitmap>;
 
 HGDIOBJ AddObject(GdiObject object);
 // A copy of the object behind a handle (stock objects included).

@@ -205,6 +205,13 @@ void RegisterSystemModule(std::u16string_view fileName) {
   l.systemNames.push_back(name);
 }
 
+void UnregisterSystemModule(std::u16string_view fileName) {
+  Loader& l = TheLoader();
+  std::lock_guard g(l.lock);
+  std::u16string name = WithExtension(std::u16string(fileName));
+  std::erase_if(l.systemNames, [&](const std::u16string& n) { return EqualsNoCase(n, name); });
+}
+
 void* ModuleLibraryHandle(HMODULE module) {
   Loader& l = TheLoader();
   std::lock_guard g(l.lock);

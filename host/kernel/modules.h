@@ -22,6 +22,9 @@ HMODULE ModuleFromAddress(const void* address);
 // GetProcAddress finds the host's functions. Built in: kernel32, user32,
 // gdi32, advapi32, winspool.drv, spoolss, localspl, compstui, winmm, ws2_32, wsock32.
 void RegisterSystemModule(std::u16string_view fileName);
+// Takes a name back, as a machine without that library (tests); modules
+// already loaded under it stay loaded.
+void UnregisterSystemModule(std::u16string_view fileName);
 
 // The host path a platform module path loads ("C:\...\X.DLL" -> ".../X.so").
 std::string ModuleSharedLibraryPath(std::u16string_view platformPath);

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+struct sockaddr;
+
 namespace host::net {
 
 // WSAStartup calls not yet matched by WSACleanup.
@@ -25,8 +27,17 @@ void SetLoopbackOnly(bool on);
 
 // The next `count` sends fail with `wsaError` (after `skip` sends succeed).
 void InjectSendFailures(int count, int wsaError, int skip = 0);
+// connect with its own bound (host milliseconds) instead of the platform's
+// 21 s, for host code that only asks whether a printer answers at all.
+// `s` is a SOCKET (this header leaves the platform's socket names out).
+int ConnectWithin(uintptr_t s, const sockaddr* name, int namelen, int64_t limitMs);
+
 // Sends attempted since the process started (counting injected failures).
 uint64_t SendCallCount();
+// Times a peer was seen ending a connection since the process started: a
+// receive that found the connection closed, or a send or receive that found
+// it reset. The command line tells a dropped connection by it.
+uint64_t PeerEndCount();
 
 // Ends every connection of the process at once, as a user who stops a job
 // expects: each open socket is shut down (a blocked connect, send or recv

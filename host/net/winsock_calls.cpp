@@ -28,6 +28,14 @@ int g_injectSkip = 0;
 int g_injectCount = 0;
 int g_injectError = 0;
 std::atomic<uint64_t> g_sendCalls{0};
+std::atomic<uint64_t> g_peerEnds{0};
+
+// A reset (or a send into a closed connection) is the peer's ending too.
+int FailNotingPeerEnd(int wsaError) {
+  if (wsaError == WSAECONNRESET || wsaError == WSAECONNABORTED) g_peerEnds.fetch_add(1);
+  return Fail(wsaError);
+}
+
 std::atomic<bool> g_aborted{false};
 
 // The error an injected failure asks for, or 0 for a real send.
@@ -80,6 +88,7 @@ void InjectSendFailures(int count, int wsaError, int skip) {
 }
 
 uint64_t SendCallCount() { return g_sendCalls.load(); }
+uint64_t PeerEndCount() { return g_peerEnds.load(); }
 
 void AbortConnections() {
   g_aborted = true;
@@ -113,7 +122,9 @@ SOCKET WS_socket(int af, int type, int protocol) {
   return AddSocket(fd);
 }
 
-int WS_connect(SOCKET s, const sockaddr* name, int namelen) {
+int WS_connect(SOCKET s, const sockaddr* name, int namelen) { return ConnectWithin(s, name, namelen, kConnectLimitMs); }
+
+int host::net::ConnectWithin(SOCKET s, const sockaddr* name, int namelen, int64_t limitMs) {
   if (!LibraryStarted()) return Fail(WSANOTINITIALISED);
   auto entry = FindSocket(s);
   if (!entry) return Fail(WSAENOTSOCK);
@@ -134,7 +145,7 @@ int WS_connect(SOCKET s, const sockaddr* name, int namelen) {
   int err = result == 0 ? 0 : errno;
   if (result != 0 && err == EINPROGRESS) {
     pollfd p{fd, POLLOUT, 0};
-    int ready = PollHostTime(&p, 1, kConnectLimitMs);
+    int ready = PollHostTime(&p, 1, limitMs);
     if (ready == 0) {
       err = ETIMEDOUT;
     } else if (ready < 0) {
@@ -186,7 +197,7 @@ int WS_send(SOCKET s, const char* buf, int len, int flags) {
     ssize_t n = ::send(entry->fd, buf + done, static_cast<size_t>(len - done), sendFlags);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail(WsaFromErrno(errno));
+      return FailNotingPeerEnd(WsaFromErrno(errno));
     }
     done += static_cast<int>(n);
   }
@@ -201,8 +212,9 @@ int WS_recv(SOCKET s, char* buf, int len, int flags) {
   if (g_aborted) return Fail(WSAEINTR);
   for (;;) {
     ssize_t n = ::recv(entry->fd, buf, static_cast<size_t>(len), RecvFlags(flags));
+    if (n == 0 && len > 0) g_peerEnds.fetch_add(1);
     if (n >= 0) return static_cast<int>(n);
-    if (errno != EINTR) return Fail(WsaFromErrno(errno));
+    if (errno != EINTR) return FailNotingPeerEnd(WsaFromErrno(errno));
   }
 }
 

@@ -233,7 +233,7 @@ DWORD ResendKeptJob(DWORD id, std::string* why) {
       record->error = rc;
       record->why = *why;
       WriteJobRecord(*record);
-      NoteKeptJob({id, *why, rc == ERROR_CANCELLED});
+      NoteKeptJob({id, *why, rc == ERROR_CANCELLED, rc, LastPortFailureDetail()});
     }
   }
   ::close(fd);

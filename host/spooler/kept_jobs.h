@@ -62,6 +62,8 @@ struct KeptJobNotice {
   DWORD id = 0;
   std::string why;
   bool interrupted = false;
+  DWORD error = 0;
+  std::string portDetail;  // a file port's own words for the failure ("" when none)
 };
 std::optional<KeptJobNotice> LastKeptJob();
 void NoteKeptJob(const KeptJobNotice& notice);

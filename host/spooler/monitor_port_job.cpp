@@ -12,6 +12,7 @@
 #include "plat/kernel.h"
 #include "plat/spooler.h"
 #include "spooler/langmon_stack.h"
+#include "spooler/printer_handles.h"
 
 namespace host::spooler {
 namespace {
@@ -88,6 +89,7 @@ class MonitorPortJob final : public PortJob {
   }
 
   BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
+    SpoolerSelf self;
     *written = 0;
     int idle = 0;
     while (*written < size) {
@@ -107,6 +109,7 @@ class MonitorPortJob final : public PortJob {
   BOOL End() override {
     if (ended_) return TRUE;
     ended_ = true;
+    SpoolerSelf self;
     BOOL ok = port_->calls->pfnEndDocPort(port_->handle);
     DWORD error = GetLastError();
     ReleasePort(port_);
@@ -141,6 +144,8 @@ BOOL OpenPortThrough(const LoadedMonitor& portMonitor, const std::u16string& por
 std::unique_ptr<PortJob> OpenMonitorPortJob(const LoadedMonitor& portMonitor, const std::u16string& printerName,
                                             const std::u16string& portName, const std::u16string& docName,
                                             DWORD jobId) {
+  // The monitors work on a job as the spooler, whoever started it.
+  SpoolerSelf self;
   std::shared_ptr<HeldPort> port = AcquirePort(portMonitor, portName);
   if (!port) return nullptr;
   std::u16string printer = printerName;

@@ -15,9 +15,6 @@
 namespace host::spooler {
 namespace {
 
-constexpr const char16_t* kLocalPorts[] = {u"FILE:", u"COM1:", u"COM2:", u"COM3:", u"COM4:",
-                                           u"LPT1:", u"LPT2:", u"LPT3:"};
-
 std::u16string Text(LPCWSTR s) { return s ? std::u16string(s, WideLength(s)) : std::u16string(); }
 
 void AppendMonitorPorts(const LoadedMonitor& m, std::vector<RouterPort>& out) {
@@ -45,10 +42,16 @@ LPBYTE Place(const std::u16string& s, LPBYTE end, LPBYTE field) {
 
 }  // namespace
 
+const std::vector<std::u16string>& LocalPortNames() {
+  static const std::vector<std::u16string> names = {u"FILE:", u"COM1:", u"COM2:", u"COM3:", u"COM4:",
+                                                    u"LPT1:", u"LPT2:", u"LPT3:"};
+  return names;
+}
+
 std::vector<RouterPort> AllPorts() {
   std::vector<RouterPort> ports;
-  for (const char16_t* name : kLocalPorts) {
-    DWORD type = std::u16string_view(name) == u"FILE:" ? PORT_TYPE_WRITE : (PORT_TYPE_WRITE | PORT_TYPE_READ);
+  for (const std::u16string& name : LocalPortNames()) {
+    DWORD type = name == u"FILE:" ? PORT_TYPE_WRITE : (PORT_TYPE_WRITE | PORT_TYPE_READ);
     ports.push_back({name, std::u16string(kLocalPortMonitorName), std::u16string(kLocalPortMonitorName), type});
   }
   for (const LoadedMonitor* m : Monitors())

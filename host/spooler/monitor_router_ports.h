@@ -18,6 +18,9 @@ struct RouterPort {
   DWORD portType = 0;
 };
 
+// The system's own local ports, in the order they are listed.
+const std::vector<std::u16string>& LocalPortNames();
+
 // In order: the local ports, then each port monitor's in its own order.
 std::vector<RouterPort> AllPorts();
 

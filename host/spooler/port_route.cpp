@@ -3,8 +3,9 @@
 // gets the job in a file beside it that is renamed over it when the job ends,
 // so it holds either the old or the whole new job; a symbolic link is followed
 // to its target, which is so written and the link kept; a device or a FIFO
-// takes the job's bytes in order as they come. Other ports go to the loaded
-// port monitor that lists them.
+// takes the job's bytes in order as they come. A device port (COM1: to COM4:,
+// LPT1: to LPT3:) is written the same way into the device of its name that
+// the host root defines. Other ports go to the loaded port monitor that lists them.
 #include "spooler/port_route.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include "spooler/langmon_stack.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_job.h"
+#include "spooler/monitor_router_ports.h"
 #include "spooler/port_wait.h"
 #include "spooler/spool_send.h"
 
@@ -205,6 +207,14 @@ std::unique_ptr<PortJob> OpenFileJob(const std::string& named, DWORD jobId) {
 
 }  // namespace
 
+std::string DevicePortPath(const std::u16string& portName) {
+  for (const std::u16string& local : LocalPortNames()) {
+    if (local == kFilePortName || !EqualsNoCase(portName, local)) continue;
+    return RootDirectory() + "/devices/" + Utf16ToUtf8(std::u16string_view(local).substr(0, local.size() - 1));
+  }
+  return {};
+}
+
 bool IsFilePort(const std::u16string& portName) {
   return EqualsNoCase(portName, kFilePortName) || IsFilePath(portName);
 }
@@ -219,6 +229,16 @@ std::unique_ptr<PortJob> OpenPortJob(const std::u16string& printerName, const st
                                      const std::u16string& docName, DWORD jobId, const std::u16string& outputFile) {
   // A job with an output file goes to that file, whatever the port.
   if (!outputFile.empty() || IsFilePort(portName)) return OpenFileJob(FilePortTarget(portName, outputFile), jobId);
+  // A device port: the device of its name in the root, written as a file
+  // port writes its path; never made here, so a port without a device fails.
+  if (std::string device = DevicePortPath(portName); !device.empty()) {
+    struct stat st {};
+    if (::lstat(device.c_str(), &st) != 0) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return nullptr;
+    }
+    return OpenFileJob(device, jobId);
+  }
   // A port of a loaded port monitor: through the printer's language monitor
   // when its driver names one, else to the port monitor itself.
   if (const LoadedMonitor* monitor = MonitorForPort(portName)) {

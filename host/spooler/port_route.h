@@ -21,7 +21,8 @@ struct PortJob {
 
 // Opens a job on `portName` for `printerName`. Port names: "FILE:" with an
 // output path, or a path of a file (platform "C:\..." or host "/...") for the
-// local file port. nullptr with the last error (ERROR_UNKNOWN_PORT for a port
+// local file port; a device port's name for its device (ERROR_FILE_NOT_FOUND
+// when the root defines none). nullptr with the last error (ERROR_UNKNOWN_PORT for a port
 // nobody owns, else what opening the port left).
 std::unique_ptr<PortJob> OpenPortJob(const std::u16string& printerName, const std::u16string& portName,
                                      const std::u16string& docName, DWORD jobId,
@@ -29,6 +30,11 @@ std::unique_ptr<PortJob> OpenPortJob(const std::u16string& printerName, const st
 
 // True when `portName` names a local file port (a file path, or "FILE:").
 bool IsFilePort(const std::u16string& portName);
+
+// The host path behind a device port (COM1: to COM4:, LPT1: to LPT3:):
+// <root>/devices/<name without the colon>, a file, a FIFO or a link to a
+// device that the host's owner puts there; "" for a port that is no device port.
+std::string DevicePortPath(const std::u16string& portName);
 
 // The host file a file port writes to ("" for "FILE:" without an output path).
 std::string FilePortTarget(const std::u16string& portName, const std::u16string& outputFile);

@@ -36,7 +36,13 @@ DWORD GrantedAccess(const PRINTER_DEFAULTSW* defaults) {
 constexpr DWORD kAdministratorRights = PRINTER_ACCESS_ADMINISTER | 0x00010000 /* DELETE */ |
                                        0x00040000 /* WRITE_DAC */ | 0x00080000 /* WRITE_OWNER */;
 
+thread_local int t_spoolerSelf = 0;
+
 }  // namespace
+
+SpoolerSelf::SpoolerSelf() { ++t_spoolerSelf; }
+SpoolerSelf::~SpoolerSelf() { --t_spoolerSelf; }
+bool InSpoolerSelf() { return t_spoolerSelf > 0; }
 
 std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE handle) {
   std::lock_guard guard(g_lock);
@@ -105,7 +111,7 @@ BOOL OpenPrinterW(LPWSTR printerName, PHANDLE printer, LPPRINTER_DEFAULTSW defau
   // An ordinary user who asks for more than use is refused, as the platform
   // refuses rights the printer's security does not grant; one who asks for
   // use gets it.
-  if (defaults && (defaults->DesiredAccess & kAdministratorRights) && !CallerIsAdministrator()) {
+  if (defaults && (defaults->DesiredAccess & kAdministratorRights) && !CallerIsAdministrator() && !InSpoolerSelf()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

@@ -27,6 +27,18 @@ struct PrinterHandle {
   std::atomic<DWORD> jobId{0};
 };
 
+// While one lives on a thread, that thread acts as the spooler itself (a
+// monitor's work on a job), which is given the rights an ordinary user who
+// started the job is not.
+class SpoolerSelf {
+ public:
+  SpoolerSelf();
+  ~SpoolerSelf();
+  SpoolerSelf(const SpoolerSelf&) = delete;
+  SpoolerSelf& operator=(const SpoolerSelf&) = delete;
+};
+bool InSpoolerSelf();
+
 // The handle's record, or nullptr (last error ERROR_INVALID_HANDLE) when
 // `handle` is not an open printer handle.
 std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE handle);

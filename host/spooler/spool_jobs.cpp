@@ -138,7 +138,7 @@ DWORD EndJob(PrinterHandle& h) {
     r.error = rc;
     r.why = why;
     WriteJobRecord(r);
-    NoteKeptJob({job->id, why, rc == ERROR_CANCELLED});
+    NoteKeptJob({job->id, why, rc == ERROR_CANCELLED, rc, LastPortFailureDetail()});
   }
   ::close(job->fd);
   job->fd = -1;

@@ -120,6 +120,7 @@ DWORD SendThroughPort(const SpooledJob& job, const std::u16string& printer, cons
 }  // namespace
 
 void SetPortFailureDetail(const std::string& detail) { t_detail = detail; }
+std::string LastPortFailureDetail() { return t_detail; }
 
 DWORD SendSpooledJob(const SpooledJob& job, const std::u16string& printer, const std::u16string& port,
                      std::string* why) {

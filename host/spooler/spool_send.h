@@ -25,5 +25,7 @@ DWORD SendSpooledJob(const SpooledJob& job, const std::u16string& printer, const
 // The file port's own account of a failure (the path and the system's
 // reason), taken by the next failing send of this thread.
 void SetPortFailureDetail(const std::string& detail);
+// That account for the last failed send of this thread ("" when its port gave none).
+std::string LastPortFailureDetail();
 
 }  // namespace host::spooler

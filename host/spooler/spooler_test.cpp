@@ -21,6 +21,7 @@
 #include "spooler/driver_paths.h"
 #include "spooler/monitor_port_admin.h"
 #include "spooler/port_route.h"
+#include "spooler/printer_handles.h"
 #include "spooler/printer_store.h"
 #include "spooler/spool_jobs.h"
 
@@ -391,6 +392,12 @@ TEST_P(SpoolerTest, OrdinaryUserIsRefusedAdministeringAndGivenUse) {
       EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     }
   }
+  {
+    // A monitor working on the user's job acts as the spooler.
+    SpoolerSelf self;
+    Printer p(u"Label Printer", PRINTER_ALL_ACCESS);
+    EXPECT_NE(p.h, nullptr);
+  }
   SetCallerIsAdministrator(std::nullopt);
 }
 
@@ -567,8 +574,28 @@ TEST(PortRoute, FilePortsAreFilePathsOrFile) {
   EXPECT_FALSE(IsFilePort(u"IP_192.168.0.10"));
   auto job = OpenPortJob(u"P", u"FILE:", u"doc", 1);
   EXPECT_EQ(job, nullptr) << "FILE: without an output file has nowhere to go";
-  EXPECT_EQ(OpenPortJob(u"P", u"COM1:", u"doc", 1), nullptr);
+  EXPECT_EQ(OpenPortJob(u"P", u"COM9:", u"doc", 1), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PORT);
+}
+
+// A device port's job goes to the device of that name the root defines (a
+// regular file standing in for one gets the job whole); with no device
+// defined the job has nowhere to go.
+TEST(PortRoute, DevicePortsWriteToTheRootsDeviceOfTheirName) {
+  TempRoot root;
+  EXPECT_EQ(OpenPortJob(u"P", u"COM1:", u"doc", 1), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DevicePortPath(u"lpt2:"), root.path() + "/devices/LPT2");
+  EXPECT_EQ(DevicePortPath(u"FILE:"), "");
+  std::filesystem::create_directories(root.path() + "/devices");
+  std::ofstream(root.path() + "/devices/LPT2") << "before|";
+  auto job = OpenPortJob(u"P", u"LPT2:", u"doc", 2);
+  ASSERT_NE(job, nullptr);
+  DWORD written = 0;
+  ASSERT_TRUE(job->Write(reinterpret_cast<const BYTE*>("label"), 5, &written));
+  EXPECT_EQ(written, 5u);
+  EXPECT_TRUE(job->End());
+  EXPECT_EQ(ReadFile(root.path() + "/devices/LPT2"), "label");
 }
 
 TEST(PortRoute, AnUnfinishedFileJobLeavesTheTargetAlone) {

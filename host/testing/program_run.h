@@ -33,6 +33,27 @@ inline std::string ShellQuoted(const std::string& s) {
   return q + "'";
 }
 
+// A listing's text with every run of blanks between columns as two blanks
+// (and none at the ends of lines), so a test can match a row whatever the
+// widths of the columns are.
+inline std::string SqueezedColumns(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ' ') {
+      out += text[i];
+      continue;
+    }
+    size_t end = text.find_first_not_of(' ', i);
+    if (end == std::string::npos || text[end] == '\n') {
+      i = (end == std::string::npos ? text.size() : end) - 1;
+      continue;
+    }
+    out += end - i >= 2 ? "  " : " ";
+    i = end - 1;
+  }
+  return out;
+}
+
 // Runs `program` with `args` in the folder `cwd`; `environment` ("NAME=value")
 // is put before the command. The output passes through two files in `cwd`,
 // removed afterwards.

@@ -1,6 +1,7 @@
-// LoadBitmapW and LoadIconW: a handle stands for a module's bitmap or icon
-// resource; the host draws nothing, so the handle is the resource's data and
-// only its presence matters.
+// LoadBitmapW and LoadIconW: a bitmap is a graphics object of the resource's
+// size (DeleteObject frees it); an icon's handle is the resource's data, as
+// the host draws no icons and only their presence matters.
+#include "gdi/memory_dcs.h"
 #include "plat/resources.h"
 #include "plat/windows.h"
 
@@ -13,8 +14,11 @@ HANDLE LoadImageResource(HINSTANCE instance, LPCWSTR name, LPCWSTR type) {
 
 }  // namespace
 
+// A bitmap becomes a graphics object of its size, which memory contexts take.
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
-  return static_cast<HBITMAP>(LoadImageResource(instance, name, RT_BITMAP));
+  HRSRC found = FindResourceW(instance, name, RT_BITMAP);
+  const void* data = found ? LoadResource(instance, found) : nullptr;
+  return reinterpret_cast<HBITMAP>(data ? host::gdi::AddResourceBitmap(data, SizeofResource(instance, found)) : nullptr);
 }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {

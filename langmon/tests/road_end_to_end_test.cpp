@@ -142,20 +142,23 @@ TEST_F(RoadTest, TheCommandLineShowsTheStatusAGateLeftOnThePort) {
   headUp[1] = 0x04;
   printer_->SetStatus(headUp);
   EXPECT_FALSE(PrintRaw(u"held too long", {1, 2, 3}));
-  const std::string portLine = "IP_127.0.61.6  (Q-7700 TCP/IP Port)  address 127.0.61.6\n";
+  const std::string portLine = "IP_127.0.61.6  Q-7700 TCP/IP Port  127.0.61.6  ";
   const auto ports = [&] {
-    return host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "ports"}, root_->path());
+    host::testing::ProgramOutcome r =
+        host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "ports"}, root_->path());
+    r.out = host::testing::SqueezedColumns(r.out);
+    return r;
   };
   host::testing::ProgramOutcome shown = ports();
   ASSERT_EQ(shown.status, 0) << shown.err;
-  EXPECT_NE(shown.out.find(portLine + "    status: Head Up (port status 6, error)\n"), std::string::npos) << shown.out;
-  EXPECT_NE(shown.out.find("FILE:  (Local Port)\n    status: clear\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find(portLine + "Head Up (port status 6, error)\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("FILE:  Local Port  clear\n"), std::string::npos) << shown.out;
 
   // The next job that passes its gate clears the port at its end.
   printer_->SetStatus(StatusBytes{});
   ASSERT_TRUE(PrintRaw(u"label", {4, 5, 6}));
   shown = ports();
-  EXPECT_NE(shown.out.find(portLine + "    status: clear\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find(portLine + "clear\n"), std::string::npos) << shown.out;
 }
 
 // The printer of the command line, in a process of its own, plays the status

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"CustomLength", kMaxLength, true}, CheckCase{"CustomLength", kTooLong, false},
                     CheckCase{"CustomWidth", "39", false}, CheckCase{"SendForm", "3", true},
                     CheckCase{"SendForm", "4", false}, CheckCase{"SurfaceToPrint", "-1", false},
-                    CheckCase{"GraphicsDither", "0x3", true}, CheckCase{"GraphicsDither", "4", false},
+                    CheckCase{"GraphicsDither", "3", true}, CheckCase{"GraphicsDither", "0x3", false}, CheckCase{"GraphicsDither", "4", false},
                     CheckCase{"ResolutionIndex", "1", false}, CheckCase{"PrinterSet[1].PrintSpeed", kTopSpeed, true},
                     CheckCase{"PrinterSet[1].PrintSpeed", kOverSpeed, false},
                     CheckCase{"PrinterSet[1].PrintSpeed", "0", false},

@@ -141,7 +141,8 @@ class PortJobs : public ::testing::Test {
     kill(pid, signal);
     EXPECT_EQ(host::testing::WaitProgram(pid), 2);
     const std::string said = ReadWholeFile(errFile);
-    EXPECT_NE(said.find("failed: stopped by the user at port 'Net'"), std::string::npos) << said;
+    EXPECT_NE(said.find("(port Net): the user stopped the job [error 1223]; it is kept as job "), std::string::npos)
+        << said;
     EXPECT_NE(KeptId(said), 0u) << said;
     return KeptId(said);
   }
@@ -202,7 +203,8 @@ TEST_F(PortJobs, AFilePortWritesIntoWhatItsPathNames) {
     ASSERT_EQ(install.status, 0) << install.err;
     Outcome failed = Host({"print", r.printer, "--image", image_});
     EXPECT_EQ(failed.status, 2);
-    EXPECT_NE(failed.err.find("the job on printer '" + r.printer + "' failed: " + r.says), std::string::npos)
+    EXPECT_NE(failed.err.find("q7host: printer '" + r.printer + "' (port " + r.port + "): " + r.says + " [error "),
+              std::string::npos)
         << failed.err;
     EXPECT_NE(KeptId(failed.err), 0u) << failed.err;
     EXPECT_TRUE(failed.out.empty());
@@ -249,7 +251,8 @@ TEST_F(PortJobs, AKeptJobIsListedResentAndArrivesWhole) {
   ASSERT_EQ(listed.status, 0) << listed.err;
   const std::regex line("job " + std::to_string(id) + ": printer 'Net Label', document 'Box 7', " +
                         std::to_string(reference.size()) +
-                        " bytes, [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}; failed: [^\n]*port 'Net'[^\n]*\n");
+                        " bytes, [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}; failed: the printer at 127.0.77.2 refused "
+                        "the connection \\[error [0-9]+\\]\n");
   EXPECT_TRUE(std::regex_search(listed.out, line)) << listed.out;
   EXPECT_EQ(Host({"jobs", "Other Printer"}).out, "no kept jobs of printer 'Other Printer'\n");
 
@@ -328,9 +331,9 @@ TEST_F(PortJobs, AHeldJobShowsWhatItWaitsForAndAnInterruptKeepsIt) {
   Interrupt(second, SIGTERM, behind);
   const unsigned id = Interrupt(pid, SIGTERM, err);
   ASSERT_NE(id, 0u);
-  EXPECT_NE(ReadWholeFile(err).find("the job on printer 'Held' failed: "), std::string::npos);
+  EXPECT_NE(ReadWholeFile(err).find("q7host: printer 'Held' (port Net): "), std::string::npos);
   EXPECT_TRUE(printer_->WaitForClosedConnections(1, 5000)) << "the connection is closed";
-  EXPECT_NE(Host({"jobs"}).out.find("interrupted: stopped by the user at port 'Net'"), std::string::npos);
+  EXPECT_NE(Host({"jobs"}).out.find("interrupted: the user stopped the job [error 1223]"), std::string::npos);
   EXPECT_NE(Host({"printers"}).out.find("Held"), std::string::npos) << "the store is whole";
 
   // A killed print lets go of the port; its job is listed as interrupted.
@@ -400,7 +403,8 @@ TEST_F(PortJobs, APortThatPrintersUseIsNotDeleted) {
   Outcome refused = Host({"delete-port", "Net"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "q7host: port 'Net' is used by printers 'First', 'Second' and cannot be deleted\n");
-  EXPECT_NE(Host({"ports"}).out.find("Net  ("), std::string::npos);
+  EXPECT_NE(host::testing::SqueezedColumns(Host({"ports"}).out).find("\nNet  Q-7700 TCP/IP Port  127.0.77.4  "),
+            std::string::npos);
   ASSERT_EQ(Host({"add-port", "Spare", "--address", "127.0.77.5"}).status, 0);
   Outcome deleted = Host({"delete-port", "Spare"});
   EXPECT_EQ(deleted.status, 0) << deleted.err;

@@ -233,6 +233,28 @@ Q7_PLATFORM_API BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, INT count, SIZE
 Q7_PLATFORM_API BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 
 // ---------------------------------------------------------------------------
+// Memory device contexts and bitmaps (a module's bitmap resources, LoadBitmapW).
+// The host has no screen: a memory context keeps the bitmap selected into it,
+// and BitBlt between memory contexts copies nothing but is recorded for tests.
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+};
+// A memory context compatible with `hdc` (NULL: the screen's); NULL on failure.
+Q7_PLATFORM_API HDC CreateCompatibleDC(HDC hdc);
+// The object's description: for a bitmap its BITMAP (bmBits NULL); the bytes
+// written, 0 for another object or a buffer too small.
+Q7_PLATFORM_API INT GetObjectW(HANDLE object, INT size, LPVOID buffer);
+// Copies width x height from (xSrc, ySrc) of `source` to (x, y) of `hdc`;
+// both memory contexts, the source with a bitmap selected (else FALSE).
+Q7_PLATFORM_API BOOL BitBlt(HDC hdc, INT x, INT y, INT width, INT height, HDC source, INT xSrc, INT ySrc, DWORD rop);
+
+// ---------------------------------------------------------------------------
 // Bitmaps from the application's memory (device-independent bitmaps).
 struct BITMAPINFOHEADER {
   DWORD biSize;

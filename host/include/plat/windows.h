@@ -254,6 +254,24 @@ Q7_PLATFORM_API LONG_PTR SetWindowLongPtrW(HWND window, INT index, LONG_PTR valu
 Q7_PLATFORM_API LONG_PTR GetWindowLongPtrW(HWND window, INT index);
 
 // ---------------------------------------------------------------------------
+// What WM_DRAWITEM carries for an owner-drawn control: the control, what to
+// draw, and the device context and rectangle to draw it in.
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+
+// ---------------------------------------------------------------------------
 // Notifications of controls and of the property-sheet frame (WM_NOTIFY).
 // ---------------------------------------------------------------------------
 struct NMHDR {

@@ -29,8 +29,9 @@ TEST_F(EndToEndTest, PortsAreAddedListedConfiguredAndDeleted) {
   EXPECT_EQ(added.out, "added port 'Q7Line' for the printer at 127.0.50.1\n");
   Outcome ports = Host({"ports"});
   ASSERT_EQ(ports.status, 0) << ports.err;
-  EXPECT_NE(ports.out.find("FILE:  (Local Port)\n"), std::string::npos);
-  EXPECT_NE(ports.out.find("Q7Line  (Q-7700 TCP/IP Port)  address 127.0.50.1\n"), std::string::npos);
+  const std::string listed = host::testing::SqueezedColumns(ports.out);
+  EXPECT_NE(listed.find("FILE:  Local Port  clear\n"), std::string::npos) << ports.out;
+  EXPECT_NE(listed.find("Q7Line  Q-7700 TCP/IP Port  127.0.50.1  clear\n"), std::string::npos) << ports.out;
 
   struct Case {
     std::vector<std::string> args;
@@ -40,8 +41,7 @@ TEST_F(EndToEndTest, PortsAreAddedListedConfiguredAndDeleted) {
       {{"add-port", "q7line", "--address", "127.0.50.2"}, "", "q7host: Port q7line already exists.\n"},
       {{"add-port", "COM2:", "--address", "127.0.50.2"}, "", "q7host: Port COM2: already exists.\n"},
       {{"add-port", "Q7\\Sub", "--address", "127.0.50.2"}, "",
-       "q7host: 'Q7\\Sub' is an invalid port name. (or '127.0.50.2' an invalid address) Names and addresses have 2 "
-       "to 255 characters and no '\\'.\n"},
+       "q7host: port name 'Q7\\Sub' holds '\\' (names have no '\\' and no ',')\n"},
       {{"add-port", "Q7Other", "--address", "127.0.50.2"}, "Q7_USER=user",
        "q7host: changing ports needs an administrator\n"},
       {{"config-port", "Q7Line", "--address", "127.0.50.3"}, "Q7_USER=user",
@@ -61,7 +61,8 @@ TEST_F(EndToEndTest, PortsAreAddedListedConfiguredAndDeleted) {
 
   Outcome configured = Host({"config-port", "Q7Line", "--address", "127.0.50.4"});
   ASSERT_EQ(configured.status, 0) << configured.err;
-  EXPECT_NE(Host({"ports"}).out.find("Q7Line  (Q-7700 TCP/IP Port)  address 127.0.50.4\n"), std::string::npos);
+  EXPECT_NE(host::testing::SqueezedColumns(Host({"ports"}).out).find("Q7Line  Q-7700 TCP/IP Port  127.0.50.4  clear\n"),
+            std::string::npos);
   Outcome deleted = Host({"delete-port", "Q7Line"});
   ASSERT_EQ(deleted.status, 0) << deleted.err;
   EXPECT_EQ(Host({"ports"}).out.find("Q7Line"), std::string::npos);
@@ -113,8 +114,8 @@ TEST_F(EndToEndTest, OnePortAddedTwiceAtOnceIsAddedOnce) {
     racer.join();
     EXPECT_EQ((first.status == 0) + (second.status == 0), 1) << first.err << second.err;
     EXPECT_EQ(first.status == 0 ? second.err : first.err, "q7host: Port " + name + " already exists.\n");
-    const std::string ports = Host({"ports"}).out;
-    const std::string line = name + "  (Q-7700 TCP/IP Port)  address 127.0.70." + (first.status == 0 ? "1" : "2") + "\n";
+    const std::string ports = host::testing::SqueezedColumns(Host({"ports"}).out);
+    const std::string line = name + "  Q-7700 TCP/IP Port  127.0.70." + (first.status == 0 ? "1" : "2") + "  clear\n";
     EXPECT_NE(ports.find(line), std::string::npos) << ports;
     EXPECT_EQ(ports.find(name + " "), ports.rfind(name + " ")) << "listed once";
   }
@@ -135,7 +136,7 @@ TEST_F(EndToEndTest, APortDeletedWhileAPrinterIsInstalledOnItIsNeverBoth) {
     installed = Host({"install", printer, "--model", "Q-7700-12", "--port", port});
     racer.join();
     EXPECT_EQ((installed.status == 0) + (deleted.status == 0), 1) << installed.err << deleted.err;
-    const bool listed = Host({"ports"}).out.find(port + "  (") != std::string::npos;
+    const bool listed = host::testing::SqueezedColumns(Host({"ports"}).out).find("\n" + port + "  ") != std::string::npos;
     EXPECT_EQ(listed, installed.status == 0) << "round " << round;
   }
 }

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kernel/text.h"
 #include "plat/errors.h"
@@ -77,11 +79,16 @@ class KilledAddPort : public EndToEndTest {
     const Outcome r = Host({"ports"});
     EXPECT_EQ(r.status, 0) << r.err;
     std::map<std::string, std::string> ports;
-    std::istringstream lines(r.out);
+    // Rows of PORT, MONITOR, ADDRESS (empty when there is none) and STATUS.
+    std::istringstream lines(host::testing::SqueezedColumns(r.out));
     for (std::string line; std::getline(lines, line);) {
       if (line.rfind("Q7K", 0) != 0) continue;
-      const size_t at = line.find("  address ");
-      ports[line.substr(0, line.find(' '))] = at == std::string::npos ? "(none)" : line.substr(at + 10);
+      std::vector<std::string> cells;
+      for (size_t at = 0, end; at <= line.size(); at = end + 2) {
+        end = std::min(line.find("  ", at), line.size());
+        cells.push_back(line.substr(at, end - at));
+      }
+      ports[cells[0]] = cells.size() == 4 ? cells[2] : "(none)";
     }
     return ports;
   }
