@@ -37,9 +37,9 @@ void ShowRecordKey(const Q7SettingsPlugin& api) {
   std::printf("  # CommonPrinterSet holds the settings used by every paper whose record has UseCommon = 1.\n");
 }
 
-using Settings = std::vector<BYTE>;
+using SettingsBytes = std::vector<BYTE>;
 
-void ShowField(const Q7SettingsPlugin& api, const Settings& settings, const char* name) {
+void ShowField(const Q7SettingsPlugin& api, const SettingsBytes& settings, const char* name) {
   char value[512] = {}, label[256] = {};
   api.get(settings.data(), settings.size(), name, value, sizeof value, label, sizeof label);
   const std::string shown = TerminalText(value);
@@ -51,7 +51,7 @@ void ShowField(const Q7SettingsPlugin& api, const Settings& settings, const char
 }
 
 // Every field under the heading of its area, or only `only` (in the order given).
-void Show(const Q7SettingsPlugin& api, const Settings& settings, const std::string& name, const std::string& model,
+void Show(const Q7SettingsPlugin& api, const SettingsBytes& settings, const std::string& name, const std::string& model,
           const std::vector<std::string>& only) {
   std::printf("printer '%s' (%s)\n", TerminalText(name).c_str(), model.c_str());
   if (!only.empty()) {
@@ -88,7 +88,7 @@ bool FindField(const Q7SettingsPlugin& api, const std::string& field, std::strin
 }
 
 // `settings NAME --list FIELD`: the values the field takes, a list field's with their labels.
-int ListChoices(const Q7SettingsPlugin& api, const Settings& settings, const std::string& field) {
+int ListChoices(const Q7SettingsPlugin& api, const SettingsBytes& settings, const std::string& field) {
   std::string name;
   bool settable = false;
   if (!FindField(api, field, &name, &settable)) return Fail("unknown settings field '" + field + "'");
