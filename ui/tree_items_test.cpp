@@ -115,6 +115,14 @@ class TreeItems : public ui_test::PrinterFixture {
     return ids;
   }
   PrivDModeArea& Priv() { return ui_->WorkSettings.PrivDModeArea; }
+  // What the tree entered: items, types, parameters, text slots, halftone
+  // setups and extended push buttons.
+  void ExpectEntered(std::vector<DWORD> counts) {
+    const UiTableState& t = ui_->Tables;
+    EXPECT_EQ((std::vector<DWORD>{t.ItemCount, t.TypeCount, t.ParamCount, t.TextCount, t.HTSetupCount,
+                                  t.ExtPushButtonCount}),
+              counts);
+  }
   static LONG PaperRow(LONG id) { return UduGetPaperListIndex(nullptr, id); }
 
   std::u16string name_ = kName;
@@ -132,13 +140,7 @@ struct Expected {
 
 TEST_F(TreeItems, DocumentTreeEntersItsThirteenItems) {
   MakeDocument();
-  const UiTableState& t = ui_->Tables;
-  EXPECT_EQ(t.ItemCount, 13u);
-  EXPECT_EQ(t.TypeCount, 13u);
-  EXPECT_EQ(t.ParamCount, 33u);
-  EXPECT_EQ(t.TextCount, 14u);
-  EXPECT_EQ(t.ExtPushButtonCount, 1u);
-  EXPECT_EQ(t.HTSetupCount, 0u);
+  ExpectEntered({13, 13, 33, 14, 0, 1});
   const Expected expected[] = {
       {9, 64747, 0, TVOT_LISTBOX, 11},   {1, 64738, 0, TVOT_2STATES, 2},    {4, 64741, 0, TVOT_LISTBOX, 1},
       {3, 64831, 0, TVOT_UDARROW, 2},    {5, 64742, 0, TVOT_LISTBOX, 1},    {13, 64752, 0, TVOT_LISTBOX, 4},
@@ -183,13 +185,7 @@ TEST_F(TreeItems, DocumentTreeEntersItsThirteenItems) {
 
 TEST_F(TreeItems, PrinterTreeEntersTheHalftoneSetupAndTheKindOfSheet) {
   MakePrinter();
-  const UiTableState& t = ui_->Tables;
-  EXPECT_EQ(t.ItemCount, 2u);
-  EXPECT_EQ(t.TypeCount, 2u);
-  EXPECT_EQ(t.ParamCount, 3u);
-  EXPECT_EQ(t.TextCount, 0u);
-  EXPECT_EQ(t.HTSetupCount, 1u);
-  EXPECT_EQ(t.ExtPushButtonCount, 0u);
+  ExpectEntered({2, 2, 3, 0, 1, 0});
   const OPTITEM* setup = Item(kItemHTSetup);
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(reinterpret_cast<ULONG_PTR>(setup->pName), IDS_CPSUI_HALFTONE_SETUP);
