@@ -176,8 +176,12 @@ TEST_P(PropertiesCommand, OrdinaryUserChangesNoTreeItem) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(Has(r.err, "cannot be changed (the sheet is read-only)")) << r.err;
   }
-  Outcome dialogs = Host({"properties", "P", "--do", "dialog:text:1029=2;click:1", "--do", "push:107"}, "Q7_USER=user");
-  EXPECT_EQ(dialogs.status, 2) << "the control dialog's list is disabled for this user";
+  Outcome dialogs = Host({"properties", "P", "--do", "dialog:select:1029=2;click:1", "--do", "push:107"}, "Q7_USER=user");
+  EXPECT_EQ(dialogs.status, 2);
+  EXPECT_TRUE(Has(dialogs.err, "control 1029 is disabled")) << "the output form is not this user's to change";
+  Outcome admin = Host({"properties", "P", "--do", "dialog:select:1029=2;click:1", "--do", "push:107"});
+  ASSERT_EQ(admin.status, 0) << admin.err;
+  EXPECT_TRUE(Has(Host({"settings", "P", "SendForm"}).out, "SendForm = 2")) << "the control dialog's OK";
   Outcome opened = Host({"properties", "P", "--do", "extpush:9", "--do", "push:107"}, "Q7_USER=user");
   ASSERT_EQ(opened.status, 0) << opened.err;
   EXPECT_TRUE(Has(opened.out, "(template 115)")) << opened.out;
