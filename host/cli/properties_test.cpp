@@ -133,8 +133,13 @@ TEST_P(PropertiesCommand, TreeItemsTheirDialogsAndTheHalftoneRecords) {
   ASSERT_EQ(Host({"settings", "P", "--set", "PropSheetMode=1"}).status, 0);
   Outcome doc = Host({"properties", "P", "--do", "dialog:text:1031=500;text:1034=700;click:1", "--do", "item:9=10",
                       "--do", "item:101=1", "--do", "push:102=contrast:20,tint:-7", "--do", "push:107", "--do",
-                      "about", "--do", "page:1"});
+                      "about", "--do", "page:1", "--dump", "tree.dm"});
   ASSERT_EQ(doc.status, 0) << doc.err;
+  // The colour adjustment travels in the private part: contrast at byte 300, tint at 306.
+  std::vector<unsigned char> dm = Read("tree.dm");
+  ASSERT_EQ(dm.size(), GetParam().devmodeSize);
+  EXPECT_EQ(int16_t(dm[300] | dm[301] << 8), 20);
+  EXPECT_EQ(int16_t(dm[306] | dm[307] << 8), -7);
   EXPECT_TRUE(Has(doc.out, "item 9 list \"Paper Size\" [extpush \"Edit Custom Paper\" disabled]")) << doc.out;
   EXPECT_TRUE(Has(doc.out, "      *[10] User Define")) << doc.out;
   EXPECT_TRUE(Has(doc.out, "item 3 updown \"Copy Count\" = \"1\" (1..9999)")) << doc.out;
@@ -166,6 +171,11 @@ TEST_P(PropertiesCommand, TreeItemsTheirDialogsAndTheHalftoneRecords) {
   EXPECT_TRUE(Has(printer.out, "item 120 push \"Halftone Setup\" (htsetup) = \"dpi ")) << printer.out;
   EXPECT_TRUE(Has(printer.out, "dialog \"Halftone Setup\" closed with 1: ")) << printer.out;
   EXPECT_TRUE(Has(printer.out, " pattern 3 ")) << printer.out;
+  // The stored tail begins with the device's halftone setup: its pattern size at byte 4.
+  ASSERT_EQ(Host({"settings", "P", "--dump-tail", "tail.bin"}).status, 0);
+  std::vector<unsigned char> tail = Read("tail.bin");
+  ASSERT_EQ(tail.size(), 416u);
+  EXPECT_EQ(tail[4] | tail[5] << 8 | tail[6] << 16 | tail[7] << 24, 3);
   EXPECT_TRUE(Has(Host({"properties", "P", "--cancel"}).out, "3 page(s)"));
 }
 
