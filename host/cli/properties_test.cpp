@@ -13,6 +13,7 @@
 
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class PropertiesCommand : public testing::TestWithParam<Model> {
   }
   Outcome Host(std::vector<std::string> args, const std::string& env = "") {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, work_, env);
+    return q7::testing::RunQ7Host(args, work_, env);
   }
   std::vector<unsigned char> Read(const std::string& file) {
     std::ifstream in(work_ + "/" + file, std::ios::binary);

@@ -12,6 +12,7 @@
 
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class RootOfAnotherBuild : public ::testing::Test {
   }
   host::testing::ProgramOutcome Host(std::vector<std::string> args, const std::string& environment = "") {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, tmp_.path(), environment);
+    return q7::testing::RunQ7Host(args, tmp_.path(), environment);
   }
   std::string Drivers() const { return root_ + "/windows/system32/spool/drivers/w32x86/3/Q-7700-12"; }
   std::string Record() const { return host::testing::ReadWholeFile(root_ + "/build-of-root"); }

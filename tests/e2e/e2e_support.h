@@ -14,6 +14,7 @@
 #include "spooler/monitor_job_controls.h"
 #include "spooler/monitor_loader.h"
 #include "testing/loopback_printer.h"
+#include "tests/support/q7host_process.h"
 #include "testing/program_run.h"
 
 namespace portmon::e2e {
@@ -39,7 +40,7 @@ class EndToEndTest : public ::testing::Test {
   // is put before the command ("Q7_USER=user").
   Outcome Host(std::vector<std::string> args, const std::string& environment = "") {
     args.insert(args.begin(), {"--root", root_->path()});
-    return host::testing::RunProgram(Q7HOST_PATH, args, work_, environment);
+    return q7::testing::RunQ7Host(args, work_, environment);
   }
 
   std::unique_ptr<host::testing::TempRoot> root_;

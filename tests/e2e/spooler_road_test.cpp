@@ -6,7 +6,7 @@
 
 #include "plat/kernel.h"
 #include "plat/spooler.h"
-#include "portmon/tests/e2e/e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 #include "spooler/monitor_port_admin.h"
 #include "spooler/printer_store.h"
 #include "testing/test_printers.h"

@@ -4,23 +4,41 @@
 // job stores what the printer answers; the command line does both.
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/clock_control.h"
+#include "kernel/paths.h"
+#include "kernel/text.h"
+#include "plat/errors.h"
+#include "plat/kernel.h"
 #include "plat/spooler.h"
+#include "registry/test_root.h"
+#include "spooler/langmon_port_status.h"
 #include "spooler/monitor_loader.h"
 #include "spooler/monitor_port_admin.h"
+#include "spooler/printer_store.h"
 #include "testing/loopback_printer.h"
 #include "testing/program_run.h"
-#include "monitor_fixture.h"
-#include "q7host_process.h"
+#include "testing/test_printers.h"
+#include "tests/support/port_status.h"
+#include "tests/support/q7host_process.h"
 
-namespace langmon_test {
+namespace q7::e2e {
 namespace {
 
 using host::testing::LoopbackPrinter;
 using host::testing::MessageKind;
 using host::testing::ReceivedMessage;
 using host::testing::StatusBytes;
+using q7::testing::Shown;
 
-class RoadTest : public testing::Test {
+class RoadTest : public ::testing::Test {
  protected:
   static constexpr const char16_t* kPrinter = u"Road Printer";
 
@@ -144,8 +162,7 @@ TEST_F(RoadTest, TheCommandLineShowsTheStatusAGateLeftOnThePort) {
   EXPECT_FALSE(PrintRaw(u"held too long", {1, 2, 3}));
   const std::string portLine = "IP_127.0.61.6  Q-7700 TCP/IP Port  127.0.61.6  ";
   const auto ports = [&] {
-    host::testing::ProgramOutcome r =
-        host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "ports"}, root_->path());
+    host::testing::ProgramOutcome r = q7::testing::RunQ7Host({"--root", root_->path(), "ports"}, root_->path());
     r.out = host::testing::SqueezedColumns(r.out);
     return r;
   };
@@ -165,7 +182,7 @@ TEST_F(RoadTest, TheCommandLineShowsTheStatusAGateLeftOnThePort) {
 // steps and the firmware text it was given; silent, it answers nothing.
 TEST_F(RoadTest, TheCommandLinesLoopbackPrinterAnswersFromItsScript) {
   const std::string address = "127.0.61.7";
-  Q7hostProcess printer(root_->path(), {"loopback-printer", "--address", address, "--status", "1:04#2", "--status",
+  q7::testing::Q7HostProcess printer(root_->path(), {"loopback-printer", "--address", address, "--status", "1:04#2", "--status",
                                         "clear", "--firmware", "Q-7700-8,8dot,V2.00,OS1.1,"});
   ASSERT_TRUE(printer.Started());
   ASSERT_TRUE(printer.WaitFor("listening", 10000)) << printer.Output();
@@ -196,7 +213,7 @@ TEST_F(RoadTest, TheCommandLinesLoopbackPrinterAnswersFromItsScript) {
   EXPECT_NE(printer.Output().find("connection 0: data, 2 bytes: 13 31"), std::string::npos) << printer.Output();
   host::spooler::UnloadMonitors();
 
-  Q7hostProcess silent(root_->path(), {"loopback-printer", "--address", address, "--silent"});
+  q7::testing::Q7HostProcess silent(root_->path(), {"loopback-printer", "--address", address, "--silent"});
   ASSERT_TRUE(silent.Started());
   ASSERT_TRUE(silent.WaitFor("listening", 10000)) << silent.Output();
   {
@@ -233,7 +250,7 @@ TEST_F(RoadTest, TheFirmwareJobStoresThePrintersAnswer) {
 TEST_F(RoadTest, TheCommandLineFetchesAndShowsTheFirmware) {
   Install("127.0.61.5");
   printer_->SetFirmwareText("Q-7700-24,24dot,V9.87,OS3.1,");
-  const std::string command = "Q7_CLOCK_SCALE=20 '" + std::string(Q7HOST_PATH) + "' --root '" + root_->path() +
+  const std::string command = "Q7_CLOCK_SCALE=20 '" + std::string(q7::testing::kQ7HostPath) + "' --root '" + root_->path() +
                               "' firmware 'Road Printer' 2>&1";
   FILE* out = popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
@@ -249,4 +266,4 @@ TEST_F(RoadTest, TheCommandLineFetchesAndShowsTheFirmware) {
 }
 
 }  // namespace
-}  // namespace langmon_test
+}  // namespace q7::e2e

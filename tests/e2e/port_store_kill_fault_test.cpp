@@ -17,7 +17,7 @@
 
 #include "kernel/text.h"
 #include "plat/errors.h"
-#include "portmon/tests/e2e/e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 #include "registry/store.h"
 #include "spooler/monitor_port_admin.h"
 

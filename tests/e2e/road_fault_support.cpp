@@ -1,5 +1,5 @@
 // The thread count.
-#include "portmon/tests/e2e/road_fault_support.h"
+#include "tests/e2e/road_fault_support.h"
 
 #include <filesystem>
 #include <system_error>

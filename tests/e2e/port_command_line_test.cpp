@@ -14,7 +14,9 @@
 #include <chrono>
 #include <thread>
 
-#include "portmon/tests/e2e/e2e_support.h"
+#include "q7/model_catalog.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/support/q7host_process.h"
 #include "testing/loopback_framing.h"
 
 namespace portmon::e2e {
@@ -107,7 +109,7 @@ TEST_F(EndToEndTest, OnePortAddedTwiceAtOnceIsAddedOnce) {
     const std::string name = "Q7Race" + std::to_string(round);
     Outcome first, second;
     std::thread racer([&] {
-      second = host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "add-port", name, "--address",
+      second = q7::testing::RunQ7Host({"--root", root_->path(), "add-port", name, "--address",
                                                        "127.0.70.2"}, other);
     });
     first = Host({"add-port", name, "--address", "127.0.70.1"});
@@ -131,7 +133,7 @@ TEST_F(EndToEndTest, APortDeletedWhileAPrinterIsInstalledOnItIsNeverBoth) {
     ASSERT_EQ(Host({"add-port", port, "--address", "127.0.70.9"}).status, 0);
     Outcome installed, deleted;
     std::thread racer([&] {
-      deleted = host::testing::RunProgram(Q7HOST_PATH, {"--root", root_->path(), "delete-port", port}, other);
+      deleted = q7::testing::RunQ7Host({"--root", root_->path(), "delete-port", port}, other);
     });
     installed = Host({"install", printer, "--model", "Q-7700-12", "--port", port});
     racer.join();
@@ -156,20 +158,15 @@ TEST_F(EndToEndTest, PrinterInstallsOnAnAddedNetworkPort) {
 class LoopbackPrinterCommand : public EndToEndTest {
  protected:
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    printer_.reset();
     if (fd_ >= 0) close(fd_);
     EndToEndTest::TearDown();
   }
   bool Launch(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {Q7HOST_PATH, "loopback-printer"};
+    std::vector<std::string> all = {"loopback-printer"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return posix_spawn(&pid_, Q7HOST_PATH, nullptr, nullptr, argv.data(), nullptr) == 0;
+    printer_ = std::make_unique<q7::testing::Q7HostProcess>(all);
+    return printer_->Started();
   }
   // Waits until `path` holds `text` (the printer writes its log as it goes).
   static bool WaitForText(const std::string& path, const std::string& text) {
@@ -207,7 +204,7 @@ class LoopbackPrinterCommand : public EndToEndTest {
     return got;
   }
 
-  pid_t pid_ = -1;
+  std::unique_ptr<q7::testing::Q7HostProcess> printer_;
   int fd_ = -1;
 };
 
@@ -224,12 +221,8 @@ TEST_F(LoopbackPrinterCommand, LogsEveryMessageKeepsTheJobDataAndStopsOnSigterm)
   EXPECT_NE(answer[0], 0);
   Send({0, 0xFFFFFFFF, 0});
   ASSERT_TRUE(WaitForText(log, "connection 0: end-of-connection\n"));
-  kill(pid_, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
-  pid_ = -1;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Stopped as a user stops it, it exits by itself with status 0.
+  EXPECT_EQ(printer_->Interrupt(), 0);
   EXPECT_EQ(host::testing::ReadWholeFile(log),
             "loopback printer listening on 127.0.50.9:35\n"
             "connection 0: data, 5 bytes: 4c 41 42 45 4c\n"
@@ -261,8 +254,16 @@ std::string WriteImage(const std::string& folder) {
 
 struct Model {
   const char* name;
-  const char* address;
+  std::string address;
 };
+
+// Every model of the catalogue, each with a loopback printer of its own.
+std::vector<Model> EveryModel() {
+  std::vector<Model> models;
+  for (const auto& m : q7::catalog::kModels)
+    models.push_back({m.name, "127.0.51." + std::to_string(models.size() + 1)});
+  return models;
+}
 
 void PrintTo(const Model& model, std::ostream* out) { *out << model.name << " at " << model.address; }
 
@@ -308,9 +309,7 @@ TEST_P(LabelOverTcp, ArrivesAsTheBytesTheFilePortWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, LabelOverTcp,
-                         ::testing::Values(Model{"Q-7700-12ZK", "127.0.51.1"}, Model{"Q-7700-8ZK", "127.0.51.2"},
-                                           Model{"Q-7700-12", "127.0.51.3"}, Model{"Q-7700-24", "127.0.51.4"},
-                                           Model{"Q-7700-8", "127.0.51.5"}),
+                         ::testing::ValuesIn(EveryModel()),
                          [](const ::testing::TestParamInfo<Model>& info) {
                            std::string name = info.param.name;
                            std::replace(name.begin(), name.end(), '-', '_');
