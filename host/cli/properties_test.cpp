@@ -102,8 +102,11 @@ TEST_P(PropertiesCommand, PrinterSheetOfDialogPagesHasNothingToStore) {
   EXPECT_TRUE(Has(r.out, "sheet \"Printer\", 1 page(s)")) << r.out;
   EXPECT_TRUE(Has(r.out, std::string("page 1 \"情報\" (template ") + m.information + ")")) << r.out;
   EXPECT_TRUE(Has(r.out, "\nOK\n")) << r.out;
-  // The Information page holds no settings and reports no result.
+  // The Information page holds no settings and reports no result: the
+  // common UI hands the sheet function no OK, so nothing is stored (the
+  // printer tree's OK stores the tail: TreePagesAfterSwitchingTheSheetKind).
   EXPECT_FALSE(Has(r.out, "stored")) << r.out;
+  EXPECT_FALSE(Has(r.out, "broadcast")) << r.out;
   EXPECT_EQ(Host({"properties", "P", "--printer", "--dump", "x.dm"}).status, 2);
 }
 
