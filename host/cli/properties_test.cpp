@@ -144,24 +144,25 @@ TEST_P(PropertiesCommand, TreeItemsTheirDialogsAndTheHalftoneRecords) {
   ASSERT_EQ(dm.size(), GetParam().devmodeSize);
   EXPECT_EQ(int16_t(dm[300] | dm[301] << 8), 20);
   EXPECT_EQ(int16_t(dm[306] | dm[307] << 8), -7);
-  EXPECT_TRUE(Has(doc.out, "item 9 list \"Paper Size\" [extpush \"Edit Custom Paper\" disabled]")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "      *[10] User Define")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "item 3 updown \"Copy Count\" = \"1\" (1..9999)")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "item 101 combo \"Surface To Print\"")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "item 107 push \"Control Dialog\" (callback)")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "dialog \"Custom Paper Size\" (template 115) closed with 1")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "dialog \"Halftone Color Adjustment\" closed with 1: ")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "contrast 20 brightness 0 colorfulness 0 tint -7")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "dialog \"Control Dialog\" (template 101) closed with 2")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "dialog \"About...\" (template 100) closed with 2")) << doc.out;
-  // The page shown again: the extension enabled, colour text off with Gray -> Mono.
-  EXPECT_TRUE(Has(doc.out, "item 9 list \"Paper Size\" [extpush \"Edit Custom Paper\"]\n")) << doc.out;
-  EXPECT_TRUE(Has(doc.out, "item 104 2states \"Color Text\" (disabled)")) << doc.out;
+  const char* const shown[] = {
+      "item 9 list \"Paper Size\" [extpush \"Edit Custom Paper\" disabled]",
+      "      *[10] User Define",
+      "item 3 updown \"Copy Count\" = \"1\" (1..9999)",
+      "item 101 combo \"Surface To Print\"",
+      "item 107 push \"Control Dialog\" (callback)",
+      "dialog \"Custom Paper Size\" (template 115) closed with 1",
+      "dialog \"Halftone Color Adjustment\" closed with 1: ",
+      "contrast 20 brightness 0 colorfulness 0 tint -7",
+      "dialog \"Control Dialog\" (template 101) closed with 2",
+      "dialog \"About...\" (template 100) closed with 2",
+      // The page shown again: the extension enabled, colour text off with Gray -> Mono.
+      "item 9 list \"Paper Size\" [extpush \"Edit Custom Paper\"]\n",
+      "item 104 2states \"Color Text\" (disabled)",
+  };
+  for (const char* line : shown) EXPECT_TRUE(Has(doc.out, line)) << line << "\n" << doc.out;
   Outcome settings = Host({"settings", "P"});
-  EXPECT_TRUE(Has(settings.out, "PaperSize = 256")) << settings.out;
-  EXPECT_TRUE(Has(settings.out, "CustomWidth = 500")) << settings.out;
-  EXPECT_TRUE(Has(settings.out, "CustomLength = 700")) << settings.out;
-  EXPECT_TRUE(Has(settings.out, "SurfaceToPrint = 1")) << settings.out;
+  for (const char* field : {"PaperSize = 256", "CustomWidth = 500", "CustomLength = 700", "SurfaceToPrint = 1"})
+    EXPECT_TRUE(Has(settings.out, field)) << settings.out;
 
   Outcome failing = Host({"properties", "P", "--do", "push:102=contrast:101"});
   EXPECT_EQ(failing.status, 2);
