@@ -10,6 +10,7 @@
 
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class InstalledPrinter : public testing::TestWithParam<Model> {
   }
   Outcome Host(std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, work_);
+    return q7::testing::RunQ7Host(args, work_);
   }
   static bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
 

@@ -11,6 +11,7 @@
 
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class PaperPageCommand : public testing::Test {
   }
   Outcome Host(std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, work_);
+    return q7::testing::RunQ7Host(args, work_);
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

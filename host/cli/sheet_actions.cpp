@@ -44,21 +44,9 @@ std::vector<std::shared_ptr<DialogOutcome>>& DialogOutcomes() {
   return *outcomes;
 }
 
-std::string PerformControlAction(HWND window, const SheetAction& a) {
+bool IsDialogAction(SheetAction::Kind k) {
   using K = SheetAction::Kind;
-  INT id = INT(a.id);
-  switch (a.kind) {
-    case K::Select: return windows::SelectRow(window, id, LONG(a.value));
-    case K::Text: return windows::TypeText(window, id, a.typed);
-    case K::Check: return windows::CheckControl(window, id, a.value == 1);
-    case K::Click: return windows::ClickControl(window, id);
-    default: return "unknown action";
-  }
-}
-
-bool IsControlAction(SheetAction::Kind k) {
-  using K = SheetAction::Kind;
-  return k == K::Select || k == K::Text || k == K::Check || k == K::Click;
+  return k == K::Select || k == K::Text || k == K::Check || k == K::Click || k == K::Answer;
 }
 
 bool ParseDialogSteps(const std::string& text, const std::string& steps, SheetAction* a, std::string* error) {
@@ -67,8 +55,8 @@ bool ParseDialogSteps(const std::string& text, const std::string& steps, SheetAc
     size_t end = steps.find(';', start);
     SheetAction step;
     std::string part = steps.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!ParseSheetAction(part, &step, error) || !IsControlAction(step.kind)) {
-      *error = "bad action '" + text + "': '" + part + "' is not select:ID=ROW, text:ID=TEXT, check:ID=0|1 or click:ID";
+    if (!ParseSheetAction(part, &step, error) || !IsDialogAction(step.kind)) {
+      *error = "bad action '" + text + "': '" + part + "' is not select:ID=ROW, text:ID=TEXT, check:ID=0|1, click:ID or answer:BUTTON";
       return false;
     }
     a->steps.push_back(step);
@@ -180,7 +168,7 @@ std::string PerformSheetAction(compstui::CommonSheet& sheet, const SheetAction& 
       windows::PushDialogScript([outcome, steps = a.steps](HWND dialog) {
         outcome->used = true;
         for (const SheetAction& step : steps) {
-          outcome->failure = PerformControlAction(dialog, step);
+          outcome->failure = PerformDialogAction(dialog, step);
           if (!outcome->failure.empty()) return;
         }
       });
@@ -190,7 +178,20 @@ std::string PerformSheetAction(compstui::CommonSheet& sheet, const SheetAction& 
   }
   HWND page = sheet.PageWindow(sheet.ActiveIndex());
   if (!page) return "page " + std::to_string(sheet.ActiveIndex() + 1) + " has no controls (a tree page)";
-  return PerformControlAction(page, a);
+  return PerformDialogAction(page, a);
+}
+
+std::string PerformDialogAction(HWND dialog, const SheetAction& a) {
+  using K = SheetAction::Kind;
+  INT id = INT(a.id);
+  switch (a.kind) {
+    case K::Answer: windows::PushMessageBoxAnswer(INT(a.id)); return {};
+    case K::Select: return windows::SelectRow(dialog, id, LONG(a.value));
+    case K::Text: return windows::TypeText(dialog, id, a.typed);
+    case K::Check: return windows::CheckControl(dialog, id, a.value == 1);
+    case K::Click: return windows::ClickControl(dialog, id);
+    default: return "not an action on a dialog";
+  }
 }
 
 }  // namespace host::cli

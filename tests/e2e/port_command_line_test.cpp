@@ -28,7 +28,9 @@ using host::testing::MessageKind;
 TEST_F(EndToEndTest, PortsAreAddedListedConfiguredAndDeleted) {
   Outcome added = Host({"add-port", "Q7Line", "--address", "127.0.50.1"});
   ASSERT_EQ(added.status, 0) << added.err;
-  EXPECT_EQ(added.out, "added port 'Q7Line' for the printer at 127.0.50.1\n");
+  EXPECT_EQ(added.out,
+            "dialog \"Port Name\" (template 200) closed with 1\n"
+            "added port 'Q7Line' for the printer at 127.0.50.1\n");
   Outcome ports = Host({"ports"});
   ASSERT_EQ(ports.status, 0) << ports.err;
   const std::string listed = host::testing::SqueezedColumns(ports.out);
@@ -51,12 +53,12 @@ TEST_F(EndToEndTest, PortsAreAddedListedConfiguredAndDeleted) {
       {{"delete-port", "Q7Line"}, "Q7_USER=user", "q7host: changing ports needs an administrator\n"},
       {{"config-port", "Q7None", "--address", "127.0.50.3"}, "", "q7host: no port monitor has a port 'Q7None'\n"},
       {{"delete-port", "Q7None"}, "", "q7host: no port monitor has a port 'Q7None'\n"},
-      {{"add-port"}, "", "q7host: usage: add-port NAME --address HOST\n"},
+      {{"add-port"}, "", "q7host: usage: add-port NAME --address HOST | add-port [NAME] --do ACTION...\n"},
   };
   for (const Case& c : refused) {
     Outcome r = Host(c.args, c.environment);
-    EXPECT_EQ(r.status, 2) << c.args[1];
-    EXPECT_EQ(r.err, c.error) << c.args[1];
+    EXPECT_EQ(r.status, 2) << c.args.back();
+    EXPECT_EQ(r.err, c.error) << c.args.back();
   }
   // None of the refused commands changed anything.
   EXPECT_EQ(Host({"ports"}).out, ports.out);
@@ -68,6 +70,59 @@ TEST_F(EndToEndTest, PortsAreAddedListedConfiguredAndDeleted) {
   Outcome deleted = Host({"delete-port", "Q7Line"});
   ASSERT_EQ(deleted.status, 0) << deleted.err;
   EXPECT_EQ(Host({"ports"}).out.find("Q7Line"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, PortDialogsAreWorkedStepByStep) {
+  // A name too short: the monitor says so and the dialog stays open until the
+  // user gives up.
+  Outcome shortName = Host({"add-port", "--do", "text:202=Q", "--do", "text:203=127.0.51.1", "--do", "click:1"});
+  EXPECT_EQ(shortName.status, 2);
+  EXPECT_NE(shortName.out.find("message box \"Q-7700 TCP/IP Port\": \"'Q' is an invalid port name.\" -> 1\n"),
+            std::string::npos)
+      << shortName.out;
+  EXPECT_NE(shortName.out.find("the dialog is left open: Cancel\n"), std::string::npos);
+  EXPECT_EQ(shortName.err, "q7host: the dialog was cancelled: no port added\n");
+
+  Outcome added = Host({"add-port", "--do", "text:202=Q7Steps", "--do", "text:203=127.0.51.2", "--do", "click:1"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(added.out.find("  202 edit \"&Port name:\" = \"\"\n"), std::string::npos) << added.out;
+  EXPECT_NE(added.out.find("added port 'Q7Steps'\n"), std::string::npos) << added.out;
+
+  // Configuring shows the name greyed and the current address.
+  Outcome configured = Host({"config-port", "Q7Steps", "--do", "text:203=127.0.51.3", "--do", "click:1"});
+  ASSERT_EQ(configured.status, 0) << configured.err;
+  EXPECT_NE(configured.out.find("  202 edit \"&Port name:\" = \"Q7Steps\" (disabled)\n"), std::string::npos)
+      << configured.out;
+  EXPECT_NE(configured.out.find("  203 edit \"&IP address:\" = \"127.0.51.2\"\n"), std::string::npos);
+  EXPECT_NE(host::testing::SqueezedColumns(Host({"ports"}).out).find("Q7Steps  Q-7700 TCP/IP Port  127.0.51.3  clear\n"),
+            std::string::npos);
+
+  // An LPT name: the time-out dialog, its value written into win.ini.
+  Outcome lpt = Host({"config-port", "LPT1:", "--do", "text:303=0", "--do", "text:303=120", "--do", "click:1"});
+  ASSERT_EQ(lpt.status, 0) << lpt.err;
+  EXPECT_NE(lpt.out.find("  303 edit \"&Transmission Retry:\" = \"45\"\n"), std::string::npos) << lpt.out;
+  EXPECT_NE(lpt.out.find("TransmissionRetryTimeout is 120 seconds\n"), std::string::npos);
+  EXPECT_EQ(Host({"config-port", "LPT1:", "--address", "127.0.51.4"}).status, 2);
+  // A COM name opens the system's Ports applet.
+  Outcome com = Host({"config-port", "COM1:"});
+  ASSERT_EQ(com.status, 0) << com.err;
+  EXPECT_EQ(com.out,
+            "Ports applet (ports.cpl): CPL_INIT\nPorts applet (ports.cpl): CPL_DBLCLK\n"
+            "Ports applet (ports.cpl): CPL_EXIT\n");
+  EXPECT_EQ(Host({"add-port", "--do", "page:1"}).status, 2) << "a sheet's action is none of a dialog";
+}
+
+TEST_F(EndToEndTest, DosDevicesAreDefinedListedAndRemoved) {
+  EXPECT_EQ(Host({"dos-device"}).out, "no DOS devices defined\n");
+  ASSERT_EQ(Host({"dos-device", "COM3", "/dev/null"}).status, 0);
+  ASSERT_EQ(Host({"dos-device", "COM3", "\\Device\\NamedPipe\\Spooler\\COM3"}).status, 0);
+  EXPECT_EQ(Host({"dos-device"}).out, "COM3 -> \\Device\\NamedPipe\\Spooler\\COM3\n  before: /dev/null\n");
+  ASSERT_EQ(Host({"dos-device", "com3", "--remove"}).status, 0);
+  EXPECT_EQ(Host({"dos-device"}).out, "COM3 -> /dev/null\n");
+  EXPECT_EQ(Host({"dos-device", "A:B", "/dev/null"}).status, 2);
+  EXPECT_EQ(Host({"dos-device", "LPT9", "--remove"}).err, "q7host: no DOS device 'LPT9'\n");
+  EXPECT_EQ(Host({"dos-device", "LPT1", "/dev/null"}, "Q7_USER=user").err,
+            "q7host: defining DOS devices needs an administrator\n");
 }
 
 TEST_F(EndToEndTest, AddressesThatCanNeverWorkAreRefused) {
