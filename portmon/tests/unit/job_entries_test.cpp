@@ -269,21 +269,23 @@ TEST_F(JobTest, WritePortConnectsAgainAfterThePrinterDroppedTheConnection) {
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
   // The printer may also have recorded other messages (the end-of-connection
   // of the connection that failed): wait for the three data messages.
-  std::vector<host::testing::ReceivedMessage> messages;
-  for (int tries = 0; tries < 200 && messages.size() < 3; ++tries) {
-    messages.clear();
-    for (const auto& m : printer_->Messages())
-      if (m.kind == host::testing::MessageKind::Data) messages.push_back(m);
-    if (messages.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<std::vector<std::string>> perConnection;
+  size_t data = 0;
+  for (int tries = 0; tries < 1000 && data < 3; ++tries) {
+    perConnection.clear();
+    data = 0;
+    for (const auto& m : printer_->Messages()) {
+      if (m.kind != host::testing::MessageKind::Data) continue;
+      if (perConnection.size() <= m.connection) perConnection.resize(m.connection + 1);
+      perConnection[m.connection].emplace_back(m.data.begin(), m.data.end());
+      ++data;
+    }
+    if (data < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_EQ(messages.size(), 3u);
-  const auto text = [&](size_t i) { return std::string(messages[i].data.begin(), messages[i].data.end()); };
-  EXPECT_EQ(text(0), "first");
-  EXPECT_EQ(messages[0].connection, 0u);
-  EXPECT_EQ(text(1), "again");
-  EXPECT_EQ(messages[1].connection, 1u);
-  EXPECT_EQ(text(2), "after");
-  EXPECT_EQ(messages[2].connection, 2u);
+  // Each connection is served on a thread of its own, so the printer may
+  // record a later connection's message before an earlier one's: what holds
+  // is which connection carried which write, in accept order.
+  EXPECT_EQ(perConnection, (std::vector<std::vector<std::string>>{{"first"}, {"again"}, {"after"}}));
 }
 
 TEST_F(JobTest, QuickRefusalIsTriedTwiceTwoSecondsApart) {
