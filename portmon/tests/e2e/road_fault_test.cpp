@@ -201,10 +201,14 @@ TEST_F(RoadFault, APrinterThatNeverAnswersFailsTheJobInTimeAndLeavesThePortUsabl
   host::testing::AnswerScript silent;
   silent.withhold = true;
   printer.SetAnswerScript(silent);
+  printer.ClearRecords();
   Outcome o;
   uint64_t took;
   {
-    host::ScopedClockScale fast(2000);
+    // The job's own work takes real time, which the fast clock multiplies:
+    // at this scale a loaded machine has 1.8 s of it before the job looks
+    // as long as two status reads.
+    host::ScopedClockScale fast(50);
     const uint64_t began = host::HostMilliseconds();
     o = Print(u"Silent", JobData("lost?", 100));
     took = host::HostMilliseconds() - began;
@@ -213,7 +217,10 @@ TEST_F(RoadFault, APrinterThatNeverAnswersFailsTheJobInTimeAndLeavesThePortUsabl
   EXPECT_NE(o.error, 0u);
   // One status read: a select of 90 s, then the marker window has run out.
   EXPECT_GE(took, 90000u);
-  EXPECT_LT(took, 200000u);
+  EXPECT_LT(took, 180000u);
+  size_t requests = 0;
+  for (const auto& m : printer.Messages()) requests += m.kind == MessageKind::StatusRequest;
+  EXPECT_EQ(requests, 1u);
   EXPECT_EQ(KeptJobs().size(), 1u) << "the job is kept";
 
   printer.SetAnswerScript({});
@@ -223,7 +230,7 @@ TEST_F(RoadFault, APrinterThatNeverAnswersFailsTheJobInTimeAndLeavesThePortUsabl
   ASSERT_TRUE(printer.WaitForJobBytes(Framed(next).size(), 5000));
   EXPECT_EQ(printer.JobBytes(), Framed(next));
   // Nothing is left waiting for the silent printer.
-  for (int i = 0; i < 100 && ThreadCount() > threads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && ThreadCount() > threads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_LE(ThreadCount(), threads);
 }
 
