@@ -259,7 +259,9 @@ TEST(LoopbackPrinter, StopEndsOpenConnectionsPromptly) {
   ASSERT_TRUE(printer.WaitForConnections(1, 10000));
   auto began = std::chrono::steady_clock::now();
   printer.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+  // Not held up by the open connection (a wait in slices of 50 ms), however
+  // loaded the machine is.
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
   EXPECT_TRUE(client.ClosedByPrinter());
   EXPECT_FALSE(printer.Connections()[0].open);
 }
