@@ -223,8 +223,8 @@ TEST_F(PortJobs, AFilePortWritesIntoWhatItsPathNames) {
 
 TEST_F(PortJobs, EightProcessesPrintingToOnePortArriveAsEightWholeJobs) {
   const std::string twelve = Reference("Q-7700-12"), eight = Reference("Q-7700-8");
-  NetworkPrinter("127.0.77.1", "Twelve", "Q-7700-12");
-  NetworkPrinter("127.0.77.1", "Eight", "Q-7700-8");
+  NetworkPrinter("127.0.77.7", "Twelve", "Q-7700-12");
+  NetworkPrinter("127.0.77.7", "Eight", "Q-7700-8");
   std::vector<pid_t> prints;
   for (int i = 0; i < 8; ++i)
     prints.push_back(host::testing::StartProgram(Q7HOST_PATH, Rooted({"print", i % 2 ? "Twelve" : "Eight", "--image", image_})));
