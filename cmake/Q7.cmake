@@ -1,4 +1,4 @@
-# Build settings shared by every target: warnings, sanitizers, the model list,
+# Build settings shared by every target: warnings, sanitizers, the model catalogue,
 # and helpers for deliverables (shared libraries loaded by the host) and tests.
 
 add_compile_options(-Wall -Wextra)
@@ -16,21 +16,8 @@ if(Q7_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The five models. Each entry: tag;model name;ZK option;graphics driver file;interface driver file.
-# Both Q-7700-12 models carry the same file names, so every model's deliverables
-# are placed in a folder of their own: ${CMAKE_BINARY_DIR}/drivers/<model name>/.
-set(Q7_MODEL_TAGS 12zk 8zk 12 24 8)
-set(Q7_MODEL_12zk "Q-7700-12ZK;1;Q7XPD12;Q7XPD12UI;0")
-set(Q7_MODEL_8zk  "Q-7700-8ZK;1;Q7XPD8;Q7XPA8UI;1")
-set(Q7_MODEL_12   "Q-7700-12;0;Q7XPD12;Q7XPD12UI;2")
-set(Q7_MODEL_24   "Q-7700-24;0;Q7XPD24;Q7XPD24UI;3")
-set(Q7_MODEL_8    "Q-7700-8;0;Q7XPD8;Q7XPD8UI;4")
-# Compile definitions that select a model: Q7_MODEL_INDEX (0..4, the order above) and Q7_ZK_OPTION.
-function(q7_model_definitions target tag)
-  list(GET Q7_MODEL_${tag} 1 zk)
-  list(GET Q7_MODEL_${tag} 4 index)
-  target_compile_definitions(${target} PUBLIC Q7_MODEL_INDEX=${index} Q7_ZK_OPTION=${zk})
-endfunction()
+# The five models and what is built of each: cmake/models.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/models.cmake)
 
 set(Q7_DRIVER_DIR ${CMAKE_BINARY_DIR}/drivers)
 set(Q7_MONITOR_DIR ${CMAKE_BINARY_DIR}/system)

@@ -26,12 +26,7 @@ BOOL Refuse() {
   return FALSE;
 }
 
-void CopyName(WCHAR* to, size_t units, const WCHAR* from) {
-  size_t n = 0;
-  if (from != nullptr)
-    for (; n + 1 < units && from[n] != 0; ++n) to[n] = from[n];
-  to[n] = 0;
-}
+void CopyName(WCHAR* to, size_t units, const WCHAR* from) { lstrcpynW(to, from, static_cast<INT>(units)); }
 
 bool SameText(const WCHAR* a, const WCHAR* b) {
   for (; *a != 0 && *a == *b; ++a, ++b) {

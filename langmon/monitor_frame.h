@@ -7,11 +7,10 @@
 #include "plat/types.h"
 #include "langmon/port_obj.h"
 
-// ---- Module ----
+// ---- monitor_module.cpp ----
 BOOL DllEntryPointImpl(HINSTANCE module, DWORD reason, LPVOID reserved);
 LPMONITOREX InitializePrintMonitorImpl(LPWSTR registryPath);
 extern MONITOREX s_MonitorEx;
-
 BOOL CfcCreateRegistryPath(const WCHAR* registryPath);
 const WCHAR* CfcRegistryPath();
 void CfcSetMonitorInst(HINSTANCE module);
@@ -19,11 +18,10 @@ HINSTANCE RtcGetMonitorInst();
 void CfcInitSection();
 void RtcEnterSection();
 void RtcLeaveSection();
-
 void UdcProcessEntry(HINSTANCE module, DWORD reason);
 BOOL UdcInitMonitor();
 
-// ---- Entry points of the monitor table ----
+// ---- monitor_entries.cpp ----
 BOOL CfpOpenPortEx(LPWSTR portName, LPWSTR printerName, PHANDLE handle, MONITOR* portMonitor);
 BOOL CfpClosePort(HANDLE handle);
 BOOL CfpStartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
@@ -33,31 +31,32 @@ BOOL CfpEndDocPort(HANDLE handle);
 BOOL CfpGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer, DWORD inSize,
                                LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
 
-// ---- Hooks ----
+// ---- port_open.cpp ----
 PortObj* UdpOpenPortEx(LPWSTR portName, LPWSTR printerName, MONITOR* portMonitor);
 BOOL UdpClosePort(PortObj* port);
-BOOL UdpStartDocPort(PortObj* port, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
-BOOL UdpWritePort(PortObj* port, LPBYTE buffer, DWORD size, LPDWORD written);
-BOOL UdpReadPort(PortObj* port, LPBYTE buffer, DWORD size, LPDWORD read);
-BOOL UdpEndDocPort(PortObj* port);
 BOOL UdpGetPrinterDataFromPort(PortObj* port, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer, DWORD inSize,
                                LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
-
 DWORD WINAPI StatusThread(LPVOID port);
 // Runs StatusThread for the port and waits until it has ended.
 BOOL RunStatusThread(PortObj* port);
 
-// ---- The port's I/O lock ----
+// ---- job_hooks.cpp ----
+BOOL UdpStartDocPort(PortObj* port, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
+BOOL UdpWritePort(PortObj* port, LPBYTE buffer, DWORD size, LPDWORD written);
+BOOL UdpReadPort(PortObj* port, LPBYTE buffer, DWORD size, LPDWORD read);
+BOOL UdpEndDocPort(PortObj* port);
+
+// ---- io_lock.cpp ----
 constexpr DWORD kWriteLockWait = 30000;
 // Waits for the lock (INFINITE or a bound in ms); TRUE when it was taken.
 BOOL TakeIoLock(PortObj* port, DWORD timeoutMs);
 void GiveIoLock(PortObj* port);
 
-// ---- Settings from the INI file ----
+// ---- monitor_settings.cpp ----
 constexpr DWORD kDefaultPollInterval = 10;
 constexpr DWORD kDefaultWaitLimit = 600000;
 void ReadMonitorSettings(PortObj* port);
 
-// ---- Spooler status ----
+// ---- spooler_status.cpp ----
 BOOL RtpSetPortStatus(PortObj* port, const WCHAR* text, LONG code, DWORD severity);
 BOOL RtpSetJobStatus(PortObj* port, DWORD mode);

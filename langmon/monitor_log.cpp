@@ -8,18 +8,16 @@
 #include "plat/kernel.h"
 #include "langmon/monitor_frame.h"
 #include "langmon/monitor_log.h"
-#include "langmon/wide_format.h"
 
 namespace {
 
 constexpr DWORD kModulePathUnits = 260;
+// What the platform's wsprintf family writes at most, the terminator counted.
+constexpr size_t kFormatUnits = 1024;
 
 bool LogPath(WCHAR (&path)[kModulePathUnits + 8]) {
   if (!RtcGetModuleFileNameW(path, kModulePathUnits, kModuleNameNoExtension)) return false;
-  size_t n = 0;
-  while (path[n] != 0) ++n;
-  const char16_t ext[] = u".log";
-  for (size_t i = 0; i < 5; ++i) path[n + i] = ext[i];
+  lstrcatW(path, u".log");  // the path has room for it past the module's name
   return true;
 }
 
@@ -66,9 +64,7 @@ BOOL RtcGetModuleFileNameW(WCHAR* buffer, DWORD units, DWORD flags) {
         break;
       }
   const WCHAR* from = (flags & kModuleNameBase) ? full + base : full;
-  size_t i = 0;
-  for (; i + 1 < units && from[i] != 0; ++i) buffer[i] = from[i];
-  buffer[i] = 0;
+  lstrcpynW(buffer, from, static_cast<INT>(units));
   return TRUE;
 }
 
@@ -84,23 +80,24 @@ size_t FitLogPiece(WCHAR* piece, size_t length, bool endsLine) {
 }
 
 void RtcDBWinW(const WCHAR* format, ...) {
-  WCHAR line[kLogPieceUnits];
+  // The platform's formatter fills up to kFormatUnits; a trace line is a piece.
+  WCHAR wide[kFormatUnits];
   va_list args;
   va_start(args, format);
-  RtcVSPrintfW(line, kLogPieceUnits, format, args);
+  wvsprintfW(wide, format, args);
   va_end(args);
-  OutputDebugStringW(line);
+  wide[kLogPieceUnits - 1] = 0;
+  OutputDebugStringW(wide);
 }
 
 void RtcDBLogW(const WCHAR* format, ...) {
-  // Formatted one unit wider than the piece so a cut is seen and the line end kept.
-  WCHAR wide[kLogPieceUnits + 1];
+  // Formatted whole, so a cut to the piece is seen and the line end kept.
+  WCHAR wide[kFormatUnits];
   va_list args;
   va_start(args, format);
-  const int n = RtcVSPrintfW(wide, kLogPieceUnits + 1, format, args);
+  const int n = wvsprintfW(wide, format, args);
   va_end(args);
-  size_t formatLength = 0;
-  while (format[formatLength] != 0) ++formatLength;
+  const size_t formatLength = static_cast<size_t>(lstrlenW(format));
   const bool endsLine = formatLength >= 2 && format[formatLength - 2] == u'\r' && format[formatLength - 1] == u'\n';
   const size_t length = FitLogPiece(wide, static_cast<size_t>(n), endsLine);
   AppendPiece(wide, length);

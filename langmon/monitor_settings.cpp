@@ -1,9 +1,9 @@
 // The monitor's settings from TWZRN.INI in the Windows directory, read at
 // every port open: the end-poll interval and the bounds of the start gate
 // and the end poll.
+#include "plat/kernel.h"
 #include "plat/profile.h"
 #include "langmon/monitor_frame.h"
-#include "langmon/wide_format.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr DWORD kLongestPollInterval = 60000;
 
 void ReadMonitorSettings(PortObj* port) {
   WCHAR ini[32];
-  RtcSPrintfW(ini, 32, u"%s.INI", u"TWZRN");
+  wsprintfW(ini, u"%s.INI", u"TWZRN");
   const UINT interval = GetPrivateProfileIntW(u"Time", u"StatusCheck", kDefaultPollInterval, ini);
   // A zero interval would spin on the printer; a huge one would hold a job end for days.
   port->PollInterval = (interval >= 1 && interval <= kLongestPollInterval) ? interval : kDefaultPollInterval;

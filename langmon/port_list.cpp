@@ -5,18 +5,13 @@
 #include <new>
 
 #include "plat/errors.h"
+#include "plat/kernel.h"
 #include "langmon/monitor_frame.h"
 #include "langmon/port_obj.h"
 
 namespace {
 
 PortObj* s_lpPortObjList = nullptr;
-
-size_t WideLen(const WCHAR* s) {
-  size_t n = 0;
-  while (s[n] != 0) ++n;
-  return n;
-}
 
 WCHAR FoldCase(WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
 
@@ -81,7 +76,7 @@ PortObj* CfcAllocPortObj(DWORD kind, const WCHAR* portName, const MONITOR* portM
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const size_t units = WideLen(portName) + 1;
+  const size_t units = static_cast<size_t>(lstrlenW(portName)) + 1;
   const size_t size = sizeof(PortObj) + units * sizeof(WCHAR);
   void* block = std::calloc(1, size);
   if (block == nullptr) {

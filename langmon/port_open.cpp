@@ -5,7 +5,7 @@
 #include "plat/kernel.h"
 #include "plat/spooler.h"
 #include "langmon/monitor_frame.h"
-#include "langmon/object_names.h"
+#include "twzrn/published_status.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "plat/kernel.h"
 #include "langmon/monitor_frame.h"
 #include "langmon/monitor_log.h"
-#include "langmon/object_names.h"
+#include "twzrn/published_status.h"
 #include "langmon/status_query.h"
 
 namespace {

@@ -1,9 +1,10 @@
 // The per-model values fixed when a model is built (ModelProfile) and the ZK
 // (print-and-apply) build switch. Every build compiles this with the model's
-// Q7_MODEL_INDEX (0..4) and Q7_ZK_OPTION (0 or 1).
+// Q7_MODEL_INDEX (0..4, its row in the model catalogue) and Q7_ZK_OPTION (0 or 1).
 #pragma once
 
 #include "plat/types.h"
+#include "q7/model_catalog.h"
 
 #if !defined(Q7_MODEL_INDEX) || !defined(Q7_ZK_OPTION)
 #error "model headers need Q7_MODEL_INDEX and Q7_ZK_OPTION (q7_model_definitions)"
@@ -35,19 +36,32 @@ struct ModelProfile {
   const WCHAR* DriverFileName[3];  // graphics, interface, user-mode rendering driver
 };
 
-// One column per model, in the order of Q7_MODEL_INDEX. All five are visible so
-// that tests and tools can name the others; a build reads only its own.
+// A column: the catalogue's row for the model (name, ZK option, resolution,
+// driver name and files) and the model's own values beside it.
+constexpr ModelProfile ProfileOf(const q7::catalog::CatalogModel& m, const WCHAR* resolution_name,
+                                 LONG resolution_hv, LONG resolution_icon, LONG speed_count,
+                                 LONG density_last, LONG density_default, LONG max_width,
+                                 LONG max_length, const WCHAR* device_name_user_mode) {
+  return {m.name, m.zk_option, resolution_name, m.dpi, m.dpi, resolution_hv, resolution_icon,
+          m.dots_per_mm, speed_count, density_last, density_default, max_width, max_length,
+          m.driver_name, device_name_user_mode,
+          {m.graphics_driver, m.interface_driver, m.user_mode_driver}};
+}
+
+// One column per model, in catalogue order (Q7_MODEL_INDEX). All five are
+// visible so that tests and tools can name the others; a build reads only its own.
+static_assert(q7::catalog::kModelCount == 5);
 inline constexpr ModelProfile kModelProfiles[5] = {
-    {"Q-7700-12ZK", true, u"12dots/mm", 305, 305, 431, 64036, 12, 6, 100, 95, 1120, 4000, u"VORTAN Q-7700-12",
-     u"VORTAN Q-7700-12 with UserMode", {u"Q7XPD12", u"Q7XPD12UI", u"Q7XPD12UM"}},
-    {"Q-7700-8ZK", true, u"8dots/mm", 203, 203, 287, 64035, 8, 8, 100, 95, 1120, 5000, u"VORTAN Q-7700-8",
-     u"VORTAN Q-7700-8 with UserMode", {u"Q7XPD8", u"Q7XPA8UI", u"Q7XPD8UM"}},
-    {"Q-7700-12", false, u"12dots/mm", 305, 305, 431, 64036, 12, 8, 100, 95, 1120, 4000, u"VORTAN Q-7700-12",
-     u"VORTAN Q-7700-12 with UserMode", {u"Q7XPD12", u"Q7XPD12UI", u"Q7XPD12UM"}},
-    {"Q-7700-24", false, u"24dots/mm", 610, 610, 862, 64037, 24, 3, 5, 5, 1120, 2000, u"VORTAN Q-7700-24",
-     u"VORTAN Q-7700-24 with UserMode", {u"Q7XPD24", u"Q7XPD24UI", u"Q7XPD24UM"}},
-    {"Q-7700-8", false, u"8dots/mm", 203, 203, 287, 64035, 8, 10, 100, 95, 1120, 5000, u"VORTAN Q-7700-8",
-     u"VORTAN Q-7700-8 with UserMode", {u"Q7XPD8", u"Q7XPD8UI", u"Q7XPD8UM"}},
+    ProfileOf(q7::catalog::kModels[0], u"12dots/mm", 431, 64036, 6, 100, 95, 1120, 4000,
+              u"VORTAN Q-7700-12 with UserMode"),
+    ProfileOf(q7::catalog::kModels[1], u"8dots/mm", 287, 64035, 8, 100, 95, 1120, 5000,
+              u"VORTAN Q-7700-8 with UserMode"),
+    ProfileOf(q7::catalog::kModels[2], u"12dots/mm", 431, 64036, 8, 100, 95, 1120, 4000,
+              u"VORTAN Q-7700-12 with UserMode"),
+    ProfileOf(q7::catalog::kModels[3], u"24dots/mm", 862, 64037, 3, 5, 5, 1120, 2000,
+              u"VORTAN Q-7700-24 with UserMode"),
+    ProfileOf(q7::catalog::kModels[4], u"8dots/mm", 287, 64035, 10, 100, 95, 1120, 5000,
+              u"VORTAN Q-7700-8 with UserMode"),
 };
 
 // The column this build carries.

@@ -28,9 +28,9 @@ enum PrinterInfoSelector : DWORD {
   PrinterInfoDataFile = 111,         // DRIVER_INFO_3 pDataFile (interface driver only)
 };
 
+// ---- printer_data.cpp ----
 // Pool tag of the information buffers in the graphics driver.
 inline constexpr const char kPrinterInfoTag[5] = "Dal0";
-
 // Reads one printer data value into `buffer` (`size` bytes); TRUE only for
 // ERROR_SUCCESS. *needed (may be NULL) receives the count the spooler or
 // engine reported: the bytes read, or the size needed. The printer name is
@@ -41,6 +41,7 @@ BOOL RtcReadRegData(HANDLE printer, LPCWSTR printerName, LPCWSTR valueName, PVOI
 BOOL RtcWriteRegData(HANDLE printer, LPCWSTR printerName, LPCWSTR valueName, DWORD type, const void* data,
                      DWORD size);
 
+// ---- printer_info.cpp ----
 // One item of the printer's or driver's information into `buffer` (`size`
 // bytes, zeroed first). FALSE for an unknown selector, a failed call, an absent
 // item or a buffer too small for an attribute; texts are cut to the buffer and
@@ -51,13 +52,14 @@ BOOL RtcGetPrinterInfo(HANDLE printer, LPCWSTR printerName, PVOID buffer, DWORD 
 BOOL GetPrinter2W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector);
 BOOL GetPrinter4W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector);
 BOOL GetPrinter5W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector);
+// The directory answers of the graphics driver from the driver file's path:
+// selectors 1, 2, 100 the parent of the file's directory ending in a
+// backslash; 3 the file's directory without one. Exposed for tests.
+BOOL RtcDriverDirFromPath(LPCWSTR driverPath, PVOID buffer, DWORD size, DWORD selector);
+
+// ---- printer_side_kernel.cpp / printer_side_user.cpp ----
 // The driver directory items (selectors 1, 2, 100 and 3; version is 102).
 BOOL GetPrinterDriverBaseDir(HANDLE printer, PVOID buffer, DWORD size, DWORD selector);
 BOOL GetPrinterDriverSubDir(HANDLE printer, PVOID buffer, DWORD size, DWORD selector, DWORD version);
 // The DRIVER_INFO_3 items (selectors 110, 111); FALSE in the graphics driver.
 BOOL GetPrinterDriver3W(HANDLE printer, PVOID buffer, DWORD size, DWORD selector);
-
-// The directory answers of the graphics driver from the driver file's path:
-// selectors 1, 2, 100 the parent of the file's directory ending in a
-// backslash; 3 the file's directory without one. Exposed for tests.
-BOOL RtcDriverDirFromPath(LPCWSTR driverPath, PVOID buffer, DWORD size, DWORD selector);

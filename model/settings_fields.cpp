@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/model_tables.h"
@@ -402,6 +403,23 @@ BOOL UdcCheckSettingsValue(const SettingsField& f, std::string_view value, std::
   return TRUE;
 }
 
+namespace {
+
+// A public value that a merge gave back unchanged; else why not.
+bool Taken(const void* merged, DWORD size, const SettingsField& f, std::string_view value, std::string* error) {
+  std::string shown = UdcFormatSettingsField(merged, size, f);
+  LONG wanted = 0;
+  ParseNumber(value, &wanted);
+  if (shown == std::to_string(wanted)) return true;
+  if (error) {
+    *error = f.Name + "=" + std::string(value) + " is not taken: the settings derive it (now " + shown + ")" +
+             (f.DmField & (DM_PAPERLENGTH | DM_PAPERWIDTH) ? "; a size needs dmPaperSize=256 first" : "");
+  }
+  return false;
+}
+
+}  // namespace
+
 BOOL UdcSetSettingsField(SelfDMode* block, std::string_view name, std::string_view value, LPCWSTR printerName,
                          std::string* error) {
   const SettingsField* f = UdcFindSettingsField(name);
@@ -419,15 +437,8 @@ BOOL UdcSetSettingsField(SelfDMode* block, std::string_view name, std::string_vi
     Put(reinterpret_cast<BYTE*>(&request), *f, value);
     request.dmFields |= f->DmField;
     UdcMergeSelfDMode(block, &request, nullptr, printerName, CfcCallerPrinterSheet);
-    std::string shown = UdcFormatSettingsField(block, sizeof *block, *f);
-    LONG wanted = 0;
-    ParseNumber(value, &wanted);
-    if (shown != std::to_string(wanted)) {
+    if (!Taken(block, sizeof *block, *f, value, error)) {
       *block = before;
-      if (error) {
-        *error = f->Name + "=" + std::string(value) + " is not taken: the settings derive it (now " + shown + ")" +
-                 (f->DmField & (DM_PAPERLENGTH | DM_PAPERWIDTH) ? "; a size needs dmPaperSize=256 first" : "");
-      }
       return FALSE;
     }
     return TRUE;
@@ -480,5 +491,37 @@ BOOL UdcApplySettingsToDevMode(void* form, DWORD size, std::span<const std::pair
     dm->dmFields |= f->DmField;
   }
   std::memcpy(form, copy.data(), size);
+  return TRUE;
+}
+
+BOOL UdcCheckMergedSettings(const void* form, DWORD size, std::span<const std::pair<std::string, std::string>> pairs,
+                            std::string* error) {
+  for (const auto& [name, value] : pairs) {
+    const SettingsField* f = UdcFindSettingsField(name);
+    if (f != nullptr && f->Area == SettingsArea::Public && !Taken(form, size, *f, value, error)) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL UdcApplySettingsToTail(void* tail, DWORD size, std::span<const std::pair<std::string, std::string>> pairs,
+                            std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return FALSE;
+  };
+  if (tail == nullptr || size != kRegDModeSize) return fail("the settings tail is missing or not 416 bytes");
+  // The fields' offsets are the block's: the tail is placed after model
+  // defaults, which nothing here reads back.
+  auto block = std::make_unique<SelfDMode>();
+  UdcResetSelfDMode(block.get(), nullptr, nullptr);
+  std::memcpy(&block->RegDModeArea, tail, kRegDModeSize);
+  for (const auto& [name, value] : pairs) {
+    const SettingsField* f = UdcFindSettingsField(name);
+    if (f == nullptr) return fail("unknown settings field '" + name + "'");
+    if (f->Area != SettingsArea::Tail) return fail(f->Name + " travels in the DEVMODE, not in the printer's data");
+    if (!UdcCheckSettingsValue(*f, value, error)) return FALSE;
+    Put(reinterpret_cast<BYTE*>(block.get()), *f, value);
+  }
+  std::memcpy(tail, &block->RegDModeArea, kRegDModeSize);
   return TRUE;
 }

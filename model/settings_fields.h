@@ -93,3 +93,15 @@ BOOL UdcSetSettingsField(SelfDMode* block, std::string_view name, std::string_vi
 // reason leaves the form unchanged.
 BOOL UdcApplySettingsToDevMode(void* form, DWORD size, std::span<const std::pair<std::string, std::string>> pairs,
                                std::string* error);
+
+// After the driver merged a form that UdcApplySettingsToDevMode made: TRUE
+// when every public field of `pairs` holds its value in the merged form,
+// else FALSE with why (the settings derive that field otherwise).
+BOOL UdcCheckMergedSettings(const void* form, DWORD size, std::span<const std::pair<std::string, std::string>> pairs,
+                            std::string* error);
+
+// Applies FIELD=VALUE pairs of tail fields to a "Private DevMode" tail
+// (kRegDModeSize bytes). Public and private fields are refused (they travel
+// in the DEVMODE). All or nothing, as UdcApplySettingsToDevMode.
+BOOL UdcApplySettingsToTail(void* tail, DWORD size, std::span<const std::pair<std::string, std::string>> pairs,
+                            std::string* error);

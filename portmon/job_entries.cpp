@@ -8,6 +8,7 @@
 #include "plat/errors.h"
 #include "plat/kernel.h"
 #include "plat/spooler.h"
+#include "portmon/dos_device_port.h"
 #include "portmon/ini_port.h"
 #include "portmon/monitor_log.h"
 
@@ -63,8 +64,13 @@ BOOL OpenPort(LPWSTR name, PHANDLE handle) {
   SplSemLock lock;
   IniPort* port = FindIniKey(name);
   if (port == nullptr) return FALSE;
-  // Device names ("COM5:", "LPT1") have no devices behind them on this
-  // machine, so the device check has nothing to open.
+  if (!ValidateDosDevicePort(port)) return FALSE;
+  // Only COM and LPT devices are kept open for the job; any other device
+  // named like the port was only checked.
+  if ((port->Flags & kPortDeviceOpen) != 0 && (port->Flags & kPortDeviceHeld) == 0) {
+    SplSemLock state(&PortStateSection);
+    ReleaseDosDevice(port);
+  }
   if (port->Connection == nullptr) {
     port->Connection = Create_Port();
     if (port->Connection == nullptr) return FALSE;
@@ -211,6 +217,12 @@ BOOL EndDocPort(HANDLE handle) {
 BOOL ClosePort(HANDLE handle) {
   IniPort* port = PortOf(handle);
   if (port == nullptr) return FALSE;
+  {
+    SplSemLock state(&PortStateSection);
+    FreeSplStr(port->DeviceTarget);
+    port->DeviceTarget = nullptr;
+    if ((port->Flags & kPortDeviceHeld) != 0) ReleaseDosDevice(port);
+  }
   Close_Port(port->Connection);
   bool release;
   {

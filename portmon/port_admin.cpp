@@ -2,30 +2,27 @@
 // registry keys change together, or not at all.
 #include "portmon/port_admin.h"
 
-#include <memory>
 #include <vector>
 
 #include "plat/errors.h"
 #include "plat/kernel.h"
 #include "plat/monitor.h"
 #include "portmon/ini_port.h"
+#include "plat/windows.h"
+#include "portmon/monitor_message.h"
 #include "portmon/monitor_texts.h"
+#include "portmon/port_dialogs.h"
 #include "portmon/port_registry.h"
 
 namespace portmon {
 namespace {
 
+// The longest address the dialog shows.
+constexpr DWORD kMaxDialogText = 260;
+
 using SpoolerEnumPorts = BOOL (*)(LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);
 HMODULE hSpoolssDll = nullptr;
 SpoolerEnumPorts pfnSpoolssEnumPorts = nullptr;
-
-// Dialog texts are at most 260 characters.
-constexpr DWORD kDialogTextUnits = 261;
-
-struct PortPair {
-  WCHAR name[kDialogTextUnits];
-  WCHAR address[kDialogTextUnits];
-};
 
 bool HasPrefixNoCase(LPCWSTR name, LPCWSTR prefix) {
   for (int i = 0; prefix[i] != 0; ++i) {
@@ -51,13 +48,28 @@ SpoolerEnumPorts SpoolerEnumeration(DWORD* error) {
   return pfnSpoolssEnumPorts;
 }
 
-// The dialog step of AddPort and ConfigurePort. The texts a user would type
-// come from the spooler's caller; a text of fewer than two characters would
-// keep the dialog open until the user gave up, so it counts as cancelled.
-bool GetPortName(HWND owner, PortPair& pair) {
-  if (!GetPortDialogAnswer(owner, pair.name, kDialogTextUnits, pair.address, kDialogTextUnits)) return false;
-  return lstrlenW(pair.name) >= 2 && lstrlenW(pair.address) >= 2;
-}
+// The calling thread's input joined to that of the owner window's thread
+// while a dialog of the monitor is up, so the dialog takes the keyboard of the
+// program that asked; undone with the same pair of threads.
+class InputAttachment {
+ public:
+  explicit InputAttachment(HWND owner)
+      : self_(GetCurrentThreadId()), owner_(GetWindowThreadProcessId(owner, nullptr)) {
+    AttachThreadInput(self_, owner_, TRUE);  // a failure only costs the keyboard
+  }
+  // The caller's answer is in the last error: undoing must not change it.
+  ~InputAttachment() {
+    DWORD error = GetLastError();
+    AttachThreadInput(self_, owner_, FALSE);
+    SetLastError(error);
+  }
+  InputAttachment(const InputAttachment&) = delete;
+  InputAttachment& operator=(const InputAttachment&) = delete;
+
+ private:
+  DWORD self_;
+  DWORD owner_;
+};
 
 // Creates the record and its keys under SpoolerSection. The name is checked
 // again here, so two callers can never add the same port twice.
@@ -75,6 +87,31 @@ BOOL AddPortRecord(LPCWSTR name, LPCWSTR address, DWORD errorWhenPresent) {
     DeletePortEntry(name);
     SetLastError(static_cast<DWORD>(rc));
     return FALSE;
+  }
+  return TRUE;
+}
+
+// Writes a configured port's new address; the record follows the registry so
+// that the next job goes to the new address, and a connection left open to
+// the old address is ended when it is idle.
+BOOL StoreNewAddress(LPCWSTR portName, LPCWSTR address) {
+  SplSemLock lock;
+  IniPort* port = FindIniKey(portName);
+  if (port == nullptr) {
+    SetLastError(ERROR_UNKNOWN_PORT);
+    return FALSE;
+  }
+  if (LONG rc = SetPortAddrString(port->Name, address); rc != ERROR_SUCCESS) {
+    SetLastError(static_cast<DWORD>(rc));
+    return FALSE;
+  }
+  if (!SetPortAddress(port, address)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  if (port->Connection != nullptr && (port->Flags & kPortJobInProgress) == 0) {
+    StopTimer(port->Connection);
+    CloseIfIdle(port->Connection);
   }
   return TRUE;
 }
@@ -145,33 +182,27 @@ BOOL AddPortW(LPWSTR serverName, HWND owner, LPWSTR monitorName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  auto pair = std::make_unique<PortPair>();
-  if (!GetPortName(owner, *pair)) {
+  InputAttachment attachment(owner);
+  PortPair* pair = GetPortName(owner);
+  if (pair == nullptr) {
     SetLastError(ERROR_CANCELLED);
     return TRUE;
   }
-  if (!IsValidPortText(pair->name) || !IsValidPortText(pair->address)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  BOOL result = FALSE;
   DWORD error = ERROR_SUCCESS;
-  bool taken = PortExists(serverName, pair->name, &error) || IsCOMPort(pair->name) || IsLPTPort(pair->name) ||
-               lstrcmpiW(pair->name, u"FILE:") == 0;
-  // The user is told "Port %s already exists." and nothing is added; there is
-  // no message box here, the last error says it.
+  bool taken = PortExists(serverName, pair->Name, &error) || IsCOMPort(pair->Name) || IsLPTPort(pair->Name) ||
+               lstrcmpiW(pair->Name, u"FILE:") == 0;
   if (taken) {
+    Message(owner, MB_ICONERROR, IDS_PORT_TYPE, IDS_PORT_EXISTS, pair->Name);
+    // Nothing was added: the caller must not take the port for made.
     SetLastError(ERROR_ALREADY_EXISTS);
-    return TRUE;
-  }
-  if (error != ERROR_SUCCESS) {
+  } else if (error != ERROR_SUCCESS) {
     SetLastError(error);
-    return FALSE;
+  } else {
+    result = AddPortRecord(pair->Name, pair->Address, ERROR_ALREADY_EXISTS);
   }
-  if (!AddPortRecord(pair->name, pair->address, ERROR_ALREADY_EXISTS)) {
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return FALSE;
-    return TRUE;
-  }
-  return TRUE;
+  FreePortPair(pair);
+  return result;
 }
 
 BOOL ConfigurePortW(LPWSTR /*serverName*/, HWND owner, LPWSTR portName) {
@@ -179,44 +210,25 @@ BOOL ConfigurePortW(LPWSTR /*serverName*/, HWND owner, LPWSTR portName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // Serial and parallel port names belong to the system's own applet and the
-  // transmission time-out dialog, which this machine does not have.
-  if (IsCOMPort(portName) || IsLPTPort(portName)) return TRUE;
-
-  auto pair = std::make_unique<PortPair>();
-  lstrcpynW(pair->name, portName, kDialogTextUnits);
-  GetPortAddrString(portName, pair->address, kDialogTextUnits);
-  WCHAR typedName[kDialogTextUnits];
-  // The name field is fixed in this dialog: only the address is taken.
-  if (!GetPortDialogAnswer(owner, typedName, kDialogTextUnits, pair->address, kDialogTextUnits) ||
-      lstrlenW(pair->address) < 2)
+  InputAttachment attachment(owner);
+  if (IsCOMPort(portName)) {
+    ConfigCOMPort(owner);
     return TRUE;
-  if (!IsValidPortText(pair->address)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
   }
+  if (IsLPTPort(portName)) return ConfigLPTPort(owner);
 
-  SplSemLock lock;
-  IniPort* port = FindIniKey(portName);
-  if (port == nullptr) {
-    SetLastError(ERROR_UNKNOWN_PORT);
-    return FALSE;
-  }
-  if (LONG rc = SetPortAddrString(port->Name, pair->address); rc != ERROR_SUCCESS) {
-    SetLastError(static_cast<DWORD>(rc));
-    return FALSE;
-  }
-  // The next job goes to the new address: the record follows the registry,
-  // and a connection left open to the old address is ended when it is idle.
-  if (!SetPortAddress(port, pair->address)) {
+  WCHAR address[kMaxDialogText + 1] = {};
+  GetPortAddrString(portName, address, kMaxDialogText + 1);
+  PortPair* pair = AllocPortPair(portName, address);
+  if (pair == nullptr) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  if (port->Connection != nullptr && (port->Flags & kPortJobInProgress) == 0) {
-    StopTimer(port->Connection);
-    CloseIfIdle(port->Connection);
-  }
-  return TRUE;
+  // No lock is held while the user works in the dialog.
+  BOOL result = TRUE;
+  if (ShowPortNameDialog(owner, &pair) == IDOK) result = StoreNewAddress(portName, pair->Address);
+  FreePortPair(pair);
+  return result;
 }
 
 BOOL DeletePortW(LPWSTR /*serverName*/, HWND /*owner*/, LPWSTR portName) {

@@ -6,6 +6,8 @@
 #include "plat/kernel.h"
 #include "portmon/ini_port.h"
 
+#include "portmon/dos_device_port.h"
+
 namespace portmon {
 
 HMODULE hInst = nullptr;
@@ -72,6 +74,7 @@ IniPort* CreatePortEntry(LPCWSTR name, LPCWSTR address) {
 void FreePortRecord(IniPort* port) {
   if (port == nullptr) return;
   Delete_Port(port->Connection);
+  ReleaseDosDevice(port);
   if (port->JobEvent != nullptr) CloseHandle(port->JobEvent);
   FreeSplStr(port->Address);
   FreeSplStr(port->PrinterName);

@@ -19,9 +19,10 @@ done
 echo
 "$q7host" --root "$root" printers
 
-# Each printer's settings as its model's own settings code builds them; the
-# first printer's settings changed and stored, and its stored DEVMODE and tail
-# dumped.
+# Each printer's settings as its interface driver gives them (the defaults it
+# stored when the printer was installed); the first printer's settings changed
+# through the driver and stored, and its stored DEVMODE and tail dumped; what
+# two printers' drivers answer for a few device capabilities.
 for model in Q-7700-12ZK Q-7700-8ZK Q-7700-12 Q-7700-24 Q-7700-8; do
   echo
   "$q7host" --root "$root" settings "Demo $model" | grep -E "^printer|^[a-z]|  (dmPaperSize|dmPrintQuality|dmDriverExtra|PaperSize|SendForm|CommonPrinterSet\.(PrintSpeed|PrintDensity)|Signature|DefaultInfoText\[0\]) ="
@@ -30,6 +31,10 @@ echo
 "$q7host" --root "$root" settings "Demo Q-7700-12ZK" --set SendForm=1 --set CommonPrinterSet.PrintSpeed=4 \
   --dump "$out/Q-7700-12ZK.devmode" --dump-tail "$out/Q-7700-12ZK.tail" | grep -E "^printer|^stored|  (SendForm|CommonPrinterSet\.PrintSpeed) ="
 echo "dumped $(wc -c <"$out/Q-7700-12ZK.devmode") DEVMODE bytes and $(wc -c <"$out/Q-7700-12ZK.tail") tail bytes"
+for model in Q-7700-12ZK Q-7700-24; do
+  echo
+  "$q7host" --root "$root" capabilities "Demo $model" DC_MINEXTENT DC_MAXEXTENT DC_ENUMRESOLUTIONS DC_EXTRA DC_MEDIATYPES
+done
 
 # ---- Printing an image: the sample label -----------------------------------
 # examples/sample-label.pgm (text-like strokes, a bar code and a grey ramp,

@@ -2,7 +2,6 @@
 // reports: the extended record first, the basic one where the system does not
 // know the extended record (NT 4 before Service Pack 6).
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "plat/kernel.h"
@@ -37,7 +36,7 @@ BOOL GetOsName(LPSTR buffer, size_t size) {
   if (read && buffer && size > 0) {
     const std::string_view name = NameOf(version.dwPlatformId, version.dwMajorVersion, version.dwMinorVersion);
     const size_t n = std::min(name.size(), size - 1);
-    std::memcpy(buffer, name.data(), n);
+    std::copy_n(name.begin(), n, buffer);
     buffer[n] = 0;
   }
   return read;

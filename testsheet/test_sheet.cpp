@@ -2,8 +2,8 @@
 // driver version and the date, printed through the printer's own graphics
 // driver like any document, with an optional printer command (the ZK mode)
 // passed through to the printer at the page's end.
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "plat/gdi.h"
 #include "plat/kernel.h"
@@ -78,6 +78,14 @@ class SheetLines {
   LONG height_ = 0;
 };
 
+// A printed line: the parts one after the other, cut to the line's bytes.
+void Compose(char (&line)[kLineBytes], std::initializer_list<const char*> parts) {
+  size_t n = 0;
+  for (const char* part : parts)
+    for (const char* c = part; *c && n < kLineBytes - 1; ++c) line[n++] = *c;
+  line[n] = 0;
+}
+
 void DrawTexts(HDC dc, INT width, const char* deviceName, LPCVOID versionText) {
   SetTextAlign(dc, TA_CENTER | TA_TOP);
   SheetLines lines(dc, width);
@@ -87,16 +95,16 @@ void DrawTexts(HDC dc, INT width, const char* deviceName, LPCVOID versionText) {
 
   char version[kVersionBytes] = {};
   if (GetOsName(version, sizeof version)) {
-    std::snprintf(line, sizeof line, "OS: %s", version);
+    Compose(line, {"OS: ", version});
     lines.Next(line);
     lines.Measure(line);
   }
-  std::snprintf(line, sizeof line, "%s", deviceName);
+  Compose(line, {deviceName});
   lines.Next(line);
   lines.Measure(line);
 
   NarrowCopy(versionText, version, sizeof version);
-  std::snprintf(line, sizeof line, "Version:  %s", version);
+  Compose(line, {"Version:  ", version});
   lines.Next(line);
 
   char date[kDateBytes] = {};
@@ -104,7 +112,7 @@ void DrawTexts(HDC dc, INT width, const char* deviceName, LPCVOID versionText) {
   GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, INT(sizeof date));
   GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, time, INT(sizeof time));
   lines.Measure(line);
-  std::snprintf(line, sizeof line, "Date : %s %s", date, time);
+  Compose(line, {"Date : ", date, " ", time});
   lines.Next(line);
 }
 

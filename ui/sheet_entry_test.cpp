@@ -395,8 +395,10 @@ TEST_F(SheetTest, OlderEntryPointsOpenTheSheetThroughTheCommonUi) {
 TEST_F(SheetTest, ApplicationsDocumentSheetReturnsItsDevModeAndStoresNothing) {
   std::vector<BYTE> in = PrinterDevMode();
   auto* dmIn = reinterpret_cast<DEVMODEW*>(in.data());
-  dmIn->dmCopies = 9;
-  dmIn->dmFields |= DM_COPIES;
+  // A field the pages leave alone (the Paper page shows the paper's own
+  // remembered copies and orientation, and stores them on OK).
+  dmIn->dmMediaType = DMMEDIA_GLOSSY;
+  dmIn->dmFields |= DM_MEDIATYPE;
   std::vector<BYTE> out(kDevModeFormSize, 0xAB);
   host::compstui::PushSheetScript([](host::compstui::CommonSheet& s) {
     EXPECT_EQ(s.PageCount(), 3u);
@@ -405,7 +407,7 @@ TEST_F(SheetTest, ApplicationsDocumentSheetReturnsItsDevModeAndStoresNothing) {
   EXPECT_EQ(host::spooler::OpenDocumentSheet(printer_, dmIn, reinterpret_cast<DEVMODEW*>(out.data()),
                                              DWORD(out.size())),
             1);
-  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 9) << "the application's DEVMODE merged";
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmMediaType, DMMEDIA_GLOSSY) << "the application's DEVMODE merged";
   EXPECT_EQ(PrinterDevMode()[86], 1) << "the printer's settings unchanged";
   EXPECT_TRUE(StoredTail().empty());
   // Cancelled: the output is left alone.

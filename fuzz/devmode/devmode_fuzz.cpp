@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/caller_devmode.h"
+#include "fuzz/support/fuzz_printers.h"
 #include "model/model_profile.h"
 #include "model/model_tables.h"
 #include "model/settings_block.h"
@@ -22,42 +23,13 @@
 
 namespace {
 
-constexpr const char16_t* kShortName = u"Label Printer";
-// Longer than a DEVMODE's device name holds.
-constexpr const char16_t* kLongName = u"Label Printer on the packing line of the second floor in the east wing";
-
 constexpr DWORD kCallerCodes[] = {CfcCallerEnablePDEV,         CfcCallerDocumentSheet,      CfcCallerPrinterSheet,
                                   CfcCallerDeviceCapabilities, CfcCallerDocumentProperties, CfcCallerConvertDevMode,
                                   CfcCallerDriverDefault};
 // What the drivers ask for, then anything.
 constexpr DWORD kFlagSets[] = {0x3000, 0x1008, 0x1000, 0x000A, 0x0002, 0x1001, 0x0009};
 
-struct Printer {
-  std::u16string name;
-  HANDLE handle = nullptr;
-};
-
-std::vector<Printer>& Printers() {
-  static std::vector<Printer> printers = [] {
-    q7fuzz::FuzzRoot();
-    std::string model = g_ModelProfile.ModelName;
-    std::vector<Printer> out;
-    for (const char16_t* name : {kShortName, kLongName}) {
-      host::spooler::PrinterSetup setup;
-      setup.name = name;
-      setup.model = std::u16string(model.begin(), model.end());
-      setup.port = u"FILE:";
-      if (host::spooler::AddPrinter(setup) != ERROR_SUCCESS) std::abort();
-      Printer p;
-      p.name = name;
-      PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-      if (!OpenPrinterW(p.name.data(), &p.handle, &defaults)) std::abort();
-      out.push_back(p);
-    }
-    return out;
-  }();
-  return printers;
-}
+using Printer = q7fuzz::FuzzPrinter;
 
 void StoreRawDevMode(const std::u16string& printer, const std::vector<BYTE>& bytes, bool present) {
   HKEY key = nullptr;
@@ -79,50 +51,10 @@ void StoreTail(HANDLE printer, const std::vector<BYTE>& bytes, bool present, DWO
     DeletePrinterDataW(printer, name.data());
 }
 
-// A block of this driver with some of its bytes replaced: the kind of stored
-// or caller's DEVMODE that passes the check and must still be made sane.
-std::vector<BYTE> MutatedBlock(FuzzedDataProvider& in, const std::u16string& name) {
-  SelfDMode block;
-  UdcResetSelfDMode(&block, nullptr, name.c_str());
-  block.PrivDModeArea.Signature = kSelfDModeSignature;
-  std::vector<BYTE> bytes(reinterpret_cast<BYTE*>(&block), reinterpret_cast<BYTE*>(&block) + kDevModeFormSize);
-  const size_t edits = in.ConsumeIntegralInRange<size_t>(0, 24);
-  for (size_t i = 0; i < edits; ++i) {
-    // Keep the header that makes it this driver's; anything after it may change.
-    const size_t at = in.ConsumeIntegralInRange<size_t>(72, kSignatureOffset - 1);
-    const DWORD v = in.ConsumeIntegral<DWORD>();
-    const size_t n = std::min<size_t>(4, kSignatureOffset - at);
-    std::memcpy(&bytes[at], &v, n);
-  }
-  return bytes;
-}
-
-// The caller's DEVMODE in a buffer of exactly the size it claims (never less
-// than the header the platform always reads), so reading past it is caught.
-std::vector<BYTE> CallerBytes(FuzzedDataProvider& in, const std::u16string& name) {
-  std::vector<BYTE> raw = in.ConsumeBool() ? MutatedBlock(in, name) : in.ConsumeBytes<BYTE>(in.ConsumeIntegralInRange<size_t>(0, 4096));
-  constexpr size_t kHeader = offsetof(DEVMODEW, dmFields);
-  if (raw.size() < kHeader) raw.resize(kHeader, 0);
-  WORD size = 0, extra = 0;
-  std::memcpy(&size, &raw[offsetof(DEVMODEW, dmSize)], 2);
-  std::memcpy(&extra, &raw[offsetof(DEVMODEW, dmDriverExtra)], 2);
-  raw.resize(std::max<size_t>(kHeader, size_t(size) + extra), 0);
-  return raw;
-}
-
-// Every value the drivers index their tables with must already be in range.
-void CheckSane(const SelfDMode& out, LPCWSTR printerName) {
-  if (!CfcQueryMySelfDMode(&out.CmnDModeArea, printerName)) std::abort();
-  SelfDMode again = out;
-  UdcSanitizeSelfDMode(&again);
-  if (std::memcmp(&again.PrivDModeArea, &out.PrivDModeArea, kPrivDModeSize) != 0) std::abort();
-  if (out.PrivDModeArea.Copies < 1) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto& printers = Printers();
+  const auto& printers = q7fuzz::FuzzPrinters();
   FuzzedDataProvider in(data, size);
 
   const DWORD callerCode = in.ConsumeBool() ? in.PickValueInArray(kCallerCodes) : in.ConsumeIntegral<DWORD>();
@@ -134,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The stored settings: a block of ours (maybe damaged), raw bytes, or none.
   const int storedKind = in.ConsumeIntegralInRange<int>(0, 2);
-  std::vector<BYTE> stored = storedKind == 0 ? MutatedBlock(in, printer.name)
+  std::vector<BYTE> stored = storedKind == 0 ? q7fuzz::MutatedBlock(in, printer.name)
                                              : in.ConsumeBytes<BYTE>(in.ConsumeIntegralInRange<size_t>(0, 4096));
   StoreRawDevMode(printer.name, stored, storedKind != 2);
   const bool tailPresent = in.ConsumeBool();
@@ -145,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoreTail(printer.handle, tail, tailPresent, tailType);
 
   const bool withCaller = in.ConsumeBool();
-  std::vector<BYTE> caller = CallerBytes(in, printer.name);
+  std::vector<BYTE> caller = q7fuzz::CallerBytes(in, printer.name);
 
   // The output buffer is exactly as large as the flags say it will be filled.
   const size_t outSize = (flags & CFC_OUT_BLOCK) ? kSelfDModeSize : (flags & CFC_OUT_DEVMODE) ? kDevModeFormSize : 1;
@@ -160,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & CFC_OUT_BLOCK) {
     SelfDMode block;
     std::memcpy(&block, out.get(), kSelfDModeSize);
-    CheckSane(block, name);
+    q7fuzz::CheckSane(block, name);
   } else if (flags & CFC_OUT_DEVMODE) {
     SelfDMode block{};
     std::memcpy(&block, out.get(), kDevModeFormSize);
-    CheckSane(block, name);
+    q7fuzz::CheckSane(block, name);
   }
   return 0;
 }

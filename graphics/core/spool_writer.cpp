@@ -1,6 +1,6 @@
 // The spool writer: small writes gathered in SpoolBuffer, large ones sent
 // straight after the waiting bytes, and a failed engine write remembered so
-// that nothing more of the document is sent. Also the work-buffer accessors.
+// that nothing more of the document is sent.
 #include <algorithm>
 #include <cstring>
 
@@ -85,21 +85,6 @@ BOOL RtgWriteSpool(GraphicsPdev* block, const void* data, DWORD length) {
   }
   WriteAll(block, static_cast<const BYTE*>(data), length);
   return !Failed(block);
-}
-
-PBYTE CfgGetSysBufferPtr(GraphicsPdev* block, int index) {
-  if (!CfgQueryMyDevice(block) || index < 0 || index >= SystemBufferCount) return nullptr;
-  return block->PrivateDevice.SystemBuffers[index];
-}
-
-PBYTE RtgGetUserBufferPtr(GraphicsPdev* block, int index) {
-  if (!CfgQueryMyDevice(block) || index < 0 || index >= UserBufferCount) return nullptr;
-  return block->PrivateDevice.UserBuffers[index];
-}
-
-DWORD RtgGetUserBufferSize(GraphicsPdev* block, int index) {
-  if (!CfgQueryMyDevice(block) || index < 0 || index >= UserBufferCount) return 0;
-  return block->PrivateDevice.UserBuffers[index] ? block->PrivateDevice.UserBufferSizes[index] : 0;
 }
 
 void CfgClearDFontSpoolArea(GraphicsPdev* block) {

@@ -22,38 +22,23 @@ enum SystemErrorCode : LONG {
   SystemErrorAssociate = 5,
 };
 
-// Device description (DrvEnablePDEV).
+// ---- device_description.cpp ----
 BOOL UdgSetPublicDevice(GraphicsPdev* block, SelfDMode* settings, LPCWSTR printerName, LPCWSTR portName);
 void UdgSetPaperFormat(PaperFormat* format, LONG* aux, SelfDMode* settings, LONG orientation);
 void UdgSetBandingFormat(BandingFormat* format, SelfDMode* settings, LONG orientation);
 void UdgSetFontMetrics(LOGFONTW* defaultFont, LOGFONTW* ansiVarFont, LOGFONTW* ansiFixFont, SelfDMode* settings);
+
+// ---- device_stages.cpp ----
 BOOL UdgInitUserDevice(GraphicsPdev* block, SelfDMode* settings, LONG stage);
 BOOL UdgInitDFontDevice(GraphicsPdev* block, SelfDMode* settings, LONG stage);
 void UdgSetDFontFormat(GraphicsPdev* block, DFontFormat* format, SelfDMode* settings);
-
-// Documents, pages and bands.
 BOOL UdgControlStartDoc(GraphicsPdev* block, LPCWSTR documentName, DWORD jobId);
-void UdgSendStartDoc(GraphicsPdev* block);
-void UdgSendStartPage(GraphicsPdev* block);
-// The page or band is complete and PageBitmapInfo.Bits points at it.
-void UdgSendPageMemory(GraphicsPdev* block);
-void UdgSendEndPage(GraphicsPdev* block);
-void UdgSendEndDoc(GraphicsPdev* block);
 void UdgControlEndDoc(GraphicsPdev* block);
 void UdgSendResetDoc(GraphicsPdev* oldBlock, GraphicsPdev* newBlock);
 void UdgControlResetDevice(GraphicsPdev* oldBlock, GraphicsPdev* newBlock);
 void UdgSystemError(GraphicsPdev* block, LONG code, LONG index);
-
-// Escapes.
-ULONG UdgEscapeSetCopyCount(GraphicsPdev* block, ULONG code, PVOID input, PVOID output);
-ULONG UdgEscapePassThrough(GraphicsPdev* block, ULONG code, ULONG inputSize, PVOID input, ULONG outputSize,
-                           PVOID output);
-ULONG UdgEscapeGetTechnology(GraphicsPdev* block, ULONG code, ULONG inputSize, PVOID input, ULONG outputSize,
-                             PVOID output);
-
 // Spool writes: bytes to put before `data` into `work` (at most `capacity`).
 DWORD UdgWritePrinterData(GraphicsPdev* block, const void* data, DWORD length, PBYTE work, DWORD capacity);
-
 // Device fonts and device stretching (none in this product).
 PIFIMETRICS UdgQueryDFont(GraphicsPdev* block, ULONG_PTR file, ULONG face, ULONG_PTR* identifier);
 PVOID UdgQueryDFontTree(GraphicsPdev* block, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR* identifier);
@@ -64,3 +49,22 @@ BOOL UdgDFontTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RE
 BOOL UdgStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                    COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                    ULONG iMode);
+
+// ---- command_blocks.cpp ----
+void UdgSendStartDoc(GraphicsPdev* block);
+void UdgSendStartPage(GraphicsPdev* block);
+void UdgSendEndPage(GraphicsPdev* block);
+void UdgSendEndDoc(GraphicsPdev* block);
+
+// ---- page_raster_senders.cpp ----
+// The page or band is complete and PageBitmapInfo.Bits points at it.
+void UdgSendPageMemory(GraphicsPdev* block);
+
+// ---- device_escapes.cpp ----
+ULONG UdgEscapeSetCopyCount(GraphicsPdev* block, ULONG code, PVOID input, PVOID output);
+ULONG UdgEscapeGetTechnology(GraphicsPdev* block, ULONG code, ULONG inputSize, PVOID input, ULONG outputSize,
+                             PVOID output);
+
+// ---- pass_through.cpp ----
+ULONG UdgEscapePassThrough(GraphicsPdev* block, ULONG code, ULONG inputSize, PVOID input, ULONG outputSize,
+                           PVOID output);

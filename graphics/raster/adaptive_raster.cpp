@@ -160,7 +160,12 @@ void SendViewerStream(const RasterFrame& f, AdaptiveState& state, WORD driver_ve
     S_MakeViewerHeader(sink, driver_version, f.width, f.height, TRUE, f.RowBytes());
   } else {
     const ULONG groups = f.Groups() < kMaxTurnedRowBytes ? f.Groups() : kMaxTurnedRowBytes;
-    S_MakeViewerHeader(sink, driver_version, f.height, f.width, TRUE, groups);
+    // Turned by 270 degrees, a row starts with the padding dots of a height
+    // that is not a multiple of 8: the page's height as the width would cut
+    // off as many of the label's dots at the row's end, so the width is then
+    // the row data's own.
+    const bool padded = f.turn == Turn::kLandscape270 && f.height % 8 != 0;
+    S_MakeViewerHeader(sink, driver_version, padded ? 8 * groups : f.height, f.width, TRUE, groups);
   }
   const ULONG last = GatherRecords<true>(f, state, true, [&](const BYTE* block, ULONG size) {
     sink.Write(block, size);

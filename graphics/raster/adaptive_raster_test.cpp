@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "graphics/transforms/cpu_features.h"
@@ -184,6 +185,44 @@ TEST(ViewerStream, TurnedPagesHoldExactlyTheHeadersRows) {
       printed.PaintRow(0, static_cast<long>(i), v.images[0].rows[i]);
     }
     EXPECT_TRUE(printed == expect) << printed.Difference(expect);
+  }
+}
+
+// A page turned by 270 degrees whose height is not a multiple of 8 starts
+// each row with the padding dots of its last group: the header's width is then
+// the rows' whole width, so the viewer cuts off none of the label's columns.
+// Other turned pages keep the page's height as the width.
+TEST(ViewerStream, TurnedHeaderWidthCoversEveryInkedColumn) {
+  struct Case {
+    Turn turn;
+    ULONG height, width;
+  };
+  const Case cases[] = {{Turn::kLandscape270, 12, 16}, {Turn::kLandscape270, 13, 16},
+                        {Turn::kLandscape270, 23, 24}, {Turn::kLandscape270, 16, 16},
+                        {Turn::kLandscape90, 12, 12},  {Turn::kLandscape90, 16, 16}};
+  for (const Case& c : cases) {
+    BandFixture band(29, c.height);
+    // Ink in the page's first and last rows: the turned rows' two ends.
+    for (ULONG x = 0; x < 29; ++x) {
+      band.Ink(x, 0);
+      band.Ink(x, c.height - 1);
+    }
+    band.frame.turn = c.turn;
+    AdaptiveState state{};
+    const auto v = DecodeViewerStreams(SendViewer(band, state));
+    ASSERT_TRUE(v.ok()) << v.error;
+    const auto& image = v.images[0];
+    EXPECT_EQ(image.width, c.width) << "height " << c.height;
+    EXPECT_EQ(image.height, 29u);
+    ULONG widest = 0;  // one past the last inked dot of any row
+    for (const auto& row : image.rows) {
+      for (size_t i = 0; i < row.size(); ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+          if (row[i] & (0x80 >> bit)) widest = std::max<ULONG>(widest, static_cast<ULONG>(8 * i + bit + 1));
+        }
+      }
+    }
+    EXPECT_LE(widest, image.width) << "height " << c.height;
   }
 }
 

@@ -24,8 +24,8 @@ using PairEncoder = RunPairs (*)(const BYTE* row, ULONG length, BYTE flip, PBYTE
 PairEncoder CurrentPairEncoder();
 
 namespace detail {
-// On plain words, and with AVX-512 (only called when the processor has it);
-// the tests hold both to the same bytes.
+// On plain words (the plain level's; avx512/ has the wide one, and the tests
+// hold both to the same bytes).
 RunPairs EncodeRunPairsPortable(const BYTE* row, ULONG length, BYTE flip, PBYTE out);
 }  // namespace detail
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "cli/terminal_text.h"
+#include "q7/model_catalog.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ using Outcome = host::testing::ProgramOutcome;
 
 // Runs the built q7host in `cwd` with the given arguments.
 Outcome Q7host(const std::string& cwd, const std::vector<std::string>& args) {
-  return host::testing::RunProgram(Q7HOST_PATH, args, cwd);
+  return q7::testing::RunQ7Host(args, cwd);
 }
 
 class CommandLine : public ::testing::Test {
@@ -38,7 +40,12 @@ class CommandLine : public ::testing::Test {
   std::string work_, root_;
 };
 
-const char* const kModels[] = {"Q-7700-12ZK", "Q-7700-8ZK", "Q-7700-12", "Q-7700-24", "Q-7700-8"};
+// Every model of the catalogue.
+const std::vector<const char*> kModels = [] {
+  std::vector<const char*> models;
+  for (const auto& m : q7::catalog::kModels) models.push_back(m.name);
+  return models;
+}();
 
 TEST_F(CommandLine, InstallsAPrinterOfEveryModelAndListsThem) {
   for (const char* model : kModels) {

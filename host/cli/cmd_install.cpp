@@ -1,7 +1,9 @@
-// q7host install NAME --model MODEL --port PORT: installs a printer of one of
-// the models on a port (a file path, a local port such as LPT1:, or a port of
-// a port monitor such as a network port), and links the model's built
-// drivers into the root.
+// q7host install NAME --model MODEL --port PORT [--user-mode]: installs a
+// printer of one of the models on a port (a file path, a local port such as
+// LPT1:, or a port of a port monitor such as a network port) as the spooler
+// does: the model's built drivers linked into the root, the printer added, its
+// interface driver told of the new printer and the driver's default settings
+// stored. --user-mode installs it under the model's " with UserMode" device name.
 #include <unistd.h>
 
 #include <filesystem>
@@ -70,20 +72,31 @@ bool ResolvePort(const std::string& given, std::u16string* port, std::string* er
   return true;
 }
 
-std::string InstallError(DWORD rc, const std::string& name) {
+std::string InstallError(DWORD rc, spooler::InstallStage stage, const std::string& name, const std::string& model) {
+  const std::string code = " (error " + std::to_string(rc) + ")";
+  switch (stage) {
+    case spooler::InstallStage::Links:
+      return "cannot link the drivers of " + model + " into " + RootDirectory() + code;
+    case spooler::InstallStage::InterfaceDriver:
+      return "the printer interface driver of " + model + " cannot be loaded or refused the new printer" + code;
+    case spooler::InstallStage::Defaults:
+      return "the printer interface driver of " + model + " gave no default settings" + code;
+    case spooler::InstallStage::Add:
+    case spooler::InstallStage::Store: break;
+  }
   switch (rc) {
     case ERROR_PRINTER_ALREADY_EXISTS: return "printer '" + name + "' is already installed";
     case ERROR_INVALID_PRINTER_NAME: return "printer name '" + name + "' is longer than 220 characters";
     case ERROR_ACCESS_DENIED: return StoreError(rc);
-    default: return "cannot install printer '" + name + "' (error " + std::to_string(rc) + ")";
+    default: return "cannot install printer '" + name + "'" + code;
   }
 }
 
 int Install(const std::vector<std::string>& args) {
   ParsedArgs a;
   std::string error;
-  if (!ParseArgs(args, {"model", "port"}, {}, &a, &error)) return Fail(error);
-  if (a.positional.size() != 1) return Fail("usage: install NAME --model MODEL --port PORT");
+  if (!ParseArgs(args, {"model", "port"}, {"user-mode"}, &a, &error)) return Fail(error);
+  if (a.positional.size() != 1) return Fail("usage: install NAME --model MODEL --port PORT [--user-mode]");
   const std::string& name = a.positional[0];
   if (!CheckName(name, "printer name", &error)) return Fail(error);
   const std::string* model = a.Get("model");
@@ -92,9 +105,9 @@ int Install(const std::vector<std::string>& args) {
   if (!portArg) return Fail("install needs --port PORT");
   const spooler::ModelDriver* driver = spooler::FindModel(Utf8ToUtf16(*model));
   if (!driver) return Fail("unknown model '" + *model + "' (one of " + ModelNames() + ")");
-  // The port's check, the printer and its drivers' links are one change: a
-  // port deleted meanwhile is not named by a new printer, and if a link cannot
-  // be made, the printer is not installed either.
+  // The port's check and the installation are one change: a port deleted
+  // meanwhile is not named by a new printer, and if any step of the
+  // installation fails, the printer is not installed either.
   registry::Transaction change;
   if (!change.Active()) return Fail(StoreError(change.Error()));
   std::u16string port;
@@ -103,19 +116,20 @@ int Install(const std::vector<std::string>& args) {
   setup.name = Utf8ToUtf16(name);
   setup.model = std::u16string(driver->model);
   setup.port = port;
-  if (DWORD rc = spooler::AddPrinter(setup)) return Fail(InstallError(rc, name));
-  if (DWORD rc = spooler::LinkModelDrivers(driver->model))
-    return Fail("cannot link the drivers of " + Utf16ToUtf8(driver->model) + " into " + RootDirectory() +
-                " (error " + std::to_string(rc) + ")");
-  if (DWORD rc = spooler::LinkSystemLibraries())
-    return Fail("cannot link the system libraries into " + RootDirectory() + " (error " + std::to_string(rc) + ")");
+  setup.userModeName = a.Get("user-mode") != nullptr;
+  spooler::InstallStage stage;
+  if (DWORD rc = spooler::InstallPrinter(setup, &stage))
+    return Fail(InstallError(rc, stage, name, Utf16ToUtf8(driver->model)));
   if (!change.Commit()) return Fail(StoreError(0));
-  std::printf("installed printer '%s' (%s) on %s\n", TerminalText(name).c_str(), Utf16ToUtf8(driver->model).c_str(),
+  std::printf("installed printer '%s' (%s, driver \"%s\") on %s\n", TerminalText(name).c_str(),
+              Utf16ToUtf8(driver->model).c_str(),
+              Utf16ToUtf8(setup.userModeName ? driver->userModeDriverName : driver->driverName).c_str(),
               TerminalText(Utf16ToUtf8(port)).c_str());
   return kExitOk;
 }
 
-Registrar g_install({"install", "install NAME --model MODEL --port PORT", "install a printer of a model on a port",
+Registrar g_install({"install", "install NAME --model MODEL --port PORT [--user-mode]",
+                     "install a printer of a model on a port",
                      Install});
 
 }  // namespace

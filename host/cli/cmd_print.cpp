@@ -1,8 +1,8 @@
 // q7host print NAME (--image FILE | --script FILE) [--set FIELD=VALUE]... [--doc DOCNAME]:
 // prints an image on a printer the way an application does: the model's
 // graphics driver is loaded by the engine with the job's DEVMODE (the
-// printer's settings with the --set fields applied, as an application passes
-// its own), the image is drawn 1:1 at the top-left of the printable area, and
+// printer's settings with the --set fields merged by its interface driver,
+// as an application passes its own; else the printer's stored DEVMODE), the image is drawn 1:1 at the top-left of the printable area, and
 // the job goes through the spooler to the printer's port. A drawing script
 // is printed through a device context of the application side instead.
 #include <cstdio>

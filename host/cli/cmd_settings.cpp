@@ -1,9 +1,10 @@
 // q7host settings NAME [FIELD...] [--get FIELD]... [--list FIELD] [--set FIELD=VALUE]...
 // [--dump FILE] [--dump-tail FILE]: shows a printer's settings by field name
-// (all of them, or those named), the choices of one field, changes fields through the
-// model's own settings-block functions (its settings plugin) and stores the
-// result as the printer's DEVMODE and "Private DevMode". Any bad input
-// changes nothing in the store.
+// (all of them, or those named), the choices of one field, as an application
+// reads them (DocumentPropertiesW, and the printer data "Private DevMode" for
+// the tail); changes fields through the model's field codec and the driver's
+// merge, and stores the result as the printer's document defaults and its
+// tail. Any bad input changes nothing in the store.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/printer_settings.h"
 #include "cli/terminal_text.h"
 #include "cli/whole_file.h"
 #include "cli/settings_plugin_loader.h"
@@ -23,22 +25,6 @@
 
 namespace host::cli {
 namespace {
-
-// A plugin session, closed at the end of the command.
-class Session {
- public:
-  Session(const Q7SettingsPlugin& api, void* session) : api_(api), session_(session) {}
-  ~Session() {
-    if (session_) api_.close(session_);
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-  void* get() const { return session_; }
-
- private:
-  const Q7SettingsPlugin& api_;
-  void* session_;
-};
 
 // The paper each per-paper record belongs to: record k is row k of the
 // paper list, the list dmPaperSize takes its values from.
@@ -51,9 +37,11 @@ void ShowRecordKey(const Q7SettingsPlugin& api) {
   std::printf("  # CommonPrinterSet holds the settings used by every paper whose record has UseCommon = 1.\n");
 }
 
-void ShowField(const Q7SettingsPlugin& api, void* session, const char* name) {
+using SettingsBytes = std::vector<BYTE>;
+
+void ShowField(const Q7SettingsPlugin& api, const SettingsBytes& settings, const char* name) {
   char value[512] = {}, label[256] = {};
-  api.get(session, name, value, sizeof value, label, sizeof label);
+  api.get(settings.data(), settings.size(), name, value, sizeof value, label, sizeof label);
   const std::string shown = TerminalText(value);
   if (label[0]) {
     std::printf("  %s = %s (%s)\n", name, shown.c_str(), TerminalText(label).c_str());
@@ -63,11 +51,11 @@ void ShowField(const Q7SettingsPlugin& api, void* session, const char* name) {
 }
 
 // Every field under the heading of its area, or only `only` (in the order given).
-void Show(const Q7SettingsPlugin& api, void* session, const std::string& name, const std::string& model,
+void Show(const Q7SettingsPlugin& api, const SettingsBytes& settings, const std::string& name, const std::string& model,
           const std::vector<std::string>& only) {
   std::printf("printer '%s' (%s)\n", TerminalText(name).c_str(), model.c_str());
   if (!only.empty()) {
-    for (const std::string& field : only) ShowField(api, session, field.c_str());
+    for (const std::string& field : only) ShowField(api, settings, field.c_str());
     return;
   }
   static const char* kHeadings[] = {"public DEVMODE", "private part", "tail (\"Private DevMode\")"};
@@ -80,7 +68,7 @@ void Show(const Q7SettingsPlugin& api, void* session, const std::string& name, c
       std::printf("%s:\n", kHeadings[area >= 0 && area <= 2 ? area : 0]);
       if (area == Q7SettingsPrivate) ShowRecordKey(api);
     }
-    ShowField(api, session, info.name);
+    ShowField(api, settings, info.name);
   }
 }
 
@@ -100,12 +88,12 @@ bool FindField(const Q7SettingsPlugin& api, const std::string& field, std::strin
 }
 
 // `settings NAME --list FIELD`: the values the field takes, a list field's with their labels.
-int ListChoices(const Q7SettingsPlugin& api, void* session, const std::string& field) {
+int ListChoices(const Q7SettingsPlugin& api, const SettingsBytes& settings, const std::string& field) {
   std::string name;
   bool settable = false;
   if (!FindField(api, field, &name, &settable)) return Fail("unknown settings field '" + field + "'");
   char value[512] = {}, label[256] = {};
-  api.get(session, name.c_str(), value, sizeof value, label, sizeof label);
+  api.get(settings.data(), settings.size(), name.c_str(), value, sizeof value, label, sizeof label);
   if (!settable) {
     std::printf("%s cannot be set (it follows other settings); now %s\n", name.c_str(), TerminalText(value).c_str());
     return kExitOk;
@@ -150,37 +138,28 @@ int Settings(const std::vector<std::string>& args) {
   if (!plugin) return Fail(error);
   const Q7SettingsPlugin& api = plugin->api();
 
-  char why[512] = {};
-  Session session(api, api.open(record->name.c_str(), why, sizeof why));
-  if (!session.get()) return Fail("printer '" + name + "': " + why);
-  if (list) return ListChoices(api, session.get(), *list);
+  FieldPairs sets;
+  if (!ParseFieldPairs(a.GetAll("set"), &sets, &error)) return Fail(error);
+  auto settings = PrinterSettings::Open(record->name, api, !sets.empty(), &error);
+  if (!settings) return Fail("printer '" + name + "': " + error);
+  if (list) return ListChoices(api, settings->Whole(), *list);
   for (std::string& field : only) {
     bool settable = false;
     if (!FindField(api, field, &field, &settable)) return Fail("unknown settings field '" + field + "'");
   }
-
-  std::vector<std::string> sets = a.GetAll("set");
-  for (const std::string& s : sets) {
-    size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) return Fail("--set needs FIELD=VALUE, not '" + s + "'");
-    if (!api.set(session.get(), s.substr(0, eq).c_str(), s.substr(eq + 1).c_str(), why, sizeof why))
-      return Fail(why);
+  if (!sets.empty()) {
+    if (!settings->Change(sets, &error)) return Fail(error);
+    if (!settings->Store(&error)) return Fail("printer '" + name + "': " + error);
   }
-
-  if (!sets.empty() && !api.store(session.get(), why, sizeof why)) return Fail("printer '" + name + "': " + why);
   if (const std::string* file = a.Get("dump")) {
-    std::vector<unsigned char> form(api.devmodeFormSize);
-    if (api.devmode_form(session.get(), form.data(), form.size()) != form.size() || !WriteFileWhole(*file, form, &error))
-      return Fail(error.empty() ? "cannot read the DEVMODE form" : error);
+    if (!WriteFileWhole(*file, settings->Form(), &error)) return Fail(error);
   }
   if (const std::string* file = a.Get("dump-tail")) {
-    std::vector<unsigned char> tail(api.tailSize);
-    if (api.tail(session.get(), tail.data(), tail.size()) != tail.size() || !WriteFileWhole(*file, tail, &error))
-      return Fail(error.empty() ? "cannot read the settings tail" : error);
+    if (!WriteFileWhole(*file, settings->Tail(), &error)) return Fail(error);
   }
   if (!change.Commit()) return Fail(StoreError(0));
 
-  Show(api, session.get(), name, Utf16ToUtf8(record->model), only);
+  Show(api, settings->Whole(), name, Utf16ToUtf8(record->model), only);
   if (!sets.empty()) std::printf("stored %zu change(s)\n", sets.size());
   return kExitOk;
 }

@@ -12,15 +12,13 @@
 #include "cli/status_block_reader.h"
 #include "cli/terminal_text.h"
 #include "kernel/text.h"
-#include "langmon/object_names.h"
-#include "langmon/status_table.h"
+#include "twzrn/published_status.h"
 #include "plat/kernel.h"
 #include "spooler/monitor_router_ports.h"
 
 namespace host::cli {
 namespace {
 
-constexpr DWORD kViewerMappingSize = 136;
 constexpr DWORD kWatchPause = 10;
 
 const char* SeverityName(DWORD s) {
@@ -47,13 +45,13 @@ void Show(const std::string& port, const StatusBlock& b) {
   }
   BYTE answer[64];
   std::memcpy(answer, b.status, 64);
-  if (answer[6] == 0x01) {
+  if (answer[kMarkByte] == kMarkQueryFailed) {
     std::printf("  mark: the printer did not answer the last query\n");
     return;
   }
-  if (answer[6] & 0x02) {
+  if (answer[kMarkByte] & kMarkJobStarting) {
     std::printf("  mark: a job is starting\n");
-    answer[6] &= static_cast<BYTE>(~0x02);
+    answer[kMarkByte] &= static_cast<BYTE>(~kMarkJobStarting);
   }
   const StatusMessageEntry shown = ReduceStatus(answer);
   std::printf("  shown: %s (port status %d, %s)\n", Text(shown).c_str(), static_cast<int>(shown.Code),
@@ -93,7 +91,7 @@ int Status(const std::vector<std::string>& args) {
   HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, mappingName.c_str());
   // A watching viewer may come first: it then makes the block the monitor fills.
   if (mapping == nullptr && watch)
-    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kViewerMappingSize,
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kStatusMappingSize,
                                  mappingName.c_str());
   if (mapping == nullptr) {
     // A block can come from a monitor of another process; without one, a

@@ -1,8 +1,9 @@
-// The image road of `q7host print`: the job's DEVMODE through the model's
-// settings code, the graphics device and the page with the image on it.
+// The image road of `q7host print`: the job's DEVMODE through the printer's
+// interface driver, the graphics device and the page with the image on it.
 #include "cli/image_printing.h"
 
 #include "cli/image_drawing.h"
+#include "cli/printer_settings.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
 #include "plat/errors.h"
@@ -39,42 +40,12 @@ bool Failed(std::string* error, std::string why) {
 
 bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::string>& sets,
                 std::vector<BYTE>* devmode, std::string* error) {
+  FieldPairs pairs;
+  if (!ParseFieldPairs(sets, &pairs, error)) return false;
   auto plugin = SettingsPlugin::Load(record.model, error);
   if (!plugin) return false;
-  const Q7SettingsPlugin& api = plugin->api();
-  char why[512] = {};
-  void* session = api.open(record.name.c_str(), why, sizeof why);
-  if (!session) {
-    *error = why;
-    return false;
-  }
-  devmode->assign(api.devmodeFormSize, 0);
-  const bool copied = api.devmode_form(session, devmode->data(), devmode->size()) == devmode->size();
-  api.close(session);
-  if (!copied) {
-    *error = "cannot read the printer's DEVMODE";
-    return false;
-  }
-  std::vector<std::string> fields, values;
-  for (const std::string& s : sets) {
-    const size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      *error = "--set needs FIELD=VALUE, not '" + s + "'";
-      return false;
-    }
-    fields.push_back(s.substr(0, eq));
-    values.push_back(s.substr(eq + 1));
-  }
-  std::vector<const char*> f, v;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    f.push_back(fields[i].c_str());
-    v.push_back(values[i].c_str());
-  }
-  if (!api.apply_to_devmode(devmode->data(), devmode->size(), f.data(), v.data(), f.size(), why, sizeof why)) {
-    *error = why;
-    return false;
-  }
-  return true;
+  auto settings = PrinterSettings::Open(record.name, plugin->api(), false, error);
+  return settings && settings->Merge(pairs, devmode, error);
 }
 
 bool PrintImage(const spooler::PrinterRecord& record, const std::string& name, ImageBits image,
@@ -87,7 +58,8 @@ bool PrintImage(const spooler::PrinterRecord& record, const std::string& name, I
   if (!driver) return Failed(error, "cannot load the graphics driver of printer '" + name + "'");
   engine::DeviceSetup setup;
   setup.printer = printer.get();
-  setup.devmode = std::move(devmode);
+  // Without changes the job carries the printer's stored DEVMODE, as CreateDC gives it.
+  setup.devmode = devmode.empty() ? record.devMode : std::move(devmode);
   setup.port = record.port;
   setup.deviceName = record.name;
   auto device = engine::GraphicsDevice::Enable(*driver, std::move(setup));

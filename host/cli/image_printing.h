@@ -13,8 +13,9 @@
 
 namespace host::cli {
 
-// The job's DEVMODE: the printer's settings as the model's settings code
-// builds them, with the FIELD=VALUE pairs applied (all or nothing).
+// The job's DEVMODE as an application makes it: the printer's settings
+// through DocumentPropertiesW, the FIELD=VALUE pairs applied by the model's
+// field codec and merged by the driver (all or nothing).
 bool JobDevmode(const spooler::PrinterRecord& record, const std::vector<std::string>& sets,
                 std::vector<BYTE>* devmode, std::string* error);
 

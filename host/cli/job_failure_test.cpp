@@ -18,6 +18,7 @@
 #include "testing/loopback_printer.h"
 #include "testing/loopback_switched_off_printer.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -101,8 +102,7 @@ class JobFailureOnThePort : public ::testing::TestWithParam<PortFailure> {
  protected:
   host::testing::ProgramOutcome Host(std::vector<std::string> args, double scale = 1) {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, tmp_.path(),
-                                     "Q7_CLOCK_SCALE=" + std::to_string(scale));
+    return q7::testing::RunQ7Host(args, tmp_.path(), "Q7_CLOCK_SCALE=" + std::to_string(scale));
   }
   host::testing::TempRoot tmp_;
   std::string root_ = tmp_.path() + "/root";

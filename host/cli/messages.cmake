@@ -3,12 +3,7 @@
 target_sources(q7host PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/job_failure_text.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/job_failure_cause.cpp ${CMAKE_CURRENT_SOURCE_DIR}/port_address.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/name_rules.cpp)
-cmake_language(DEFER CALL q7_messages_test_sources)
-function(q7_messages_test_sources)
-  if(TARGET host_cli_tests)
-    target_sources(host_cli_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/job_failure_text.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/name_rules.cpp ${CMAKE_CURRENT_SOURCE_DIR}/terminal_text.cpp)
-    # The job-failure tests print to the loopback printer of the test tree.
-    target_link_libraries(host_cli_tests PRIVATE q7loopback)
-  endif()
-endfunction()
+target_sources(host_cli_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/job_failure_text.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/name_rules.cpp ${CMAKE_CURRENT_SOURCE_DIR}/terminal_text.cpp)
+# The job-failure tests print to the loopback printer of the test tree.
+target_link_libraries(host_cli_tests PRIVATE q7loopback)

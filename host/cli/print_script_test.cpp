@@ -14,6 +14,7 @@
 #include "tests/support/printer_stream_decoder.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ class ExampleLabel : public ::testing::TestWithParam<Model> {
   }
   host::testing::ProgramOutcome Host(std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, tmp_.path());
+    return q7::testing::RunQ7Host(args, tmp_.path());
   }
   LONG Dots(double mm) const { return LONG(std::lround(mm * GetParam().dpi / 25.4)); }
   // Ink of the box (mm), as a share of its dots.

@@ -2,9 +2,5 @@
 target_sources(q7host PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/properties_view.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/sheet_actions.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/whole_file.cpp)
-# The sheets come from the printers' interface drivers.
-foreach(tag ${Q7_MODEL_TAGS})
-  if(TARGET q7ui_driver_${tag})
-    add_dependencies(q7host q7ui_driver_${tag})
-  endif()
-endforeach()
+# The sheets come from the printers' interface drivers (interface_drivers.cmake
+# builds q7host after them).

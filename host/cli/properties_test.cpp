@@ -13,6 +13,7 @@
 
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class PropertiesCommand : public testing::TestWithParam<Model> {
   }
   Outcome Host(std::vector<std::string> args, const std::string& env = "") {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, work_, env);
+    return q7::testing::RunQ7Host(args, work_, env);
   }
   std::vector<unsigned char> Read(const std::string& file) {
     std::ifstream in(work_ + "/" + file, std::ios::binary);
@@ -101,8 +102,11 @@ TEST_P(PropertiesCommand, PrinterSheetOfDialogPagesHasNothingToStore) {
   EXPECT_TRUE(Has(r.out, "sheet \"Printer\", 1 page(s)")) << r.out;
   EXPECT_TRUE(Has(r.out, std::string("page 1 \"情報\" (template ") + m.information + ")")) << r.out;
   EXPECT_TRUE(Has(r.out, "\nOK\n")) << r.out;
-  // The Information page holds no settings and reports no result.
+  // The Information page holds no settings and reports no result: the
+  // common UI hands the sheet function no OK, so nothing is stored (the
+  // printer tree's OK stores the tail: TreePagesAfterSwitchingTheSheetKind).
   EXPECT_FALSE(Has(r.out, "stored")) << r.out;
+  EXPECT_FALSE(Has(r.out, "broadcast")) << r.out;
   EXPECT_EQ(Host({"properties", "P", "--printer", "--dump", "x.dm"}).status, 2);
 }
 

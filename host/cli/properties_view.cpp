@@ -35,7 +35,11 @@ void PrintSheetPage(const compstui::CommonSheet& sheet, size_t page) {
   }
   std::printf("page %zu %s (template %u)\n", page + 1, Quoted(sheet.PageTitle(page)).c_str(),
               unsigned(sheet.PageTemplate(page)));
-  for (const windows::ControlView& c : windows::DescribeDialog(sheet.PageWindow(page))) {
+  PrintDialogControls(sheet.PageWindow(page));
+}
+
+void PrintDialogControls(HWND dialog) {
+  for (const windows::ControlView& c : windows::DescribeDialog(dialog)) {
     std::printf("  %d %s", c.id, c.kind.c_str());
     if (!c.label.empty()) std::printf(" %s", Quoted(c.label).c_str());
     if (c.kind == "edit" || c.kind == "check" || c.kind == "radio" || c.kind == "spin")

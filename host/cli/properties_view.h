@@ -10,6 +10,8 @@
 namespace host::cli {
 
 void PrintSheetPage(const compstui::CommonSheet& sheet, size_t page);
+// A dialog's visible controls, one line each (with list rows below).
+void PrintDialogControls(HWND dialog);
 // One line for a message box, dialog or broadcast ("" for events not shown).
 std::string UiEventLine(const windows::UiEvent& event);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -23,9 +25,13 @@ class RootOfAnotherBuild : public ::testing::Test {
     other_ = tmp_.path() + "/other-build";
     // The other build's deliverables: libraries this process cannot load.
     for (const std::string& dir : {other_ + "/drivers/Q-7700-12", other_ + "/system"}) fs::create_directories(dir);
-    for (const char* file : {"/drivers/Q-7700-12/Q7XPD12.so", "/drivers/Q-7700-12/Q7XPD12UI.so",
-                                   "/drivers/Q-7700-12/Q7Extra.so", "/system/q7monnt.so", "/system/TWZRN.so"})
+    for (const char* file : {"/drivers/Q-7700-12/Q7XPD12.so", "/drivers/Q-7700-12/Q7Extra.so", "/system/q7monnt.so",
+                             "/system/TWZRN.so"})
       std::ofstream(other_ + file) << "not a library of this build";
+    // Installing tells the printer's interface driver: that one must load.
+    const char* build = std::getenv("Q7_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    fs::copy_file(std::string(build) + "/drivers/Q-7700-12/Q7XPD12UI.so", other_ + "/drivers/Q-7700-12/Q7XPD12UI.so");
     const auto r = Host({"install", "Label", "--model", "Q-7700-12", "--port", "./label.prn"}, "Q7_BUILD_DIR=" + other_);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(fs::read_symlink(Drivers() + "/Q7XPD12.so"), fs::path(other_ + "/drivers/Q-7700-12/Q7XPD12.so"));
@@ -33,7 +39,7 @@ class RootOfAnotherBuild : public ::testing::Test {
   }
   host::testing::ProgramOutcome Host(std::vector<std::string> args, const std::string& environment = "") {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, tmp_.path(), environment);
+    return q7::testing::RunQ7Host(args, tmp_.path(), environment);
   }
   std::string Drivers() const { return root_ + "/windows/system32/spool/drivers/w32x86/3/Q-7700-12"; }
   std::string Record() const { return host::testing::ReadWholeFile(root_ + "/build-of-root"); }

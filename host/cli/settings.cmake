@@ -1,7 +1,8 @@
-# The settings plugins of `q7host settings`: one shared library per model,
-# q7settings_<tag>.so in <build>/lib, built from settings_plugin.cpp with the
-# model's user-mode settings library; q7host loads the one of a printer's
-# model (settings_plugin_loader.cpp).
+# The settings field codecs of `q7host settings` and `print --set`: one shared
+# library per model, q7settings_<tag>.so in <build>/lib, built from
+# settings_plugin.cpp with the model's user-mode settings library; q7host
+# loads the one of a printer's model (settings_plugin_loader.cpp) and reads
+# and stores the settings through the driver (printer_settings.cpp).
 foreach(tag ${Q7_MODEL_TAGS})
   set(plugin q7settings_${tag})
   add_library(${plugin} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/settings_plugin.cpp)
@@ -14,4 +15,5 @@ foreach(tag ${Q7_MODEL_TAGS})
   endif()
   add_dependencies(q7host ${plugin})
 endforeach()
-target_sources(q7host PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/settings_plugin_loader.cpp)
+target_sources(q7host PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/settings_plugin_loader.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/printer_settings.cpp)

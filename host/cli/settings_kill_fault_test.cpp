@@ -13,6 +13,7 @@
 
 #include "registry/test_root.h"
 #include "testing/killed_run.h"
+#include "tests/support/q7host_process.h"
 #include "testing/program_run.h"
 
 namespace {
@@ -33,7 +34,7 @@ class KilledSettings : public testing::Test {
   }
   host::testing::ProgramOutcome Host(std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, work_);
+    return q7::testing::RunQ7Host(args, work_);
   }
   std::vector<std::string> Change(int generation) const {
     return {"--root", root_, "settings", "Label", "--set", "Copies=" + std::to_string(generation),
@@ -58,7 +59,7 @@ class KilledSettings : public testing::Test {
 
 TEST_F(KilledSettings, TheStoreHoldsTheOldOrTheNewSettingsWhole) {
   int status = 0;
-  const auto whole = host::testing::TimeProgram(Q7HOST_PATH, Change(2), &status);
+  const auto whole = host::testing::TimeProgram(q7::testing::kQ7HostPath, Change(2), &status);
   ASSERT_EQ(status, 0);
   int current = 2;
   std::mt19937 random(20240611);
@@ -67,7 +68,7 @@ TEST_F(KilledSettings, TheStoreHoldsTheOldOrTheNewSettingsWhole) {
   int killed = 0;
   for (int round = 0; round < 60; ++round) {
     const int next = current + 1;
-    killed += host::testing::KillProgramAfter(Q7HOST_PATH, Change(next), std::chrono::microseconds(at(random)));
+    killed += host::testing::KillProgramAfter(q7::testing::kQ7HostPath, Change(next), std::chrono::microseconds(at(random)));
     const Shown s = Read();
     const bool old = s.copies == current && s.infoText == "gen" + std::to_string(current);
     const bool changed = s.copies == next && s.infoText == "gen" + std::to_string(next);

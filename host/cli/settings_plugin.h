@@ -1,6 +1,8 @@
-// The narrow C interface of the per-model settings plugins (q7settings_<tag>.so)
-// through which q7host reads and changes a printer's settings with the model's
-// own settings-block code, as the printer interface driver would.
+// The narrow C interface of the per-model settings plugins (q7settings_<tag>.so):
+// the model's settings field codec, through which q7host names, shows,
+// checks and changes the fields of a printer's settings. A plugin opens no
+// printer and stores nothing: the settings it is given were read, and are
+// stored, through the printer's driver and the spooler.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +19,8 @@ struct Q7SettingsFieldInfo {
 };
 
 // Every function that can fail returns 1 on success, 0 on failure with a
-// one-line reason (UTF-8) in `error`. Texts are UTF-8.
+// one-line reason (UTF-8) in `error`. Texts are UTF-8. "Settings" below are
+// the DEVMODE form (devmodeFormSize bytes) followed by the tail (tailSize).
 struct Q7SettingsPlugin {
   uint32_t size;      // sizeof(Q7SettingsPlugin) of the plugin's build
   const char* model;  // "Q-7700-12ZK"
@@ -27,24 +30,25 @@ struct Q7SettingsPlugin {
 
   int (*field_count)();
   int (*field_info)(int index, Q7SettingsFieldInfo* out);
+  // By name, without regard to case.
+  int (*find_field)(const char* name, Q7SettingsFieldInfo* out);
 
-  // The printer's settings block, from its stored settings or the model defaults.
-  void* (*open)(const char16_t* printerName, char* error, size_t errorSize);
-  void (*close)(void* session);
-  // A field's value and, for list fields, the list's text for it.
-  int (*get)(void* session, const char* field, char* value, size_t valueSize, char* label, size_t labelSize);
-  // Changes one field of the session's block (the block is unchanged on failure).
-  int (*set)(void* session, const char* field, const char* value, char* error, size_t errorSize);
-  // Stores the block as the printer's settings: its DEVMODE and "Private DevMode".
-  int (*store)(void* session, char* error, size_t errorSize);
-  // Copies the DEVMODE form (devmodeFormSize bytes) or the tail (tailSize
-  // bytes) out; returns the bytes copied, 0 when `size` is too small.
-  size_t (*devmode_form)(void* session, void* out, size_t size);
-  size_t (*tail)(void* session, void* out, size_t size);
+  // A field's value in the settings and, for list fields, the list's text for it.
+  int (*get)(const void* settings, size_t size, const char* field, char* value, size_t valueSize, char* label,
+             size_t labelSize);
 
-  // Applies FIELD=VALUE pairs to a job's DEVMODE (`size` bytes), all or nothing.
+  // Applies FIELD=VALUE pairs of public and private fields to a DEVMODE form
+  // (`size` bytes) for the driver to merge; all or nothing.
   int (*apply_to_devmode)(void* form, size_t size, const char* const* fields, const char* const* values,
                           size_t count, char* error, size_t errorSize);
+  // After the driver's merge: every public field of the pairs holds its value.
+  int (*check_merged)(const void* form, size_t size, const char* const* fields, const char* const* values,
+                      size_t count, char* error, size_t errorSize);
+  // Applies FIELD=VALUE pairs of tail fields to a tail (tailSize bytes); all or nothing.
+  int (*apply_to_tail)(void* tail, size_t size, const char* const* fields, const char* const* values, size_t count,
+                       char* error, size_t errorSize);
+  // The model defaults' tail (tailSize bytes), for a printer that has none stored.
+  size_t (*default_tail)(void* out, size_t size);
 
   // Choice `index` of a list field (its value and list text); 0 past the
   // last choice, for a field without a list, or an unknown field.

@@ -13,6 +13,7 @@
 #include "registry/store.h"
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class SettingsCommand : public testing::TestWithParam<Model> {
   }
   HostRun Host(std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root_});
-    return host::testing::RunProgram(Q7HOST_PATH, args, work_);
+    return q7::testing::RunQ7Host(args, work_);
   }
   size_t Form() const { return GetParam().zk ? 2920 : 2872; }
   size_t Record(int k, size_t zkOffset, size_t plainOffset) const {
@@ -135,7 +136,7 @@ TEST(SettingsConcurrency, TwoChangesAtOnceBothLand) {
   for (const std::string& d : desks) fs::create_directories(d);
   auto host = [&](int desk, std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root});
-    return host::testing::RunProgram(Q7HOST_PATH, args, desks[desk]);
+    return q7::testing::RunQ7Host(args, desks[desk]);
   };
   HostRun installed = host(0, {"install", "Label", "--model", "Q-7700-12", "--port", "./label.prn"});
   ASSERT_EQ(installed.status, 0) << installed.err;
@@ -161,7 +162,7 @@ TEST(SettingsConcurrency, AStoreHeldPastTheWaitIsRefusedClearly) {
   auto host = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root});
     // A clock 500 times faster: the ten-second wait takes 20 ms.
-    return host::testing::RunProgram(Q7HOST_PATH, args, tmp.path(), "Q7_CLOCK_SCALE=500");
+    return q7::testing::RunQ7Host(args, tmp.path(), "Q7_CLOCK_SCALE=500");
   };
   HostRun installed = host({"install", "Label", "--model", "Q-7700-12", "--port", "./label.prn"});
   ASSERT_EQ(installed.status, 0) << installed.err;

@@ -102,13 +102,19 @@ std::string PerformSheetAction(compstui::CommonSheet& sheet, const SheetAction& 
   }
   HWND page = sheet.PageWindow(sheet.ActiveIndex());
   if (!page) return "page " + std::to_string(sheet.ActiveIndex() + 1) + " has no controls (a tree page)";
+  return PerformDialogAction(page, a);
+}
+
+std::string PerformDialogAction(HWND dialog, const SheetAction& a) {
+  using K = SheetAction::Kind;
   INT id = INT(a.id);
   switch (a.kind) {
-    case K::Select: return windows::SelectRow(page, id, LONG(a.value));
-    case K::Text: return windows::TypeText(page, id, a.typed);
-    case K::Check: return windows::CheckControl(page, id, a.value == 1);
-    case K::Click: return windows::ClickControl(page, id);
-    default: return "unknown action";
+    case K::Answer: windows::PushMessageBoxAnswer(INT(a.id)); return {};
+    case K::Select: return windows::SelectRow(dialog, id, LONG(a.value));
+    case K::Text: return windows::TypeText(dialog, id, a.typed);
+    case K::Check: return windows::CheckControl(dialog, id, a.value == 1);
+    case K::Click: return windows::ClickControl(dialog, id);
+    default: return "not an action on a dialog";
   }
 }
 

@@ -20,6 +20,9 @@ struct SheetAction {
 
 // false and a reason for a text that is not an action.
 bool ParseSheetAction(const std::string& text, SheetAction* out, std::string* error);
+// Performs one action of a dialog's user (select, text, check, click,
+// answer) on `dialog`; "" when done, else why not.
+std::string PerformDialogAction(HWND dialog, const SheetAction& action);
 // Performs one action on the sheet; "" when done, else why not.
 std::string PerformSheetAction(compstui::CommonSheet& sheet, const SheetAction& action);
 

@@ -3,21 +3,21 @@
 #include "cli/status_block_reader.h"
 
 #include "kernel/text.h"
-#include "langmon/object_names.h"
-#include "langmon/status_table.h"
+#include "twzrn/published_status.h"
 #include "plat/kernel.h"
 
 namespace host::cli {
 namespace {
 
-constexpr DWORD kBlockBytes = 68;
+constexpr DWORD kBlockBytes = sizeof(StatusMapBlock);
 constexpr DWORD kMutexWait = 2000;
 
+// Decoded from the published layout (StatusMapBlock), little-endian length.
 StatusBlock Decode(const BYTE* v) {
   StatusBlock b;
-  b.length = v[0] | (v[1] << 8);
-  std::memcpy(b.status, v + 2, 64);
-  b.spare = v[66];
+  b.length = v[offsetof(StatusMapBlock, Length)] | (v[offsetof(StatusMapBlock, Length) + 1] << 8);
+  std::memcpy(b.status, v + offsetof(StatusMapBlock, Status), kStatusByteCount);
+  b.spare = v[offsetof(StatusMapBlock, Spare)];
   return b;
 }
 
@@ -51,7 +51,7 @@ std::string StatusErrorText(const StatusBlock& block) {
   if (block.length == 0 || block.NoAnswer()) return "";
   BYTE answer[64];
   std::memcpy(answer, block.status, 64);
-  answer[6] &= static_cast<BYTE>(~0x02);  // the job-start mark is no status of the printer
+  answer[kMarkByte] &= static_cast<BYTE>(~kMarkJobStarting);  // the job-start mark is no status of the printer
   const StatusMessageEntry shown = ReduceStatus(answer);
   if (shown.Severity != kSeverityError) return "";
   return shown.Text ? Utf16ToUtf8(shown.Text) : std::string("an error without text");

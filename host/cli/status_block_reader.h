@@ -8,6 +8,7 @@
 #include <string>
 
 #include "plat/types.h"
+#include "twzrn/published_status.h"
 
 namespace host::cli {
 
@@ -19,7 +20,7 @@ struct StatusBlock {
     return length == o.length && spare == o.spare && std::memcmp(status, o.status, 64) == 0;
   }
   // The monitor's mark for a printer that did not answer its last status query.
-  bool NoAnswer() const { return length != 0 && status[6] == 0x01; }
+  bool NoAnswer() const { return length != 0 && status[kMarkByte] == kMarkQueryFailed; }
 };
 
 // One consistent copy of the block behind `mapping`, under `mutex` when there is one.

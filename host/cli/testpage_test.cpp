@@ -10,6 +10,7 @@
 
 #include "registry/test_root.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class TestPageCommand : public ::testing::Test {
  protected:
   Outcome Host(std::vector<std::string> args, const std::string& environment = "") {
     args.insert(args.begin(), {"--root", tmp_.path() + "/root"});
-    return host::testing::RunProgram(Q7HOST_PATH, args, tmp_.path(), environment);
+    return q7::testing::RunQ7Host(args, tmp_.path(), environment);
   }
   void Install(const std::string& name, const std::string& model) {
     const Outcome r = Host({"install", name, "--model", model, "--port", Port(name)});

@@ -66,6 +66,9 @@ HDC CreatePrinterDC(std::u16string_view driverName, std::u16string name, const D
   if (!dc->driver) return nullptr;
   engine::DeviceSetup setup;
   setup.printer = printer;
+  // Without a DEVMODE of its own the document gets the printer's stored one,
+  // as the platform hands it to the graphics driver.
+  if (!devmode) devmode = pi->pDevMode;
   if (devmode) {
     const BYTE* bytes = reinterpret_cast<const BYTE*>(devmode);
     setup.devmode.assign(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);

@@ -12,6 +12,7 @@
 #include "kernel/text.h"
 #include "plat/errors.h"
 #include "plat/gdi.h"
+#include "q7/model_catalog.h"
 #include "registry/test_root.h"
 #include "spooler/printer_store.h"
 
@@ -19,8 +20,11 @@ namespace host::gdi {
 
 // The five models by name (the printers of each test are of one of them).
 inline const std::vector<std::u16string>& ModelNames() {
-  static const std::vector<std::u16string> names = {u"Q-7700-12ZK", u"Q-7700-8ZK", u"Q-7700-12", u"Q-7700-24",
-                                                    u"Q-7700-8"};
+  static const std::vector<std::u16string> names = [] {
+    std::vector<std::u16string> models;
+    for (const auto& m : q7::catalog::kModels) models.push_back(m.wide_name);
+    return models;
+  }();
   return names;
 }
 

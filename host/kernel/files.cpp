@@ -9,7 +9,9 @@
 #include <list>
 #include <mutex>
 
+#include "kernel/dos_devices.h"
 #include "kernel/file_names.h"
+#include "kernel/file_object.h"
 #include "kernel/handle_table.h"
 #include "kernel/text.h"
 #include "plat/files.h"
@@ -21,13 +23,6 @@ constexpr DWORD FILE_READ_DATA = 0x0001;
 constexpr DWORD FILE_WRITE_DATA = 0x0002;
 constexpr DWORD FILE_APPEND_DATA = 0x0004;
 
-struct OpenFile {
-  dev_t dev;
-  ino_t ino;
-  bool reads, writes;
-  DWORD share;
-};
-
 struct ShareTable {
   std::mutex lock;
   std::list<OpenFile> open;
@@ -36,21 +31,6 @@ ShareTable& Shares() {
   static ShareTable* t = new ShareTable;
   return *t;
 }
-
-struct FileObject : KernelObject {
-  FileObject() : KernelObject(ObjectKind::File) {}
-  ~FileObject() override {
-    if (fd >= 0) {
-      ShareTable& t = Shares();
-      std::lock_guard g(t.lock);
-      t.open.erase(entry);
-      close(fd);
-    }
-  }
-  int fd = -1;
-  bool reads = false, writes = false;
-  std::list<OpenFile>::iterator entry;
-};
 
 DWORD ErrorFromErrno(int e) {
   switch (e) {
@@ -106,6 +86,18 @@ DWORD MissingError(const std::string& path) {
 }
 
 }  // namespace
+
+FileObject::~FileObject() {
+  if (fd >= 0) {
+    ShareTable& t = Shares();
+    std::lock_guard g(t.lock);
+    t.open.erase(entry);
+    close(fd);
+  }
+}
+
+std::shared_ptr<FileObject> DeviceFileFor(HANDLE h) { return FileFor(h); }
+
 }  // namespace host
 
 using namespace host;
@@ -122,7 +114,20 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string path = PathOf(fileName);
+  // "\\.\NAME" opens the target of a DOS device name.
+  std::u16string_view given(fileName, WideLength(fileName));
+  bool device = given.size() > 4 && given.substr(0, 4) == u"\\\\.\\";
+  std::string path;
+  if (device) {
+    DWORD why = 0;
+    path = DeviceHostPath(given.substr(4), &why);
+    if (path.empty()) {
+      SetLastError(why);
+      return INVALID_HANDLE_VALUE;
+    }
+  } else {
+    path = PathOf(fileName);
+  }
   int flags = O_CLOEXEC | O_NOCTTY | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
   switch (creationDisposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
@@ -158,6 +163,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     file->entry = t.open.insert(t.open.end(), OpenFile{st.st_dev, st.st_ino, reads, writes, shareMode});
   }
   file->fd = fd;
+  file->device = device;
   file->reads = reads;
   file->writes = writes;
   if ((creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING) && existed &&
@@ -267,6 +273,9 @@ DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
 BOOL SetEndOfFile(HANDLE file) {
   auto f = FileFor(file);
   if (!f) return FALSE;
+  struct stat st {};
+  // A line or another character device has no end to move.
+  if (fstat(f->fd, &st) == 0 && !S_ISREG(st.st_mode) && f->writes) return TRUE;
   off_t at = lseek(f->fd, 0, SEEK_CUR);
   if (!f->writes || ftruncate(f->fd, at) != 0) {
     SetLastError(ERROR_ACCESS_DENIED);

@@ -42,7 +42,7 @@ struct Loader {
   uintptr_t next = 0x10000000;
   std::vector<std::u16string> systemNames{u"kernel32.dll", u"user32.dll",  u"gdi32.dll",    u"advapi32.dll",
                                           u"winspool.drv", u"spoolss.dll", u"localspl.dll", u"compstui.dll",
-                                          u"winmm.dll",    u"ws2_32.dll",  u"wsock32.dll"};
+                                          u"winmm.dll",    u"ws2_32.dll",  u"wsock32.dll",  u"ports.cpl"};
   uintptr_t program = 0;
 };
 Loader& TheLoader() {

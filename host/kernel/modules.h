@@ -20,7 +20,8 @@ HMODULE ModuleFromAddress(const void* address);
 // Adds a platform library name (as "compstui.dll") whose exports the host
 // itself provides; LoadLibrary of that bare name gives a module whose
 // GetProcAddress finds the host's functions. Built in: kernel32, user32,
-// gdi32, advapi32, winspool.drv, spoolss, localspl, compstui, winmm, ws2_32, wsock32.
+// gdi32, advapi32, winspool.drv, spoolss, localspl, compstui, winmm, ws2_32, wsock32,
+// and the Ports control-panel applet ports.cpl (windows/ports_applet.cpp).
 void RegisterSystemModule(std::u16string_view fileName);
 // Takes a name back, as a machine without that library (tests); modules
 // already loaded under it stay loaded.

@@ -10,11 +10,11 @@ namespace host::spooler {
 namespace {
 
 constexpr std::array<ModelDriver, 5> kModels{{
-    {u"Q-7700-12ZK", u"VORTAN Q-7700-12", u"Q7XPD12", u"Q7XPD12UI"},
-    {u"Q-7700-8ZK", u"VORTAN Q-7700-8", u"Q7XPD8", u"Q7XPA8UI"},
-    {u"Q-7700-12", u"VORTAN Q-7700-12", u"Q7XPD12", u"Q7XPD12UI"},
-    {u"Q-7700-24", u"VORTAN Q-7700-24", u"Q7XPD24", u"Q7XPD24UI"},
-    {u"Q-7700-8", u"VORTAN Q-7700-8", u"Q7XPD8", u"Q7XPD8UI"},
+    {u"Q-7700-12ZK", u"VORTAN Q-7700-12", u"VORTAN Q-7700-12 with UserMode", u"Q7XPD12", u"Q7XPD12UI"},
+    {u"Q-7700-8ZK", u"VORTAN Q-7700-8", u"VORTAN Q-7700-8 with UserMode", u"Q7XPD8", u"Q7XPA8UI"},
+    {u"Q-7700-12", u"VORTAN Q-7700-12", u"VORTAN Q-7700-12 with UserMode", u"Q7XPD12", u"Q7XPD12UI"},
+    {u"Q-7700-24", u"VORTAN Q-7700-24", u"VORTAN Q-7700-24 with UserMode", u"Q7XPD24", u"Q7XPD24UI"},
+    {u"Q-7700-8", u"VORTAN Q-7700-8", u"VORTAN Q-7700-8 with UserMode", u"Q7XPD8", u"Q7XPD8UI"},
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
 // GetPrinterDriverW (level 3) and GetPrinterDriverDirectoryW (level 1): the
 // installed driver of a printer's model and where the driver files live.
 #include <array>
+#include <optional>
 
 #include "kernel/paths.h"
 #include "kernel/text.h"
@@ -18,10 +19,11 @@ bool KnownEnvironment(LPCWSTR environment) {
   return !environment || !*environment || EqualsNoCase(std::u16string_view(environment), kPrinterEnvironment);
 }
 
-void LayOutDriver(RecordPacker& p, const ModelDriver& model) {
+// The driver's name is the one the printer was installed under.
+void LayOutDriver(RecordPacker& p, const ModelDriver& model, std::u16string_view driverName) {
   DRIVER_INFO_3W info{};
   info.cVersion = kPrinterDriverVersion;
-  info.pName = p.String(model.driverName);
+  info.pName = p.String(driverName);
   info.pEnvironment = p.String(kPrinterEnvironment);
   std::u16string driverPath = ModelDriverFile(model.model, model.graphicsFile);
   info.pDriverPath = p.String(driverPath);
@@ -58,20 +60,21 @@ BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE b
   if (!handle) return FALSE;
   DWORD rc = ERROR_SUCCESS;
   const ModelDriver* model = nullptr;
+  std::optional<PrinterRecord> record;
   if (!needed) rc = ERROR_INVALID_PARAMETER;
   else if (!KnownEnvironment(environment)) rc = ERROR_INVALID_ENVIRONMENT;
   else if (level != 3) rc = ERROR_INVALID_LEVEL;
-  else if (auto record = FindPrinter(handle->printer); !record) rc = ERROR_INVALID_PRINTER_NAME;
+  else if (!(record = FindPrinter(handle->printer))) rc = ERROR_INVALID_PRINTER_NAME;
   else if (!(model = FindModel(record->model))) rc = ERROR_UNKNOWN_PRINTER_DRIVER;
   if (rc != ERROR_SUCCESS) {
     SetLastError(rc);
     return FALSE;
   }
   RecordPacker measure(nullptr, sizeof(DRIVER_INFO_3W));
-  LayOutDriver(measure, *model);
+  LayOutDriver(measure, *model, record->driverName);
   if (!Fits(buffer, size, measure.Size(), needed)) return FALSE;
   RecordPacker fill(buffer, sizeof(DRIVER_INFO_3W));
-  LayOutDriver(fill, *model);
+  LayOutDriver(fill, *model, record->driverName);
   return TRUE;
 }
 

@@ -1,10 +1,11 @@
-// The router's port administration: the admin check, the answer to a
+// The router's port administration: the admin check, the user's work in a
 // monitor's port dialog, and the calls into the monitor that owns a port.
 #include "spooler/monitor_port_admin.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "kernel/text.h"
 #include "plat/errors.h"
@@ -15,19 +16,18 @@
 #include "spooler/monitor_port_job.h"
 #include "spooler/monitor_router_ports.h"
 #include "spooler/printer_store.h"
+#include "windows/ui_record.h"
+#include "windows/user_actions.h"
 
 namespace host::spooler {
 namespace {
 
+// The fields of the port dialog of the network port monitor.
+constexpr INT kPortNameField = 202;
+constexpr INT kPortAddressField = 203;
+
 // 0: from the environment, 1: administrator, 2: ordinary user.
 std::atomic<int> g_role{0};
-
-struct DialogAnswer {
-  bool given = false;
-  std::u16string name;
-  std::u16string address;
-};
-thread_local DialogAnswer t_answer;
 
 bool RefuseOrdinaryUser() {
   if (CallerIsAdministrator()) return false;
@@ -35,10 +35,24 @@ bool RefuseOrdinaryUser() {
   return true;
 }
 
-bool PortListed(const std::u16string& portName) {
-  for (const RouterPort& p : AllPorts())
-    if (EqualsNoCase(p.name, portName)) return true;
-  return false;
+std::vector<std::u16string> PortNames() {
+  std::vector<std::u16string> names;
+  for (const RouterPort& p : AllPorts()) names.push_back(p.name);
+  return names;
+}
+
+// Runs a monitor's dialog entry with the user's script for its dialog; a
+// script the monitor did not take (it showed no dialog) is not left for the
+// next dialog.
+template <typename Call>
+BOOL WithDialogScript(const PortDialogScript& script, Call&& call) {
+  windows::ClearDialogScripts();
+  if (script) windows::PushDialogScript(script);
+  BOOL ok = call();
+  DWORD error = GetLastError();
+  windows::ClearDialogScripts();
+  SetLastError(error);
+  return ok;
 }
 
 // Runs a monitor's port call as one change of the store, so its registry keys
@@ -72,14 +86,18 @@ void SetCallerIsAdministrator(std::optional<bool> administrator) {
   g_role = administrator ? (*administrator ? 1 : 2) : 0;
 }
 
-void SetPortDialogAnswer(const std::u16string& portName, const std::u16string& address) {
-  t_answer = {true, portName, address};
+PortDialogScript TypePortTexts(const std::u16string& portName, const std::u16string& address,
+                               std::shared_ptr<TypedOutcome> outcome) {
+  return [portName, address, outcome](HWND dialog) {
+    if (outcome) outcome->shown = true;
+    if (!portName.empty() && !windows::TypeText(dialog, kPortNameField, portName).empty()) return;
+    if (!windows::TypeText(dialog, kPortAddressField, address).empty()) return;
+    windows::ClickControl(dialog, IDOK);
+    if (outcome) outcome->accepted = windows::DialogEnded(dialog);
+  };
 }
 
-void ClearPortDialogAnswer() { t_answer = {}; }
-
-BOOL AddPortWithAddress(const std::u16string& monitorName, const std::u16string& portName,
-                        const std::u16string& address) {
+BOOL AddPortThroughDialog(const std::u16string& monitorName, const PortDialogScript& script, HWND owner) {
   if (RefuseOrdinaryUser()) return FALSE;
   const LoadedMonitor* m = FindMonitor(monitorName);
   if (m == nullptr || m->calls().pfnAddPort == nullptr) {
@@ -87,22 +105,36 @@ BOOL AddPortWithAddress(const std::u16string& monitorName, const std::u16string&
     return FALSE;
   }
   return InOneStoreChange([&]() -> BOOL {
-    bool listedBefore = PortListed(portName);
-    SetPortDialogAnswer(portName, address);
+    std::vector<std::u16string> before = PortNames();
     std::u16string name = m->name;
     SetLastError(ERROR_SUCCESS);
-    BOOL ok = m->calls().pfnAddPort(nullptr, nullptr, name.data());
+    BOOL ok = WithDialogScript(script, [&] { return m->calls().pfnAddPort(nullptr, owner, name.data()); });
     DWORD error = GetLastError();
-    ClearPortDialogAnswer();
-    // The monitor answers TRUE also when it added nothing (the user cancelled,
-    // or was told the port exists): the port list says what happened.
-    if (ok && (listedBefore || !PortListed(portName))) {
-      SetLastError(listedBefore || error == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_CANCELLED);
+    // The monitor answers TRUE also when it added nothing (the user
+    // cancelled): the port list says what happened.
+    if (ok && PortNames().size() <= before.size()) {
+      SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_CANCELLED);
       return FALSE;
     }
     if (!ok) SetLastError(error);
     return ok;
   });
+}
+
+// A dialog that stayed open after OK refused what was typed.
+BOOL RefusedIfNotAccepted(BOOL ok, const TypedOutcome& outcome) {
+  if (outcome.shown && !outcome.accepted) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return ok;
+}
+
+BOOL AddPortWithAddress(const std::u16string& monitorName, const std::u16string& portName,
+                        const std::u16string& address) {
+  auto outcome = std::make_shared<TypedOutcome>();
+  BOOL ok = AddPortThroughDialog(monitorName, TypePortTexts(portName, address, outcome));
+  return RefusedIfNotAccepted(ok, *outcome);
 }
 
 BOOL AddPortEx(LPWSTR serverName, DWORD level, LPBYTE buffer, LPWSTR monitorName) {
@@ -115,22 +147,24 @@ BOOL AddPortEx(LPWSTR serverName, DWORD level, LPBYTE buffer, LPWSTR monitorName
   return InOneStoreChange([&] { return m->calls().pfnAddPortEx(serverName, level, buffer, monitorName); });
 }
 
-BOOL ConfigurePortAddress(const std::u16string& portName, const std::u16string& address) {
+BOOL ConfigurePortThroughDialog(const std::u16string& portName, const PortDialogScript& script, HWND owner,
+                                const std::u16string& monitorName) {
   if (RefuseOrdinaryUser()) return FALSE;
-  const LoadedMonitor* m = MonitorForPort(portName);
+  const LoadedMonitor* m = monitorName.empty() ? MonitorForPort(portName) : FindMonitor(monitorName);
   if (m == nullptr || m->calls().pfnConfigurePort == nullptr) {
     SetLastError(ERROR_UNKNOWN_PORT);
     return FALSE;
   }
   return InOneStoreChange([&] {
-    SetPortDialogAnswer(portName, address);
     std::u16string port = portName;
-    BOOL ok = m->calls().pfnConfigurePort(nullptr, nullptr, port.data());
-    DWORD error = GetLastError();
-    ClearPortDialogAnswer();
-    SetLastError(error);
-    return ok;
+    return WithDialogScript(script, [&] { return m->calls().pfnConfigurePort(nullptr, owner, port.data()); });
   });
+}
+
+BOOL ConfigurePortAddress(const std::u16string& portName, const std::u16string& address) {
+  auto outcome = std::make_shared<TypedOutcome>();
+  BOOL ok = ConfigurePortThroughDialog(portName, TypePortTexts(std::u16string(), address, outcome));
+  return RefusedIfNotAccepted(ok, *outcome);
 }
 
 std::vector<std::u16string> PrintersOnPort(const std::u16string& portName) {
@@ -162,18 +196,3 @@ BOOL DeletePort(const std::u16string& portName) {
 }
 
 }  // namespace host::spooler
-
-BOOL GetPortDialogAnswer(HWND /*owner*/, LPWSTR portName, DWORD portNameUnits, LPWSTR address, DWORD addressUnits) {
-  auto& answer = host::spooler::t_answer;
-  if (!answer.given) return FALSE;
-  auto copy = [](const std::u16string& text, LPWSTR out, DWORD units) {
-    if (out == nullptr || units == 0) return;
-    size_t n = text.size() < units - 1 ? text.size() : units - 1;
-    std::memcpy(out, text.data(), n * sizeof(WCHAR));
-    out[n] = 0;
-  };
-  copy(answer.name, portName, portNameUnits);
-  copy(answer.address, address, addressUnits);
-  answer = {};
-  return TRUE;
-}

@@ -16,6 +16,7 @@
 #include "registry/store.h"
 #include "spooler/driver_paths.h"
 #include "spooler/errno_map.h"
+#include "spooler/interface_driver.h"
 #include "spooler/printer_keys.h"
 #include "spooler/reg_key.h"
 
@@ -67,6 +68,16 @@ DWORD LinkFile(const std::string& target, const std::string& link) {
   return ERROR_SUCCESS;
 }
 
+// The driver learns of the removal while the printer is still there; a
+// driver that cannot be loaded does not keep the printer from going.
+void RaiseDeleteEvent(std::u16string_view name) {
+  auto driver = InterfaceDriver::ForPrinter(name);
+  auto event = driver ? driver->Export<PFN_DrvPrinterEvent>("DrvPrinterEvent") : nullptr;
+  if (!event) return;
+  std::u16string printer(name);
+  event(printer.data(), PRINTER_EVENT_DELETE, PRINTER_EVENT_FLAG_NO_UI, 0);
+}
+
 }  // namespace
 
 std::u16string PrinterKeyPath(std::u16string_view name) {
@@ -92,7 +103,7 @@ DWORD AddPrinter(const PrinterSetup& setup) {
   if (rc == ERROR_SUCCESS) {
     write(key.WriteString(kValueName, setup.name));
     write(key.WriteString(kValueModel, model->model));
-    write(key.WriteString(kValueDriver, model->driverName));
+    write(key.WriteString(kValueDriver, setup.userModeName ? model->userModeDriverName : model->driverName));
     write(key.WriteString(kValuePort, setup.port));
     write(key.WriteString(kValueComment, setup.comment));
     write(key.WriteString(kValueLocation, setup.location));
@@ -111,6 +122,7 @@ DWORD AddPrinter(const PrinterSetup& setup) {
 }
 
 DWORD DeletePrinter(std::u16string_view name) {
+  RaiseDeleteEvent(name);
   registry::Transaction change;
   if (!change.Active()) return ERROR_ACCESS_DENIED;
   RegKey printers;

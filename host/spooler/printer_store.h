@@ -25,6 +25,7 @@ inline constexpr std::u16string_view kPrinterDataSubkey = u"PrinterDriverData";
 struct ModelDriver {
   std::u16string_view model;          // "Q-7700-12ZK"
   std::u16string_view driverName;     // "VORTAN Q-7700-12"
+  std::u16string_view userModeDriverName;  // "VORTAN Q-7700-12 with UserMode"
   std::u16string_view graphicsFile;   // "Q7XPD12"
   std::u16string_view interfaceFile;  // "Q7XPD12UI"
 };
@@ -45,6 +46,7 @@ struct PrinterSetup {
   std::u16string location;
   std::u16string shareName;
   std::u16string serverName;  // empty: the local machine
+  bool userModeName = false;  // installed under the model's " with UserMode" device name
 };
 
 struct PrinterRecord {
@@ -68,6 +70,17 @@ struct PrinterRecord {
 // error; nothing is changed unless it succeeds. A printer gets no stored DEVMODE
 // here: its driver writes the defaults when it is first initialised.
 DWORD AddPrinter(const PrinterSetup& setup);
+// Installs a printer as the platform does, in one transaction: links the
+// model's drivers and the system libraries, adds the printer, raises its
+// interface driver's PRINTER_EVENT_INITIALIZE and stores the driver's default
+// DEVMODE (CDM_DRIVER_DEFAULT) as the printer's. The errors of AddPrinter,
+// of a link, ERROR_MOD_NOT_FOUND / ERROR_PROC_NOT_FOUND when the interface
+// driver cannot be loaded, or the driver's own error; any failure leaves no
+// printer. *stage (may be NULL) says which step failed.
+enum class InstallStage { Links, Add, InterfaceDriver, Defaults, Store };
+DWORD InstallPrinter(const PrinterSetup& setup, InstallStage* stage = nullptr);
+// Raises the interface driver's PRINTER_EVENT_DELETE (when the driver can be
+// loaded), then removes the printer and its data.
 DWORD DeletePrinter(std::u16string_view name);
 // Installed printers in name order.
 std::vector<PrinterRecord> ListPrinters();

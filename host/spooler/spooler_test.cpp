@@ -19,6 +19,7 @@
 #include "registry/store.h"
 #include "registry/test_root.h"
 #include "spooler/driver_paths.h"
+#include "q7/model_catalog.h"
 #include "spooler/monitor_port_admin.h"
 #include "spooler/port_route.h"
 #include "spooler/printer_handles.h"
@@ -72,7 +73,12 @@ class SpoolerTest : public ::testing::TestWithParam<const char16_t*> {
   std::string port_;
 };
 
-const char16_t* const kModels[] = {u"Q-7700-12ZK", u"Q-7700-8ZK", u"Q-7700-12", u"Q-7700-24", u"Q-7700-8"};
+// Every model of the catalogue.
+const std::vector<const char16_t*> kModels = [] {
+  std::vector<const char16_t*> models;
+  for (const auto& m : q7::catalog::kModels) models.push_back(m.wide_name);
+  return models;
+}();
 
 std::string ModelTestName(const ::testing::TestParamInfo<const char16_t*>& info) {
   std::string s;

@@ -92,13 +92,15 @@ TEST_F(DialogTest, ProgramTextSendsChangeAndSelectionsDoNot) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(seen_.initParam, 77);
   SetDlgItemTextW(d, 10, u"12");
-  ASSERT_EQ(seen_.commands.size(), 1u);
-  EXPECT_EQ(seen_.commands[0], (std::pair<INT, WORD>{10, EN_CHANGE}));
+  // EN_UPDATE before the text is shown, EN_CHANGE after.
+  ASSERT_EQ(seen_.commands.size(), 2u);
+  EXPECT_EQ(seen_.commands[0], (std::pair<INT, WORD>{10, EN_UPDATE}));
+  EXPECT_EQ(seen_.commands[1], (std::pair<INT, WORD>{10, EN_CHANGE}));
   SendDlgItemMessageW(d, 20, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"a"));
   SendDlgItemMessageW(d, 20, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"b"));
   SendDlgItemMessageW(d, 20, CB_SETCURSEL, 1, 0);
   CheckDlgButton(d, 30, BST_CHECKED);
-  EXPECT_EQ(seen_.commands.size(), 1u) << "CB_SETCURSEL and BM_SETCHECK send nothing";
+  EXPECT_EQ(seen_.commands.size(), 2u) << "CB_SETCURSEL and BM_SETCHECK send nothing";
   EXPECT_EQ(SendDlgItemMessageW(d, 20, CB_GETCURSEL, 0, 0), 1);
   WCHAR text[8] = {};
   EXPECT_EQ(GetDlgItemTextW(d, 20, text, 8), 1u);

@@ -14,14 +14,15 @@
 namespace host::windows {
 
 struct UiEvent {
-  enum class Kind { MessageBox, Beep, Help, Broadcast, Dialog, Changed };
+  enum class Kind { MessageBox, Beep, Help, Broadcast, Dialog, Changed, AttachInput, Applet };
   explicit UiEvent(Kind k) : kind(k) {}
   Kind kind;
   std::u16string caption;  // message box caption; dialog caption
   std::u16string text;     // message box text; help file; broadcast text parameter
-  UINT type = 0;           // message box style; beep type; help command; broadcast message
-  INT answer = 0;          // the button that answered a box; a dialog's result
-  ULONG_PTR data = 0;      // help data; broadcast wParam; dialog template id
+  UINT type = 0;           // message box style; beep type; help command; broadcast message; applet message
+  INT answer = 0;          // the button that answered a box; a dialog's result; 1 attach, 0 detach
+  ULONG_PTR data = 0;      // help data; broadcast wParam; dialog template id; thread attached to; applet's lParam1
+  DWORD thread = 0;        // the thread whose input was attached or detached
   HWND owner = nullptr;
 };
 

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "plat/kernel.h"
+
+#include "windows/input_hooks.h"
 #include "windows/window_messages.h"
 #include "windows/window_table.h"
 
@@ -79,12 +82,41 @@ ActionError SelectRow(HWND dialog, INT id, LONG row) {
   return {};
 }
 
+ActionError PressKey(HWND dialog, INT id, WPARAM virtualKey) {
+  Window* c = nullptr;
+  if (ActionError e = Reachable(dialog, id, &c); !e.empty()) return e;
+  MSG message{c->handle, WM_KEYDOWN, virtualKey, 1, GetTickCount(), {0, 0}};
+  if (FilterDialogMessage(&message)) return {};
+  if (virtualKey == VK_ESCAPE) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return {};
+  }
+  if (virtualKey == VK_RETURN) {
+    // The default push button answers Enter, as the dialog manager has it.
+    Window* d = FindWindowRecord(dialog);
+    for (HWND child : d ? d->children : std::vector<HWND>{}) {
+      Window* b = FindWindowRecord(child);
+      if (b && b->kind == Kind::Button && (b->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && b->enabled)
+        return ClickControl(dialog, b->id);
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return {};
+  }
+  SendMessageW(c->handle, WM_KEYDOWN, virtualKey, 1);
+  return {};
+}
+
 ActionError TypeText(HWND dialog, INT id, std::u16string_view text) {
   Window* c = nullptr;
   if (ActionError e = Reachable(dialog, id, &c); !e.empty()) return e;
   if (c->kind != Kind::Edit) return "control " + std::to_string(id) + " is not an edit";
   SetText(c->handle, text.substr(0, c->limit));
   return {};
+}
+
+bool DialogEnded(HWND dialog) {
+  Window* d = FindWindowRecord(dialog);
+  return d == nullptr || d->ended;
 }
 
 std::vector<ControlView> DescribeDialog(HWND dialog) {

@@ -21,8 +21,15 @@ ActionError ClickControl(HWND dialog, INT id);
 ActionError CheckControl(HWND dialog, INT id, bool checked);
 // Chooses row `row` of a list or combo box, then CBN_SELCHANGE / LBN_SELCHANGE.
 ActionError SelectRow(HWND dialog, INT id, LONG row);
+// A key pressed on a control: the thread's message-filter hooks see it first
+// (windows/input_hooks.h); a key they leave reaches the dialog as the dialog
+// manager treats it (Enter: the default button, Escape: Cancel).
+ActionError PressKey(HWND dialog, INT id, WPARAM virtualKey);
 // Types `text` into an edit (cut to its limit), which tells the dialog EN_CHANGE.
 ActionError TypeText(HWND dialog, INT id, std::u16string_view text);
+
+// Whether a dialog has been ended (EndDialog) or is gone.
+bool DialogEnded(HWND dialog);
 
 struct ControlView {
   INT id = 0;

@@ -186,7 +186,9 @@ void SetText(HWND window, std::u16string_view text) {
   Window* w = FindWindowRecord(window);
   if (!w) return;
   w->text = std::u16string(text);
-  if (w->kind == Kind::Edit) NotifyParent(window, EN_CHANGE);
+  if (w->kind != Kind::Edit) return;
+  NotifyParent(window, EN_UPDATE);
+  NotifyParent(window, EN_CHANGE);
 }
 
 void WriteBuddy(HWND updown) {

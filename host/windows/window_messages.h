@@ -12,7 +12,7 @@ namespace host::windows {
 LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends WM_COMMAND with `code` from a control to its dialog.
 void NotifyParent(HWND control, WORD code);
-// Sets a window's text; an edit then tells its dialog (EN_CHANGE).
+// Sets a window's text; an edit then tells its dialog (EN_UPDATE, EN_CHANGE).
 void SetText(HWND window, std::u16string_view text);
 // The text a window shows: a combo box shows its selected row.
 std::u16string TextOf(const Window& w);

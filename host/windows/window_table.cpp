@@ -31,6 +31,7 @@ Window& CreateWindowRecord(Kind kind, HWND parent) {
   w->handle = reinterpret_cast<HWND>(t.next);
   w->kind = kind;
   w->parent = parent;
+  w->threadId = GetCurrentThreadId();
   Window& made = *w;
   t.windows[t.next] = std::move(w);
   if (Window* p = parent ? FindWindowRecord(parent) : nullptr) p->children.push_back(made.handle);

@@ -33,6 +33,7 @@ struct Window {
   HWND owner = nullptr;
   std::vector<HWND> children;  // in template order
   LONG_PTR userData = 0;       // GWLP_USERDATA
+  DWORD threadId = 0;          // the thread that made it
 
   // Dialogs.
   DLGPROC proc = nullptr;

@@ -24,6 +24,7 @@
 #include "spooler/printer_store.h"
 #include "testing/fake_port_monitor.h"
 #include "testing/test_printers.h"
+#include "tests/support/port_status.h"
 
 namespace langmon_test {
 
@@ -131,13 +132,6 @@ class MonitorTest : public testing::Test {
   std::vector<HANDLE> open_;
 };
 
-inline host::spooler::PortStatus Shown(const char16_t* text, DWORD code, DWORD severity) {
-  host::spooler::PortStatus s;
-  s.status = code;
-  s.severity = severity;
-  s.hasText = text != nullptr;
-  if (text) s.text = text;
-  return s;
-}
+using q7::testing::Shown;
 
 }  // namespace langmon_test

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "kernel/handle_table.h"
-#include "langmon/object_names.h"
+#include "twzrn/published_status.h"
 #include "monitor_fixture.h"
 
 namespace langmon_test {

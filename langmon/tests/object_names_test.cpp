@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "langmon/object_names.h"
+#include "twzrn/published_status.h"
 
 namespace {
 

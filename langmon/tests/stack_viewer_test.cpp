@@ -2,7 +2,7 @@
 // viewer in another process watching the port's block change during a job.
 #include "spooler/langmon_stack.h"
 #include "monitor_fixture.h"
-#include "q7host_process.h"
+#include "tests/support/q7host_process.h"
 
 namespace langmon_test {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(StackTest, AViewerInAnotherProcessSeesTheBlockChange) {
   InstallPrinter(u"IP_VIEWER");
   clock_.reset();  // real time: the viewer, in its own process, reads every 10 ms
   host::ScopedClockScale realTime(1.0);
-  Q7hostProcess viewer(root_->path(), {"status", "IP_VIEWER", "--watch", "30000", "--changes", "2"});
+  q7::testing::Q7HostProcess viewer(root_->path(), {"status", "IP_VIEWER", "--watch", "30000", "--changes", "2"});
   ASSERT_TRUE(viewer.Started());
   ASSERT_TRUE(viewer.WaitFor("watching", 10000)) << viewer.Output();
   // Head Up at the start for two queries (one pause of 500 ms between), then clear.
@@ -99,7 +99,7 @@ TEST_F(StackTest, AViewerInAnotherProcessSeesTheBlockChange) {
 }
 
 TEST_F(StackTest, TheViewerSaysSoWhenNothingWasPublished) {
-  Q7hostProcess viewer(root_->path(), {"status", "IP_NOTHING"});
+  q7::testing::Q7HostProcess viewer(root_->path(), {"status", "IP_NOTHING"});
   ASSERT_TRUE(viewer.Started());
   EXPECT_EQ(viewer.Finish(), 2);
 }

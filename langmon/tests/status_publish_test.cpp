@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "langmon/object_names.h"
+#include "twzrn/published_status.h"
 #include "monitor_fixture.h"
 
 namespace langmon_test {

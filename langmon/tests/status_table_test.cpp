@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "langmon/status_table.h"
+#include "twzrn/published_status.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-// The command-line printing fixture: a temporary root, q7host run through the
-// shell with every argument quoted, and the files it leaves.
+// The command-line printing fixture: a temporary root, q7host run on it, and
+// the files it leaves.
 #include "tests/e2e/cli_printer_fixture.h"
 
-#include <sys/wait.h>
+#include "tests/support/q7host_process.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,17 +45,14 @@ void CliPrinterTest::TearDown() {
 }
 
 int CliPrinterTest::Run(const std::vector<std::string>& args) {
-  std::string command = std::string(Q7HOST_PATH) + " --root '" + root_ + "'";
-  for (const auto& a : args) command += " '" + a + "'";
-  command += " >/dev/null 2>" + root_ + "/stderr.txt";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::vector<std::string> all = {"--root", root_};
+  all.insert(all.end(), args.begin(), args.end());
+  const host::testing::ProgramOutcome r = RunQ7Host(all, root_);
+  stderr_ = r.err;
+  return r.status;
 }
 
-std::string CliPrinterTest::Stderr() const {
-  std::ifstream in(root_ + "/stderr.txt");
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string CliPrinterTest::Stderr() const { return stderr_; }
 
 std::vector<uint8_t> CliPrinterTest::PortBytes() const {
   std::ifstream in(port_, std::ios::binary);

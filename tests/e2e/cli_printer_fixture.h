@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "q7/model_catalog.h"
 #include "tests/support/expected_raster.h"
 
 namespace q7::testing {
@@ -18,8 +19,12 @@ struct CliModel {
   const char* name;
   long dpi;
 };
-inline constexpr CliModel kCliModels[] = {{"Q-7700-12ZK", 305}, {"Q-7700-8ZK", 203}, {"Q-7700-12", 305},
-                                          {"Q-7700-24", 610}, {"Q-7700-8", 203}};
+// Every model of the catalogue.
+inline const std::vector<CliModel> kCliModels = [] {
+  std::vector<CliModel> models;
+  for (const auto& m : q7::catalog::kModels) models.push_back({m.name, m.dpi});
+  return models;
+}();
 // The model's name as a test name ("Q_7700_12ZK").
 std::string CliModelTestName(const ::testing::TestParamInfo<CliModel>& info);
 
@@ -46,6 +51,7 @@ class CliPrinterTest : public ::testing::TestWithParam<CliModel> {
   std::vector<uint8_t> PortBytes() const;
 
   std::string root_, port_;
+  std::string stderr_;  // of the last run
 };
 
 }  // namespace q7::testing

@@ -24,6 +24,7 @@
 #include "testing/killed_run.h"
 #include "testing/loopback_printer.h"
 #include "testing/program_run.h"
+#include "tests/support/q7host_process.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class PortJobs : public ::testing::Test {
     return args;
   }
   Outcome Host(const std::vector<std::string>& args) {
-    return host::testing::RunProgram(Q7HOST_PATH, Rooted(args), work_);
+    return q7::testing::RunQ7Host(Rooted(args), work_);
   }
 
   // The bytes a printer of `model` is sent for the label (what a file port holds).
@@ -141,7 +142,7 @@ class PortJobs : public ::testing::Test {
 
   // q7host started in the background with stderr into `errFile`.
   pid_t Start(const std::vector<std::string>& args, const std::string& errFile) {
-    return host::testing::StartProgram(Q7HOST_PATH, Rooted(args), errFile);
+    return host::testing::StartProgram(q7::testing::kQ7HostPath, Rooted(args), errFile);
   }
 
   // Stops a print waiting at the port as a user does; the kept job's id.
@@ -227,7 +228,7 @@ TEST_F(PortJobs, EightProcessesPrintingToOnePortArriveAsEightWholeJobs) {
   NetworkPrinter("127.0.77.7", "Eight", "Q-7700-8");
   std::vector<pid_t> prints;
   for (int i = 0; i < 8; ++i)
-    prints.push_back(host::testing::StartProgram(Q7HOST_PATH, Rooted({"print", i % 2 ? "Twelve" : "Eight", "--image", image_})));
+    prints.push_back(host::testing::StartProgram(q7::testing::kQ7HostPath, Rooted({"print", i % 2 ? "Twelve" : "Eight", "--image", image_})));
   for (pid_t pid : prints) EXPECT_EQ(host::testing::WaitProgram(pid), 0);
   ASSERT_TRUE(printer_->WaitForClosedConnections(8, 60000));
   const auto jobs = ReceivedJobs();

@@ -221,8 +221,9 @@ TEST(TestSheetOpen, AnAsciiPrinterNamePassedAsEightBitTextOpensByTheNarrowedName
   host::gdi::TestPrinter printer(u"Q-7700-8");
   host::ui::MessageBoxRecorder boxes;
   host::gdi::GdiCallRecorder calls;
-  // "Label" as 8-bit bytes: read as UTF-16 it names no printer.
-  const char name[] = "Label\0";
+  // "Label" as 8-bit bytes, ended by zeros up to a whole UTF-16 unit: read
+  // as UTF-16 it names no printer.
+  const char name[] = "Label\0\0";
   EXPECT_EQ(PageTest(nullptr, reinterpret_cast<LPCWSTR>(name), "3.40", ""), 1);
   EXPECT_TRUE(boxes.Boxes().empty());
   const std::vector<std::u16string> texts = Texts(calls.Calls("TextOut"));

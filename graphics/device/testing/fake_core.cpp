@@ -1,4 +1,5 @@
-// The core functions the raster senders call, over FakeDevice blocks.
+// The spool writer the raster senders call, collecting the bytes of
+// FakeDevice blocks; the block check and buffer accessors are the core's own.
 #include "graphics/device/testing/fake_core.h"
 
 #include <map>
@@ -45,29 +46,9 @@ std::vector<uint8_t>& FakeDevice::written() { return Spools()[block_.get()]; }
 
 }  // namespace q7::testing
 
-BOOL CfgQueryMyDevice(const GraphicsPdev* block) {
-  return block != nullptr && block->Signature == kGraphicsPdevSignature &&
-         block->TailSignature == kGraphicsPdevSignature && block->Size == sizeof(GraphicsPdev);
-}
-
 BOOL RtgWriteSpool(GraphicsPdev* block, const void* data, DWORD length) {
   auto& spool = q7::testing::Spools()[block];
   const auto* bytes = static_cast<const uint8_t*>(data);
   spool.insert(spool.end(), bytes, bytes + length);
   return TRUE;
-}
-
-PBYTE CfgGetSysBufferPtr(GraphicsPdev* block, int index) {
-  if (!CfgQueryMyDevice(block) || index < 0 || index >= SystemBufferCount) return nullptr;
-  return block->PrivateDevice.SystemBuffers[index];
-}
-
-PBYTE RtgGetUserBufferPtr(GraphicsPdev* block, int index) {
-  if (!CfgQueryMyDevice(block) || index < 0 || index >= UserBufferCount) return nullptr;
-  return block->PrivateDevice.UserBuffers[index];
-}
-
-DWORD RtgGetUserBufferSize(GraphicsPdev* block, int index) {
-  if (!CfgQueryMyDevice(block) || index < 0 || index >= UserBufferCount) return 0;
-  return block->PrivateDevice.UserBufferSizes[index];
 }

@@ -61,11 +61,3 @@ inline constexpr const char* kInitializePrintMonitorExport = "InitializePrintMon
 // Levels of AddPortEx: 1, and -1 which the monitors take as 1.
 constexpr DWORD ADDPORTEX_LEVEL_ANY = 0xFFFFFFFF;
 
-// The answer to a monitor's port dialog (its port name and printer address
-// fields). The host has no screen: a program that adds or configures a port
-// through a monitor's dialog entry (AddPort, ConfigurePort) gives the spooler
-// the texts a user would have typed, and the monitor's dialog step takes them
-// here instead of showing its dialog. FALSE when none was given: the dialog
-// counts as cancelled. Each text is cut to its buffer's units and terminated.
-Q7_PLATFORM_API BOOL GetPortDialogAnswer(HWND owner, LPWSTR portName, DWORD portNameUnits, LPWSTR address,
-                                         DWORD addressUnits);

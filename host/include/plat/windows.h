@@ -58,6 +58,7 @@ constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;
+constexpr WORD EN_UPDATE = 0x0400;  // sent before EN_CHANGE
 
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETCHECK = 0x00F1;
@@ -200,7 +201,9 @@ constexpr INT DWL_MSGRESULT = DWLP_MSGRESULT;
 constexpr INT DWL_USER = DWLP_USER;
 constexpr INT GWLP_ID = -12;
 constexpr INT GWLP_USERDATA = -21;
+constexpr INT GWL_USERDATA = GWLP_USERDATA;
 constexpr INT GWL_STYLE = -16;
+constexpr INT GWL_EXSTYLE = -20;
 
 
 constexpr INT SW_HIDE = 0;
@@ -252,6 +255,64 @@ Q7_PLATFORM_API HWND GetFocus();
 
 Q7_PLATFORM_API LONG_PTR SetWindowLongPtrW(HWND window, INT index, LONG_PTR value);
 Q7_PLATFORM_API LONG_PTR GetWindowLongPtrW(HWND window, INT index);
+// The 32-bit window words (styles, id); a pointer needs the ...LongPtr forms.
+Q7_PLATFORM_API LONG GetWindowLongW(HWND window, INT index);
+Q7_PLATFORM_API LONG SetWindowLongW(HWND window, INT index, LONG value);
+
+// The thread that made the window (0 for a window that is not one); the
+// process id, when asked, is this process's.
+Q7_PLATFORM_API DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
+// Joins (or parts) the input of two threads, so one thread's dialog takes the
+// keyboard of the other's window. FALSE with ERROR_INVALID_PARAMETER for
+// thread 0 or a thread joined to itself; every call is recorded
+// (windows/ui_record.h).
+Q7_PLATFORM_API BOOL AttachThreadInput(DWORD attachThread, DWORD toThread, BOOL attach);
+Q7_PLATFORM_API BOOL SetForegroundWindow(HWND window);
+Q7_PLATFORM_API HWND GetForegroundWindow();
+
+// A message number of the range 0xC000 to 0xFFFF for a name, the same for
+// every caller that registers the same name (compared without case); 0 for
+// no name.
+Q7_PLATFORM_API UINT RegisterWindowMessageW(LPCWSTR name);
+
+// ---------------------------------------------------------------------------
+// Keyboard messages and message-filter hooks. The dialog manager hands each
+// input message of a modal dialog to the thread's WH_MSGFILTER hooks (code
+// MSGF_DIALOGBOX) before the dialog sees it; a hook that answers nonzero
+// keeps it from the dialog.
+// ---------------------------------------------------------------------------
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_F1 = 0x70;
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+using LPMSG = MSG*;
+
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+using HOOKPROC = LRESULT (*)(INT code, WPARAM wParam, LPARAM lParam);
+constexpr INT WH_MSGFILTER = -1;
+constexpr INT MSGF_DIALOGBOX = 0;
+constexpr INT HC_ACTION = 0;
+
+// Only WH_MSGFILTER hooks of one thread of this process are offered: any
+// other kind, or threadId 0 (every thread), fails with ERROR_INVALID_PARAMETER.
+// A thread's hooks are called newest first.
+Q7_PLATFORM_API HHOOK SetWindowsHookExW(INT kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+// Calls the hook after `hook` in its thread's chain; 0 when there is none.
+Q7_PLATFORM_API LRESULT CallNextHookEx(HHOOK hook, INT code, WPARAM wParam, LPARAM lParam);
+// FALSE with ERROR_INVALID_HOOK_HANDLE for a hook that is not installed.
+Q7_PLATFORM_API BOOL UnhookWindowsHookEx(HHOOK hook);
+constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;
 
 // ---------------------------------------------------------------------------
 // What WM_DRAWITEM carries for an owner-drawn control: the control, what to

@@ -39,6 +39,11 @@ class MonitorTest : public ::testing::Test {
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMonitorKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
+    // The monitor's dialogs and texts come from its deliverable's resources.
+    ASSERT_EQ(host::spooler::LinkSystemLibraries(), ERROR_SUCCESS);
+    resources_ = LoadLibraryW(u"C:\\WINDOWS\\system32\\q7monnt.dll");
+    ASSERT_NE(resources_, nullptr) << GetLastError();
+    hInst = resources_;
     host::spooler::UseMonitorTable(kMonitorName, &MonitorEx);
     host::spooler::UnloadMonitors();
     host::spooler::ClearJobControls();
@@ -46,6 +51,9 @@ class MonitorTest : public ::testing::Test {
   void TearDown() override {
     host::spooler::UnloadMonitors();
     DllEntryPoint(nullptr, DLL_PROCESS_DETACH, nullptr);
+    hInst = nullptr;
+    if (resources_ != nullptr) FreeLibrary(resources_);
+    resources_ = nullptr;
     host::net::ClearHostTable();
     host::net::InjectSendFailures(0, 0);
     root_.reset();
@@ -104,6 +112,7 @@ class MonitorTest : public ::testing::Test {
   static IniPort* Record(HANDLE h) { return static_cast<IniPort*>(h); }
 
   std::unique_ptr<host::testing::TempRoot> root_;
+  HMODULE resources_ = nullptr;
 };
 
 }  // namespace portmon::testing

@@ -230,68 +230,6 @@ TEST_F(PortListTest, PortsComeBackAfterARestartOfTheMonitor) {
   EXPECT_EQ(Listed().size(), 2u);
 }
 
-TEST_F(PortListTest, AddPortTakesTheDialogsNameAndAddress) {
-  ASSERT_NE(Start(), nullptr);
-  EXPECT_TRUE(host::spooler::AddPortWithAddress(kMonitorName, u"Q7Dialog", u"127.0.31.4"));
-  EXPECT_EQ(AddressOf(u"Q7Dialog"), u"127.0.31.4");
-  EXPECT_EQ(StoredAddresses(u"Q7Dialog"), u"127.0.31.4");
-
-  std::u16string monitor = kMonitorName;
-  struct Case {
-    const char16_t* name;
-    const char16_t* address;
-    BOOL result;
-    DWORD error;
-  } cases[] = {
-      {u"file:", u"127.0.31.4", TRUE, ERROR_ALREADY_EXISTS},   // the user is told the port exists
-      {u"COM3:", u"127.0.31.4", TRUE, ERROR_ALREADY_EXISTS},
-      {u"lpt2:", u"127.0.31.4", TRUE, ERROR_ALREADY_EXISTS},
-      {u"Q7DIALOG", u"127.0.31.5", TRUE, ERROR_ALREADY_EXISTS},
-      {u"Q", u"127.0.31.5", TRUE, ERROR_CANCELLED},            // too short: the dialog stays until cancelled
-      {u"Q7Short", u"1", TRUE, ERROR_CANCELLED},
-      {u"Q7\\Sub", u"127.0.31.5", FALSE, ERROR_INVALID_PARAMETER},
-      {u"Q7Sub", u"a\\b", FALSE, ERROR_INVALID_PARAMETER},
-  };
-  for (const Case& c : cases) {
-    host::spooler::SetPortDialogAnswer(c.name, c.address);
-    SetLastError(0);
-    EXPECT_EQ(Calls().pfnAddPort(nullptr, nullptr, monitor.data()), c.result) << std::string(c.name, c.name + 2);
-    EXPECT_EQ(GetLastError(), c.error) << std::string(c.name, c.name + 2);
-  }
-  // No answer at all is a cancelled dialog.
-  host::spooler::ClearPortDialogAnswer();
-  EXPECT_TRUE(Calls().pfnAddPort(nullptr, nullptr, monitor.data()));
-  EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
-  std::u16string other = u"Other Monitor";
-  EXPECT_FALSE(Calls().pfnAddPort(nullptr, nullptr, other.data()));
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(Listed(), std::vector<std::u16string>{u"Q7Dialog"});
-}
-
-TEST_F(PortListTest, ConfigurePortChangesTheRegistryAndTheRecord) {
-  StorePort(u"Q7Config", u"127.0.31.6");
-  ASSERT_NE(Start(), nullptr);
-  EXPECT_TRUE(host::spooler::ConfigurePortAddress(u"Q7Config", u"127.0.31.7"));
-  EXPECT_EQ(StoredAddresses(u"Q7Config"), u"127.0.31.7");
-  EXPECT_EQ(AddressOf(u"Q7Config"), u"127.0.31.7");
-  // Refused addresses change nothing.
-  std::u16string tooLong(256, u'a');
-  for (const std::u16string& bad : {std::u16string(u"1.2\\3"), tooLong}) {
-    EXPECT_FALSE(host::spooler::ConfigurePortAddress(u"Q7Config", bad));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  }
-  EXPECT_EQ(StoredAddresses(u"Q7Config"), u"127.0.31.7");
-  // A serial or parallel port name is the system's to configure: nothing happens.
-  std::u16string com = u"COM3:";
-  host::spooler::SetPortDialogAnswer(u"COM3:", u"x1");
-  EXPECT_TRUE(Calls().pfnConfigurePort(nullptr, nullptr, com.data()));
-  // No answer: a cancelled dialog, nothing changes.
-  host::spooler::ClearPortDialogAnswer();
-  std::u16string name = u"Q7Config";
-  EXPECT_TRUE(Calls().pfnConfigurePort(nullptr, nullptr, name.data()));
-  EXPECT_EQ(AddressOf(u"Q7Config"), u"127.0.31.7");
-}
-
 TEST_F(PortListTest, PortAdministrationNeedsAnAdministrator) {
   ASSERT_NE(Start(), nullptr);
   ASSERT_TRUE(AddPortEx(u"Q7Guarded"));
