@@ -262,14 +262,6 @@ TEST_F(JobTest, WritePortConnectsAgainAfterThePrinterDroppedTheConnection) {
   // Sent into the dead connection the bytes would be taken by the kernel and
   // lost: the write finds the printer's close and goes out on a new connection.
   ASSERT_TRUE(Write(h, "again"));
-  // The printer reads each connection on its own: let it take "again" before
-  // its connection is dropped, so the order below is the order of the writes.
-  const auto dataCount = [&] {
-    size_t n = 0;
-    for (const auto& m : printer_->Messages()) n += m.kind == host::testing::MessageKind::Data;
-    return n;
-  };
-  for (int tries = 0; tries < 200 && dataCount() < 2; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   // A send that fails (a reset) is reported, and the next write connects again.
   host::net::InjectSendFailures(1, 10054);
   EXPECT_FALSE(Write(h, "reset"));
