@@ -60,7 +60,7 @@ BOOL FillUiData(UiData* ui, const DOCUMENTPROPERTYHEADER* document, const DEVICE
     ui->Tables.PageFirstItem = ui->Tables.ItemCount;
     if (ui->Pages[i].Kind == UiPageCustomDialog)
       RtuMakeItemDialogPage(ui, 100 + DWORD(i));
-    else if (IsTreePage(ui->Pages[i].Kind) && !UduMakeTreeViewForm(ui, i))
+    else if (IsTreePage(ui->Pages[i].Kind) && !UduMakeTreeViewForm(ui, i, ui->UiMode))
       return FALSE;
     if (!CheckComPropSheetForm(ui)) return FALSE;
     PrepareComPropSheetUi(ui, i);

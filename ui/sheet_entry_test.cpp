@@ -183,11 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCase{"dialog, advanced", 0, false, DM_ADVANCED, {kPaper, kOperation, kInformation}, 1},
                     PageCase{"dialog, user default", 0, false, DM_USER_DEFAULT, {kPaper, kOperation, kInformation}, 1},
                     PageCase{"dialog, printer", 0, true, 0, {kInformation}, 1},
-                    PageCase{"tree, document", 1, false, 0, {1}, 2},
-                    PageCase{"tree, advanced", 1, false, DM_ADVANCED, {2}, 2},
-                    PageCase{"tree, user default", 1, false, DM_USER_DEFAULT, {1}, 2},
-                    PageCase{"tree, printer", 1, true, 0, {3}, 1},
-                    PageCase{"stored 7 counts as 1", 7, true, 0, {3}, 1}),
+                    PageCase{"tree, document", 1, false, 0, {1}, 13},
+                    PageCase{"tree, advanced", 1, false, DM_ADVANCED, {2}, 13},
+                    PageCase{"tree, user default", 1, false, DM_USER_DEFAULT, {1}, 13},
+                    PageCase{"tree, printer", 1, true, 0, {3}, 2},
+                    PageCase{"stored 7 counts as 1", 7, true, 0, {3}, 2}),
     [](const testing::TestParamInfo<PageCase>& i) {
       std::string n = i.param.what;
       for (char& ch : n)

@@ -21,5 +21,6 @@ BOOL RtuDlgPagePSNApplyProc(UiData* uiData, HWND page);
 // Callbacks of the document and printer tree pages.
 LONG KxDocumentPropertyCallBack(PCPSUICBPARAM param);
 LONG KxDevicePropertyCallBack(PCPSUICBPARAM param);
-// Enters the items of tree page `page` into the sheet's tables; FALSE fails the sheet.
-BOOL UduMakeTreeViewForm(UiData* uiData, LONG page);
+// Enters the items of tree page `page` for the sheet's UiMode into the
+// sheet's tables; FALSE (an unknown UiMode) fails the sheet.
+BOOL UduMakeTreeViewForm(UiData* uiData, LONG page, LONG uiMode);

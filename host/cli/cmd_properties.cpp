@@ -35,12 +35,19 @@ struct Session {
     PrintSheetPage(sheet, sheet.ActiveIndex());
     for (const SheetAction& a : actions) {
       std::string error = PerformSheetAction(sheet, a);
+      // A failed step in a dialog fails the action that opened the dialog.
+      if (error.empty()) error = DialogActionFailure(false);
       if (!error.empty()) {
         failure = a.text + ": " + error;
         sheet.PressCancel();
         return;
       }
       if (a.kind == SheetAction::Kind::Page) PrintSheetPage(sheet, sheet.ActiveIndex());
+    }
+    if (std::string error = DialogActionFailure(true); !error.empty()) {
+      failure = error;
+      sheet.PressCancel();
+      return;
     }
     if (cancel) {
       sheet.PressCancel();
@@ -88,6 +95,7 @@ int Properties(const std::vector<std::string>& args) {
   spooler::SheetOutcome outcome =
       printerSheet ? spooler::OpenPrinterSheet(name) : spooler::OpenDocumentDefaults(name);
   compstui::ClearSheetScripts();
+  DialogActionFailure(true);  // forgets the dialog actions of a sheet that failed early
   windows::SetUiEventListener(nullptr);
   std::fflush(stdout);
 

@@ -133,6 +133,76 @@ TEST_P(PropertiesCommand, TreePagesAfterSwitchingTheSheetKind) {
   EXPECT_TRUE(Has(pages.out, "3 page(s)")) << pages.out;
 }
 
+TEST_P(PropertiesCommand, TreeItemsTheirDialogsAndTheHalftoneRecords) {
+  ASSERT_EQ(Host({"settings", "P", "--set", "PropSheetMode=1"}).status, 0);
+  Outcome doc = Host({"properties", "P", "--do", "dialog:text:1031=500;text:1034=700;click:1", "--do", "item:9=10",
+                      "--do", "item:101=1", "--do", "push:102=contrast:20,tint:-7", "--do", "push:107", "--do",
+                      "about", "--do", "page:1", "--dump", "tree.dm"});
+  ASSERT_EQ(doc.status, 0) << doc.err;
+  // The colour adjustment travels in the private part: contrast at byte 300, tint at 306.
+  std::vector<unsigned char> dm = Read("tree.dm");
+  ASSERT_EQ(dm.size(), GetParam().devmodeSize);
+  EXPECT_EQ(int16_t(dm[300] | dm[301] << 8), 20);
+  EXPECT_EQ(int16_t(dm[306] | dm[307] << 8), -7);
+  const char* const shown[] = {
+      "item 9 list \"Paper Size\" [extpush \"Edit Custom Paper\" disabled]",
+      "      *[10] User Define",
+      "item 3 updown \"Copy Count\" = \"1\" (1..9999)",
+      "item 101 combo \"Surface To Print\"",
+      "item 107 push \"Control Dialog\" (callback)",
+      "dialog \"Custom Paper Size\" (template 115) closed with 1",
+      "dialog \"Halftone Color Adjustment\" closed with 1: ",
+      "contrast 20 brightness 0 colorfulness 0 tint -7",
+      "dialog \"Control Dialog\" (template 101) closed with 2",
+      "dialog \"About...\" (template 100) closed with 2",
+      // The page shown again: the extension enabled, colour text off with Gray -> Mono.
+      "item 9 list \"Paper Size\" [extpush \"Edit Custom Paper\"]\n",
+      "item 104 2states \"Color Text\" (disabled)",
+  };
+  for (const char* line : shown) EXPECT_TRUE(Has(doc.out, line)) << line << "\n" << doc.out;
+  Outcome settings = Host({"settings", "P"});
+  for (const char* field : {"PaperSize = 256", "CustomWidth = 500", "CustomLength = 700", "SurfaceToPrint = 1"})
+    EXPECT_TRUE(Has(settings.out, field)) << settings.out;
+
+  Outcome failing = Host({"properties", "P", "--do", "push:102=contrast:101"});
+  EXPECT_EQ(failing.status, 2);
+  EXPECT_TRUE(Has(failing.err, "contrast 101 is outside -100..100")) << failing.err;
+  Outcome unused = Host({"properties", "P", "--do", "dialog:click:1"});
+  EXPECT_EQ(unused.status, 2);
+  EXPECT_TRUE(Has(unused.err, "no dialog opened")) << unused.err;
+
+  Outcome printer = Host({"properties", "P", "--printer", "--do", "push:120=pattern:3", "--do", "item:121=1"});
+  ASSERT_EQ(printer.status, 0) << printer.err;
+  EXPECT_TRUE(Has(printer.out, "item 120 push \"Halftone Setup\" (htsetup) = \"dpi ")) << printer.out;
+  EXPECT_TRUE(Has(printer.out, "dialog \"Halftone Setup\" closed with 1: ")) << printer.out;
+  EXPECT_TRUE(Has(printer.out, " pattern 3 ")) << printer.out;
+  // The stored tail begins with the device's halftone setup: its pattern size at byte 4.
+  ASSERT_EQ(Host({"settings", "P", "--dump-tail", "tail.bin"}).status, 0);
+  std::vector<unsigned char> tail = Read("tail.bin");
+  ASSERT_EQ(tail.size(), 416u);
+  EXPECT_EQ(tail[4] | tail[5] << 8 | tail[6] << 16 | tail[7] << 24, 3);
+  EXPECT_TRUE(Has(Host({"properties", "P", "--cancel"}).out, "3 page(s)"));
+}
+
+TEST_P(PropertiesCommand, OrdinaryUserChangesNoTreeItem) {
+  ASSERT_EQ(Host({"settings", "P", "--set", "PropSheetMode=1", "--set", "dmPaperSize=256"}).status, 0);
+  for (const char* action : {"item:1=1", "push:102=contrast:5"}) {
+    Outcome r = Host({"properties", "P", "--do", action}, "Q7_USER=user");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "cannot be changed (the sheet is read-only)")) << r.err;
+  }
+  Outcome dialogs = Host({"properties", "P", "--do", "dialog:select:1029=2;click:1", "--do", "push:107"}, "Q7_USER=user");
+  EXPECT_EQ(dialogs.status, 2);
+  EXPECT_TRUE(Has(dialogs.err, "control 1029 is disabled")) << "the output form is not this user's to change";
+  Outcome admin = Host({"properties", "P", "--do", "dialog:select:1029=2;click:1", "--do", "push:107"});
+  ASSERT_EQ(admin.status, 0) << admin.err;
+  EXPECT_TRUE(Has(Host({"settings", "P", "SendForm"}).out, "SendForm = 2")) << "the control dialog's OK";
+  Outcome opened = Host({"properties", "P", "--do", "extpush:9", "--do", "push:107"}, "Q7_USER=user");
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_TRUE(Has(opened.out, "(template 115)")) << opened.out;
+  EXPECT_FALSE(Has(opened.out, "stored")) << opened.out;
+}
+
 TEST_P(PropertiesCommand, OrdinaryUserGetsReadOnlySheets) {
   Outcome doc = Host({"properties", "P"}, "Q7_USER=user");
   ASSERT_EQ(doc.status, 0) << doc.err;

@@ -25,8 +25,11 @@ void PrintSheetPage(const compstui::CommonSheet& sheet, size_t page) {
     std::printf("page %zu %s (tree)\n", page + 1, Quoted(sheet.PageTitle(page)).c_str());
     for (const compstui::ItemView& v : sheet.DescribeTree(page)) {
       std::printf("  item %u %s %s", unsigned(v.id), v.kind.c_str(), Quoted(v.name).c_str());
+      if (!v.push.empty()) std::printf(" (%s)", v.push.c_str());
       if (!v.value.empty()) std::printf(" = %s", Quoted(v.value).c_str());
+      if (v.low != v.high) std::printf(" (%ld..%ld)", long(v.low), long(v.high));
       if (!v.enabled) std::printf(" (disabled)");
+      if (v.hidden) std::printf(" (hidden)");
       if (!v.extPush.empty()) std::printf(" [extpush %s%s]", Quoted(v.extPush).c_str(), v.extEnabled ? "" : " disabled");
       std::printf("\n");
       PrintRows(v.rows, v.selected);
@@ -56,6 +59,9 @@ std::string UiEventLine(const windows::UiEvent& e) {
     case K::MessageBox:
       return "message box " + Quoted(e.caption) + ": " + Quoted(e.text) + " -> " + std::to_string(e.answer);
     case K::Dialog:
+      // The common UI's own dialogs have no template of the driver; they show their record.
+      if (e.data == 0)
+        return "dialog " + Quoted(e.caption) + " closed with " + std::to_string(e.answer) + ": " + Utf16ToUtf8(e.text);
       return "dialog " + Quoted(e.caption) + " (template " + std::to_string(e.data) + ") closed with " +
              std::to_string(e.answer);
     case K::Broadcast:

@@ -9,6 +9,7 @@
 
 #include "kernel/text.h"
 #include "plat/errors.h"
+#include "plat/message_box.h"
 #include "plat/resources.h"
 #include "windows/dialog_template.h"
 #include "windows/ui_record.h"
@@ -299,8 +300,10 @@ LONG CommonSheet::CallBack(size_t page, WORD reason, POPTITEM item, LONG_PTR old
   p.pOptItem = ui.pOptItem;
   p.cOptItem = ui.cOptItem;
   p.Flags = ui.Flags;
-  p.pCurItem = item;
-  p.OldSel = oldSel;
+  // APPLYNOW is about all items: the first one is current and OldSel -1.
+  const bool apply = reason == CPSUICB_REASON_APPLYNOW;
+  p.pCurItem = apply ? ui.pOptItem : item;
+  p.OldSel = apply ? -1 : oldSel;
   p.UserData = ui.UserData;
   p.Result = reason == CPSUICB_REASON_APPLYNOW ? ULONG_PTR(CPSUI_OK) : 0;
   return ui.pfnCallBack(&p);
@@ -345,11 +348,16 @@ OPTITEM* CommonSheet::FindItem(size_t page, BYTE id, std::string* error) {
   return nullptr;
 }
 
+bool CommonSheet::MayChange(size_t page) const {
+  return (groups_[pages_[page].group].ui.Flags & CPSUIF_UPDATE_PERMISSION) != 0;
+}
+
 std::string CommonSheet::SelectItem(BYTE id, LONG_PTR selection) {
   std::string error;
   size_t page = TreePageOrError(&error);
   OPTITEM* item = page == SIZE_MAX ? nullptr : FindItem(page, id, &error);
   if (!item) return error;
+  if (!MayChange(page)) return "item " + std::to_string(id) + " cannot be changed (the sheet is read-only)";
   const OPTTYPE* t = item->pOptType;
   if (!t || (t->Flags & OPTTF_TYPE_DISABLED)) return "item " + std::to_string(id) + " has no choice";
   bool valid = false;
@@ -365,16 +373,35 @@ std::string CommonSheet::SelectItem(BYTE id, LONG_PTR selection) {
   return {};
 }
 
-std::string CommonSheet::Push(BYTE id) {
+std::string CommonSheet::Push(BYTE id, const std::vector<HalftoneEdit>& edits) {
   std::string error;
   size_t page = TreePageOrError(&error);
   OPTITEM* item = page == SIZE_MAX ? nullptr : FindItem(page, id, &error);
   if (!item) return error;
   const OPTTYPE* t = item->pOptType;
-  if (!t || t->Type != TVOT_PUSHBUTTON || t->Count < 1) return "item " + std::to_string(id) + " is not a push button";
-  if (t->Flags & OPTTF_TYPE_DISABLED) return "item " + std::to_string(id) + " is disabled";
-  // The halftone dialogs are the common UI's own; the host's user leaves them unchanged.
-  if (t->pOptParam[0].Style == PUSHBUTTON_TYPE_CALLBACK) CallBack(page, CPSUICB_REASON_PUSHBUTTON, item, item->Sel);
+  const std::string name = "item " + std::to_string(id);
+  if (!t || t->Type != TVOT_PUSHBUTTON || t->Count < 1 || !t->pOptParam) return name + " is not a push button";
+  if (t->Flags & OPTTF_TYPE_DISABLED) return name + " is disabled";
+  const OPTPARAM& param = t->pOptParam[0];
+  const bool colour = param.Style == PUSHBUTTON_TYPE_HTCLRADJ, setup = param.Style == PUSHBUTTON_TYPE_HTSETUP;
+  if (!colour && !setup) {
+    if (!edits.empty()) return name + " has no fields to edit";
+    if (param.Style == PUSHBUTTON_TYPE_CALLBACK) CallBack(page, CPSUICB_REASON_PUSHBUTTON, item, item->Sel);
+    return {};
+  }
+  // The halftone dialogs are the common UI's own: they edit the referenced
+  // record in place and end with OK when the user changed something.
+  if (!edits.empty() && !MayChange(page)) return name + " cannot be changed (the sheet is read-only)";
+  auto* adjustment = colour ? reinterpret_cast<COLORADJUSTMENT*>(param.pData) : nullptr;
+  auto* data = setup ? reinterpret_cast<DEVHTADJDATA*>(param.pData) : nullptr;
+  error = colour ? EditColorAdjustment(adjustment, edits) : EditHalftoneSetup(data, edits);
+  if (!error.empty()) return name + ": " + error;
+  if (!edits.empty()) item->Flags |= OPTIF_CHANGED;
+  windows::UiEvent shown(windows::UiEvent::Kind::Dialog);
+  shown.caption = ItemText(item->pName, groups_[pages_[page].group].ui.hInstCaller);
+  shown.answer = edits.empty() ? IDCANCEL : IDOK;
+  shown.text = Utf8ToUtf16(colour ? DescribeColorAdjustment(*adjustment) : DescribeHalftoneSetup(*data));
+  windows::RecordEvent(shown);
   return {};
 }
 
@@ -431,9 +458,9 @@ std::vector<ItemView> CommonSheet::DescribeTree(size_t page) const {
   const COMPROPSHEETUI& ui = groups_[pages_[page].group].ui;
   for (WORD i = 0; i < ui.cOptItem; ++i) {
     const OPTITEM& item = ui.pOptItem[i];
-    if (item.Flags & OPTIF_HIDE) continue;
     ItemView v;
     v.id = item.DMPubID;
+    v.hidden = (item.Flags & OPTIF_HIDE) != 0;
     v.name = ItemText(item.pName, ui.hInstCaller);
     const OPTTYPE* t = item.pOptType;
     v.kind = TypeName(t);
@@ -444,8 +471,20 @@ std::vector<ItemView> CommonSheet::DescribeTree(size_t page) const {
     } else if (t && t->Type == TVOT_EDITBOX) {
       auto* text = reinterpret_cast<LPCWSTR>(item.Sel);
       v.value = text ? std::u16string(text, WideLength(text)) : u"";
-    } else if (t && t->Type != TVOT_PUSHBUTTON) {
+    } else if (t && t->Type == TVOT_PUSHBUTTON && t->Count >= 1 && t->pOptParam) {
+      static const char* const kStyles[] = {"dialog", "callback", "htclradj", "htsetup"};
+      const BYTE style = t->pOptParam[0].Style;
+      v.push = style < 4 ? kStyles[style] : "other";
+      if (style == PUSHBUTTON_TYPE_HTCLRADJ && t->pOptParam[0].pData)
+        v.value = Utf8ToUtf16(DescribeColorAdjustment(*reinterpret_cast<const COLORADJUSTMENT*>(t->pOptParam[0].pData)));
+      if (style == PUSHBUTTON_TYPE_HTSETUP && t->pOptParam[0].pData)
+        v.value = Utf8ToUtf16(DescribeHalftoneSetup(*reinterpret_cast<const DEVHTADJDATA*>(t->pOptParam[0].pData)));
+    } else if (t) {
       v.value = Number(item.Sel);
+      if ((t->Type == TVOT_UDARROW || t->Type == TVOT_TRACKBAR || t->Type == TVOT_SCROLLBAR) && t->Count >= 2) {
+        v.low = LONG(t->pOptParam[1].IconID);
+        v.high = LONG(t->pOptParam[1].lParam);
+      }
     }
     if ((item.Flags & OPTIF_EXT_IS_EXTPUSH) && item.pExt && !(item.Flags & OPTIF_EXT_HIDE)) {
       v.extPush = ItemText(static_cast<const EXTPUSH*>(item.pExt)->pTitle, ui.hInstCaller);

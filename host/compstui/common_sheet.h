@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compstui/halftone_dialogs.h"
 #include "plat/compstui.h"
 #include "windows/property_frame.h"
 
@@ -30,6 +31,9 @@ struct ItemView {
   std::vector<std::u16string> rows;
   LONG selected = -1;
   bool enabled = true;
+  bool hidden = false;
+  std::string push;        // a push button's dialog: "callback", "dialog", "htclradj", "htsetup"
+  LONG low = 0, high = 0;  // the range of an up-down arrow
   std::u16string extPush;  // title of an extended push button ("" when none)
   bool extEnabled = true;
 };
@@ -55,8 +59,12 @@ class CommonSheet {
 
   // The user's actions; each returns "" when done, else why not.
   std::string Activate(size_t page);
+  // Without CPSUIF_UPDATE_PERMISSION no item changes: selections and
+  // halftone edits are refused; push buttons still open their dialogs.
   std::string SelectItem(BYTE id, LONG_PTR selection);
-  std::string Push(BYTE id);
+  // A halftone push button's dialog takes `edits` and OK (none: it is closed
+  // unchanged); a callback push button takes no edits.
+  std::string Push(BYTE id, const std::vector<HalftoneEdit>& edits = {});
   std::string ExtPush(BYTE id);
   std::string About();
   std::string PressOk();
@@ -78,6 +86,7 @@ class CommonSheet {
   SheetGroup* Group(HANDLE group);
   LONG CallBack(size_t page, WORD reason, POPTITEM item, LONG_PTR oldSel);
   OPTITEM* FindItem(size_t page, BYTE id, std::string* error);
+  bool MayChange(size_t page) const;
   size_t TreePageOrError(std::string* error) const;
 
   HWND owner_;

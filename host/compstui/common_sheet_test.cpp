@@ -20,13 +20,22 @@ struct Recorder {
   int pages = 1;
   OPTPARAM params[2]{};
   OPTTYPE type{};
-  OPTITEM items[2]{};
+  OPTITEM items[4]{};
+  OPTPARAM pushes[2]{};
+  OPTTYPE pushTypes[2]{};
+  COLORADJUSTMENT adjustment{24, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
+  DEVHTINFO adjusted{}, defaults{2, 7, 0, {}};
+  DEVHTADJDATA setup{0, 300, 300, &defaults, &adjusted};
   COMPROPSHEETUI ui{};
 };
 Recorder* g_rec = nullptr;
 
 LONG Callback(PCPSUICBPARAM p) {
   g_rec->callbacks.push_back(p->Reason);
+  if (p->Reason == CPSUICB_REASON_APPLYNOW) {
+    EXPECT_EQ(p->pCurItem, p->pOptItem);
+    EXPECT_EQ(p->OldSel, -1);
+  }
   return CPSUICB_ACTION_NONE;
 }
 
@@ -70,11 +79,21 @@ class CommonSheetTest : public testing::Test {
     rec_.items[1] = rec_.items[0];
     rec_.items[1].DMPubID = 105;
     rec_.items[1].Flags |= OPTIF_DISABLED;
+    // Two halftone push buttons: colour adjustment and setup.
+    rec_.pushes[0] = {sizeof(OPTPARAM), 0, PUSHBUTTON_TYPE_HTCLRADJ, reinterpret_cast<LPWSTR>(&rec_.adjustment), 0, 0, {}};
+    rec_.pushes[1] = {sizeof(OPTPARAM), 0, PUSHBUTTON_TYPE_HTSETUP, reinterpret_cast<LPWSTR>(&rec_.setup), 0, 0, {}};
+    for (int i = 0; i < 2; ++i) {
+      rec_.pushTypes[i] = {sizeof(OPTTYPE), TVOT_PUSHBUTTON, 0, 1, 0, &rec_.pushes[i], 0, {}, {}};
+      rec_.items[2 + i] = rec_.items[0];
+      rec_.items[2 + i].DMPubID = BYTE(102 + 18 * i);
+      rec_.items[2 + i].pName = const_cast<LPWSTR>(i ? u"Halftone Setup" : u"Halftone Color Adjustment");
+      rec_.items[2 + i].pOptType = &rec_.pushTypes[i];
+    }
     rec_.ui.cbSize = sizeof(COMPROPSHEETUI);
-    rec_.ui.Flags = CPSUIF_ABOUT_CALLBACK;
+    rec_.ui.Flags = CPSUIF_ABOUT_CALLBACK | CPSUIF_UPDATE_PERMISSION;
     rec_.ui.pfnCallBack = Callback;
     rec_.ui.pOptItem = rec_.items;
-    rec_.ui.cOptItem = 2;
+    rec_.ui.cOptItem = 4;
     rec_.ui.pDlgPage = CPSUI_PDLGPAGE_DOCPROP;
   }
   void TearDown() override {
@@ -96,7 +115,7 @@ TEST_F(CommonSheetTest, ReasonsInOrderAndOkThroughATreePage) {
     EXPECT_NE(s.Push(104), "") << "not a push button";
     EXPECT_EQ(s.About(), "");
     auto view = s.DescribeTree(0);
-    ASSERT_EQ(view.size(), 2u);
+    ASSERT_EQ(view.size(), 4u);
     EXPECT_EQ(view[0].selected, 1);
     EXPECT_FALSE(view[1].enabled);
     EXPECT_EQ(s.PressOk(), "");
@@ -112,6 +131,55 @@ TEST_F(CommonSheetTest, ReasonsInOrderAndOkThroughATreePage) {
                                                CPSUICB_REASON_ABOUT, CPSUICB_REASON_APPLYNOW}));
   EXPECT_EQ(rec_.items[0].Sel, 1) << "changed in the driver's own item";
   EXPECT_TRUE(rec_.items[0].Flags & OPTIF_CHANGED);
+}
+
+TEST_F(CommonSheetTest, HalftoneButtonsEditTheirRecords) {
+  rec_.items[1].Flags = OPTIF_CALLBACK | OPTIF_HIDE;
+  PushSheetScript([this](CommonSheet& s) {
+    std::vector<HalftoneEdit> edits;
+    std::string why;
+    ASSERT_TRUE(ParseHalftoneEdits("contrast:20,brightness:-100,white:6000", &edits, &why)) << why;
+    EXPECT_EQ(s.Push(102, edits), "");
+    EXPECT_EQ(rec_.adjustment.caContrast, 20);
+    EXPECT_EQ(rec_.adjustment.caBrightness, -100);
+    EXPECT_EQ(rec_.adjustment.caReferenceWhite, 6000);
+    EXPECT_TRUE(rec_.items[2].Flags & OPTIF_CHANGED);
+    // All or nothing: one field out of its range changes none.
+    ASSERT_TRUE(ParseHalftoneEdits("tint:5,contrast:101", &edits, &why));
+    EXPECT_NE(s.Push(102, edits), "");
+    EXPECT_EQ(rec_.adjustment.caRedGreenTint, 0);
+    ASSERT_TRUE(ParseHalftoneEdits("hue:1", &edits, &why));
+    EXPECT_NE(s.Push(102, edits), "");
+    ASSERT_TRUE(ParseHalftoneEdits("default,pattern:3", &edits, &why));
+    EXPECT_EQ(s.Push(120, edits), "");
+    EXPECT_EQ(rec_.adjusted.HTFlags, 2u) << "the device default first";
+    EXPECT_EQ(rec_.adjusted.HTPatternSize, 3u);
+    EXPECT_EQ(rec_.defaults.HTPatternSize, 7u);
+    EXPECT_FALSE(ParseHalftoneEdits("contrast:x", &edits, &why));
+    EXPECT_NE(s.Push(104, edits), "");
+    auto view = s.DescribeTree(0);
+    ASSERT_EQ(view.size(), 4u);
+    EXPECT_TRUE(view[1].hidden);
+    EXPECT_EQ(view[2].push, "htclradj");
+    EXPECT_NE(view[2].value.find(u"contrast 20"), std::u16string::npos);
+    EXPECT_EQ(view[3].push, "htsetup");
+    EXPECT_EQ(s.PressOk(), "");
+  });
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetFunction, 0, nullptr), 1);
+}
+
+TEST_F(CommonSheetTest, WithoutUpdatePermissionNoItemChanges) {
+  rec_.ui.Flags = CPSUIF_ABOUT_CALLBACK;
+  PushSheetScript([this](CommonSheet& s) {
+    EXPECT_NE(s.SelectItem(104, 1), "");
+    EXPECT_NE(s.Push(102, {HalftoneEdit{"contrast", 20, true}}), "");
+    EXPECT_EQ(s.Push(102), "") << "the dialog still opens";
+    EXPECT_EQ(rec_.adjustment.caContrast, 0);
+    EXPECT_EQ(s.PressOk(), "");
+  });
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetFunction, 0, nullptr), 1);
+  EXPECT_EQ(rec_.items[0].Sel, 0);
+  EXPECT_EQ(rec_.callbacks, (std::vector<WORD>{CPSUICB_REASON_SETACTIVE, CPSUICB_REASON_APPLYNOW}));
 }
 
 TEST_F(CommonSheetTest, WithoutAScriptTheSheetIsCancelled) {

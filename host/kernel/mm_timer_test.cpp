@@ -90,7 +90,9 @@ TEST(MultimediaTimer, KillFromInsideTheCallbackReturnsAtOnce) {
 
 TEST(MultimediaTimer, KillWhileTheCallbackRunsWaitsForIt) {
   Probe p;
-  p.holdMs = 100;
+  // Long enough that the kill below comes while the callback still runs,
+  // however late a loaded machine lets this thread see it start.
+  p.holdMs = 500;
   UINT id = timeSetEvent(1, 1, Callback, reinterpret_cast<DWORD_PTR>(&p), TIME_ONESHOT);
   for (int i = 0; i < 5000 && !p.inside; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(p.inside.load());
@@ -99,7 +101,10 @@ TEST(MultimediaTimer, KillWhileTheCallbackRunsWaitsForIt) {
 }
 
 TEST(MultimediaTimer, PeriodicFiresUntilKilledAndTimersKeepTheirOwnOrder) {
-  host::ScopedClockScale fast(1000);
+  // Ticks that a late timer thread missed are not all made up for, so the
+  // one-shot timer would come before the third tick if the thread lost three
+  // periods at once: each period is 50 ms of real time.
+  host::ScopedClockScale fast(20);
   Probe tick, late;
   UINT periodic = timeSetEvent(1000, 1000, Callback, reinterpret_cast<DWORD_PTR>(&tick), TIME_PERIODIC);
   UINT once = timeSetEvent(5000, 1000, Callback, reinterpret_cast<DWORD_PTR>(&late), TIME_ONESHOT);

@@ -1,6 +1,7 @@
 // Events, waits, threads, critical sections and handle checks, with timed
 // waits on the scaled clock so that long platform time-outs take milliseconds.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "kernel/clock_control.h"
 #include "kernel/handle_table.h"
+#include "kernel/kernel_objects.h"
 #include "kernel/second_process.h"
 #include "plat/kernel.h"
 
@@ -17,6 +19,21 @@ using Clock = std::chrono::steady_clock;
 
 int64_t RealMs(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+// Until `count` threads wait on the event (at most 10 s of real time): a
+// pulse releases only the threads already waiting.
+bool WaitForWaiters(HANDLE event, uint32_t count) {
+  auto object = host::LookupObject<host::EventObject>(event, host::ObjectKind::Event);
+  if (!object) return false;
+  for (int i = 0; i < 10000; ++i) {
+    pthread_mutex_lock(&object->state->lock);
+    const uint32_t waiters = object->state->waiters;
+    pthread_mutex_unlock(&object->state->lock);
+    if (waiters >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 TEST(HostClock, ScaledSleepAndTickCount) {
@@ -40,11 +57,14 @@ TEST(HostClock, ScaleComesFromTheEnvironment) {
 }
 
 TEST(HostClock, ScaleChangeKeepsTicksContinuous) {
+  auto start = Clock::now();
   DWORD before = GetTickCount();
   host::SetClockScale(500);
   host::SetClockScale(1);
   DWORD after = GetTickCount();
-  EXPECT_LE(DWORD(after - before), 1000u);  // no jump either way
+  // No jump either way: only the real time that passed, at most 500 times
+  // over (a loaded machine may stop this thread between the two changes).
+  EXPECT_LE(DWORD(after - before), 1000u + 500u * static_cast<DWORD>(RealMs(start) + 1));
   host::SetClockScale(-3);  // ignored
   EXPECT_EQ(host::ClockScale(), 1.0);
 }
@@ -112,7 +132,7 @@ TEST(Events, PulseReleasesWaitersAndLeavesTheEventReset) {
   std::atomic<int> released{0};
   std::thread a([&] { released += WaitForSingleObject(e, 10000) == WAIT_OBJECT_0; });
   std::thread b([&] { released += WaitForSingleObject(e, 10000) == WAIT_OBJECT_0; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(WaitForWaiters(e, 2));
   EXPECT_TRUE(PulseEvent(e));
   a.join();
   b.join();

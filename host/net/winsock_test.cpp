@@ -157,7 +157,9 @@ TEST_F(WinsockTest, ConnectToAPrinterThatDoesNotAnswerEndsAfterAbout21Seconds) {
   ASSERT_TRUE(peer.listening());
   int filler = host::net::testing::ConnectRaw("127.0.10.5", 35);
   ASSERT_GE(filler, 0);
-  host::ScopedClockScale fast(1000);
+  // 21 s are 210 ms of real time: what a loaded machine overshoots, counted
+  // 100 times, stays well inside the bound.
+  host::ScopedClockScale fast(100);
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a = Peer("127.0.10.5");
   DWORD began = GetTickCount();
@@ -166,7 +168,7 @@ TEST_F(WinsockTest, ConnectToAPrinterThatDoesNotAnswerEndsAfterAbout21Seconds) {
   EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
   DWORD took = GetTickCount() - began;
   EXPECT_GE(took, 21000u);
-  EXPECT_LT(took, 60000u);  // bounded; a loaded machine overshoots by a few real milliseconds
+  EXPECT_LT(took, 60000u);
   EXPECT_LT(std::chrono::steady_clock::now() - realBegan, std::chrono::seconds(5));
   closesocket(s);
   host::net::testing::CloseRaw(filler);

@@ -45,8 +45,9 @@ class RawClient {
   void Send(const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
   }
-  // Up to `count` bytes within `timeoutMs`; fewer when the printer closes or is silent.
-  std::vector<uint8_t> Receive(size_t count, int timeoutMs = 2000) {
+  // Up to `count` bytes within `timeoutMs`; fewer when the printer closes or is
+  // silent. The default only bounds a wait for what must come.
+  std::vector<uint8_t> Receive(size_t count, int timeoutMs = 10000) {
     std::vector<uint8_t> out;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (out.size() < count) {
@@ -65,14 +66,14 @@ class RawClient {
     return out;
   }
   // One receive only: what arrived in the first segment(s).
-  std::vector<uint8_t> ReceiveOnce(int timeoutMs = 2000) {
+  std::vector<uint8_t> ReceiveOnce(int timeoutMs = 10000) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0) return {};
     uint8_t buffer[512];
     ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
     return n > 0 ? std::vector<uint8_t>(buffer, buffer + n) : std::vector<uint8_t>{};
   }
-  bool ClosedByPrinter(int timeoutMs = 2000) {
+  bool ClosedByPrinter(int timeoutMs = 10000) {
     Receive(1 << 20, timeoutMs);
     return closed_;
   }
@@ -145,7 +146,7 @@ TEST(LoopbackPrinter, AnswersAStatusRequestBehindZerosAndTheMarker) {
   ASSERT_TRUE(client.connected());
   client.Send(Header(1, 1, 0));
   EXPECT_EQ(client.Receive(67), Answer(2, 0x07, Status(0x20, 0x04)));
-  ASSERT_TRUE(printer.WaitForMessages(1, 2000));
+  ASSERT_TRUE(printer.WaitForMessages(1, 10000));
   EXPECT_EQ(printer.Messages()[0].kind, MessageKind::StatusRequest);
   EXPECT_EQ(printer.StatusAnswerCount(), 1u);
 }
@@ -172,13 +173,13 @@ TEST(LoopbackPrinter, ConnectByteAcceptsOrRefuses) {
     RawClient client("127.0.20.3");
     EXPECT_EQ(client.Receive(1), std::vector<uint8_t>{0});
     client.Send(DataMessage({1, 2, 3}));
-    ASSERT_TRUE(printer.WaitForMessages(1, 2000));
+    ASSERT_TRUE(printer.WaitForMessages(1, 10000));
   }
   printer.SetConnectScript({uint8_t{0x15}, 0});
   RawClient refused("127.0.20.3");
   EXPECT_EQ(refused.Receive(1), std::vector<uint8_t>{0x15});
   EXPECT_TRUE(refused.ClosedByPrinter());
-  ASSERT_TRUE(printer.WaitForClosedConnections(2, 2000));
+  ASSERT_TRUE(printer.WaitForClosedConnections(2, 10000));
   auto connections = printer.Connections();
   ASSERT_EQ(connections.size(), 2u);
   EXPECT_FALSE(connections[0].refused);
@@ -209,7 +210,7 @@ TEST(LoopbackPrinter, DropsTheConnectionAfterTheScriptedMessage) {
   client.Send(DataMessage({1}));
   client.Send(DataMessage({2}));
   EXPECT_TRUE(client.ClosedByPrinter());
-  ASSERT_TRUE(printer.WaitForClosedConnections(1, 2000));
+  ASSERT_TRUE(printer.WaitForClosedConnections(1, 10000));
   EXPECT_TRUE(printer.Connections()[0].droppedByPrinter);
   EXPECT_EQ(printer.MessageCount(), 2u);
   // Once: the next connection is served.
@@ -217,7 +218,7 @@ TEST(LoopbackPrinter, DropsTheConnectionAfterTheScriptedMessage) {
   again.Send(DataMessage({3}));
   again.Send(Header(0, 0xFFFFFFFF, 0));
   EXPECT_TRUE(again.ClosedByPrinter());
-  ASSERT_TRUE(printer.WaitForClosedConnections(2, 2000));
+  ASSERT_TRUE(printer.WaitForClosedConnections(2, 10000));
   EXPECT_TRUE(printer.Connections()[1].endMessage);
   EXPECT_EQ(printer.JobBytes(), (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -228,7 +229,9 @@ TEST(LoopbackPrinter, SplitsDelaysAndWithholdsAnswersAsScripted) {
   AnswerScript split;
   split.leadingZeros = 1;
   split.splitSizes = {2, 30};
-  split.splitGapMs = 150;
+  // The first piece is read alone only if this side reads it within the
+  // pause: a pause a loaded machine does not outlast.
+  split.splitGapMs = 1000;
   printer.SetAnswerScript(split);
   RawClient client("127.0.20.6");
   client.Send(Header(1, 1, 0));
@@ -240,7 +243,8 @@ TEST(LoopbackPrinter, SplitsDelaysAndWithholdsAnswersAsScripted) {
   withheld.withholdAfterMarker = true;
   printer.SetAnswerScript(withheld);
   client.Send(Header(1, 1, 0));
-  EXPECT_EQ(client.Receive(65, 300), std::vector<uint8_t>{0x07});
+  EXPECT_EQ(client.Receive(1, 5000), std::vector<uint8_t>{0x07});
+  EXPECT_TRUE(client.Receive(64, 300).empty());
 
   withheld.withhold = true;
   printer.SetAnswerScript(withheld);
@@ -252,10 +256,12 @@ TEST(LoopbackPrinter, StopEndsOpenConnectionsPromptly) {
   LoopbackPrinter printer("127.0.20.7");
   ASSERT_TRUE(printer.Start());
   RawClient client("127.0.20.7");
-  ASSERT_TRUE(printer.WaitForConnections(1, 2000));
+  ASSERT_TRUE(printer.WaitForConnections(1, 10000));
   auto began = std::chrono::steady_clock::now();
   printer.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+  // Not held up by the open connection (a wait in slices of 50 ms), however
+  // loaded the machine is.
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
   EXPECT_TRUE(client.ClosedByPrinter());
   EXPECT_FALSE(printer.Connections()[0].open);
 }

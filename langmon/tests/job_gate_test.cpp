@@ -187,9 +187,11 @@ TEST_F(JobTest, JobIdZeroOpensNoPrinterAndSetsNoStatus) {
 }
 
 TEST_F(JobTest, TheStartGateGivesUpAtItsBound) {
-  // A slower clock: the registry writes of the first status take real milliseconds.
+  // A slow clock: the first query and the registry writes of its status take
+  // real time, a lot of it on a loaded machine, and the gate must still have
+  // time left for a second query. The bound is a second of real time.
   clock_.reset();
-  host::ScopedClockScale scale(100.0);
+  host::ScopedClockScale scale(2.0);
   WriteIni("[Time]\r\nStartGateLimit=2000\r\n");
   PortObj* p = OpenWithPrinter(u"IP_GATE");
   ASSERT_NE(p, nullptr);

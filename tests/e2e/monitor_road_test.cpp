@@ -98,12 +98,14 @@ TEST_F(RoadTest, ALabelJobReachesThePrinterFramedWithStatusRequestsAtBothEnds) {
   std::vector<BYTE> label(10000);
   for (size_t i = 0; i < label.size(); ++i) label[i] = static_cast<BYTE>('A' + i % 26);
   ASSERT_TRUE(PrintRaw(u"label", label)) << GetLastError();
-  ASSERT_TRUE(printer_->WaitForMessages(6, 5000));
 
   std::vector<BYTE> expected = {0x13, 0x31};
   expected.insert(expected.end(), label.begin(), label.end());
   expected.push_back(0x13);
   expected.push_back(0x30);
+  // The end bytes are the job's last message: once they are in, so is every
+  // message before them (a count of messages can be reached one short of them).
+  ASSERT_TRUE(printer_->WaitForJobBytes(expected.size(), 5000));
   EXPECT_EQ(printer_->JobBytes(), expected);
 
   const auto messages = printer_->Messages();

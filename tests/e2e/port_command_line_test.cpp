@@ -225,7 +225,7 @@ class LoopbackPrinterCommand : public EndToEndTest {
   }
   // Waits until `path` holds `text` (the printer writes its log as it goes).
   static bool WaitForText(const std::string& path, const std::string& text) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       if (host::testing::ReadWholeFile(path).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -338,7 +338,7 @@ TEST_P(LabelOverTcp, ArrivesAsTheBytesTheFilePortWrites) {
   Outcome viaTcp = Host({"print", "Tcp Label", "--image", image});
   ASSERT_EQ(viaTcp.status, 0) << viaTcp.err;
   // q7host ended its connection when it finished.
-  ASSERT_TRUE(printer.WaitForClosedConnections(1, 5000));
+  ASSERT_TRUE(printer.WaitForClosedConnections(1, 20000));
   std::string file = host::testing::ReadWholeFile(work_ + "/label.prn");
   ASSERT_FALSE(file.empty());
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -94,12 +95,19 @@ class PortJobs : public ::testing::Test {
   }
 
   // The jobs the printer received: the data between the language monitor's
-  // job-start and job-end bytes. A job that starts before the one before it
-  // has ended is a fault of its own, reported as such.
+  // job-start and job-end bytes, connection by connection in accept order.
+  // The printer serves each connection on a thread of its own, so it may
+  // record the start of one process's job before the end of the job before
+  // it, sent on another connection just earlier; on one connection, a job
+  // that starts before the one before it has ended is a fault of its own,
+  // reported as such.
   std::vector<std::string> ReceivedJobs() const {
+    std::vector<host::testing::ReceivedMessage> messages = printer_->Messages();
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const auto& a, const auto& b) { return a.connection < b.connection; });
     std::vector<std::string> jobs;
     bool open = false;
-    for (const auto& m : printer_->Messages()) {
+    for (const auto& m : messages) {
       if (m.kind != MessageKind::Data) continue;
       const std::string data(m.data.begin(), m.data.end());
       if (data == "\x13\x31") {
@@ -148,7 +156,7 @@ class PortJobs : public ::testing::Test {
     return KeptId(said);
   }
 
-  static bool WaitForText(const std::string& path, const std::string& text, int ms = 10000) {
+  static bool WaitForText(const std::string& path, const std::string& text, int ms = 30000) {
     for (int i = 0; i < ms / 20; ++i) {
       if (ReadWholeFile(path).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -216,13 +224,13 @@ TEST_F(PortJobs, AFilePortWritesIntoWhatItsPathNames) {
 
 TEST_F(PortJobs, EightProcessesPrintingToOnePortArriveAsEightWholeJobs) {
   const std::string twelve = Reference("Q-7700-12"), eight = Reference("Q-7700-8");
-  NetworkPrinter("127.0.77.1", "Twelve", "Q-7700-12");
-  NetworkPrinter("127.0.77.1", "Eight", "Q-7700-8");
+  NetworkPrinter("127.0.77.7", "Twelve", "Q-7700-12");
+  NetworkPrinter("127.0.77.7", "Eight", "Q-7700-8");
   std::vector<pid_t> prints;
   for (int i = 0; i < 8; ++i)
     prints.push_back(host::testing::StartProgram(q7::testing::kQ7HostPath, Rooted({"print", i % 2 ? "Twelve" : "Eight", "--image", image_})));
   for (pid_t pid : prints) EXPECT_EQ(host::testing::WaitProgram(pid), 0);
-  ASSERT_TRUE(printer_->WaitForClosedConnections(8, 20000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(8, 60000));
   const auto jobs = ReceivedJobs();
   ASSERT_EQ(jobs.size(), 8u);
   int twelves = 0;
@@ -262,7 +270,7 @@ TEST_F(PortJobs, AKeptJobIsListedResentAndArrivesWhole) {
   Outcome resent = Host({"jobs", "--resend", std::to_string(id)});
   ASSERT_EQ(resent.status, 0) << resent.err;
   EXPECT_EQ(resent.out, "job " + std::to_string(id) + " went to printer 'Net Label' on port Net\n");
-  ASSERT_TRUE(printer_->WaitForClosedConnections(3, 10000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(3, 30000));
   EXPECT_EQ(ReceivedJobs(), std::vector<std::string>{reference});
 
   Outcome deleted = Host({"jobs", "--delete", std::to_string(other)});
@@ -333,7 +341,7 @@ TEST_F(PortJobs, AHeldJobShowsWhatItWaitsForAndAnInterruptKeepsIt) {
   const unsigned id = Interrupt(pid, SIGTERM, err);
   ASSERT_NE(id, 0u);
   EXPECT_NE(ReadWholeFile(err).find("q7host: printer 'Held' (port Net): "), std::string::npos);
-  EXPECT_TRUE(printer_->WaitForClosedConnections(1, 5000)) << "the connection is closed";
+  EXPECT_TRUE(printer_->WaitForClosedConnections(1, 20000)) << "the connection is closed";
   EXPECT_NE(Host({"jobs"}).out.find("interrupted: the user stopped the job [error 1223]"), std::string::npos);
   EXPECT_NE(Host({"printers"}).out.find("Held"), std::string::npos) << "the store is whole";
 
@@ -353,7 +361,7 @@ TEST_F(PortJobs, AHeldJobShowsWhatItWaitsForAndAnInterruptKeepsIt) {
   Outcome resent = Host({"jobs", "--resend", std::to_string(id)});
   ASSERT_EQ(resent.status, 0) << resent.err;
   EXPECT_TRUE(resent.err.empty()) << resent.err;
-  ASSERT_TRUE(printer_->WaitForClosedConnections(3, 10000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(3, 30000));
   EXPECT_EQ(ReceivedJobs(), std::vector<std::string>{reference});
 }
 
@@ -386,12 +394,12 @@ TEST_F(PortJobs, APrinterThatTakesNoDataIsShownAndAnInterruptKeepsTheJob) {
   const unsigned id = Interrupt(pid, SIGINT, err);
   ASSERT_NE(id, 0u);
   printer_->ResumeReading();
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 5000)) << "the connection is closed";
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 20000)) << "the connection is closed";
 
   printer_->ClearRecords();
   Outcome resent = Host({"jobs", "--resend", std::to_string(id)});
   ASSERT_EQ(resent.status, 0) << resent.err;
-  ASSERT_TRUE(printer_->WaitForClosedConnections(2, 10000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(2, 30000));
   const auto jobs = ReceivedJobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0] == reference) << jobs[0].size() << " bytes of " << reference.size();

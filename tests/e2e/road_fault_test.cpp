@@ -133,12 +133,12 @@ TEST_P(ClosedBetweenMessages, EveryLaterMessageArrivesOnTheNewConnection) {
     EXPECT_TRUE(job->Write(label.data() + (piece - 1) * 4096, 4096, &written)) << "piece " << piece;
     EXPECT_EQ(written, 4096u);
     if (piece == c.afterPiece) {
-      ASSERT_TRUE(printer.WaitForClosedConnections(1, 2000));
+      ASSERT_TRUE(printer.WaitForClosedConnections(1, 10000));
       LetTheCloseArrive();
     }
   }
   EXPECT_TRUE(job->End());
-  ASSERT_TRUE(printer.WaitForMessages(9, 5000));
+  ASSERT_TRUE(printer.WaitForMessages(9, 20000));
   EXPECT_EQ(printer.JobBytes(), Framed(label));
   const auto messages = printer.Messages();
   ASSERT_EQ(messages.size(), 9u);
@@ -160,10 +160,10 @@ TEST_F(RoadFault, APrinterThatClosedTheIdleConnectionGetsTheNextJobOnANewOne) {
   // within the ten seconds the monitor keeps the connection.
   printer.DropAfterMessage(6);
   ASSERT_TRUE(Print(u"Idle", first).sent);
-  ASSERT_TRUE(printer.WaitForClosedConnections(1, 2000));
+  ASSERT_TRUE(printer.WaitForClosedConnections(1, 10000));
   LetTheCloseArrive();
   EXPECT_TRUE(Print(u"Idle", second).sent);
-  ASSERT_TRUE(printer.WaitForMessages(12, 5000));
+  ASSERT_TRUE(printer.WaitForMessages(12, 20000));
   std::vector<uint8_t> both = Framed(first);
   const std::vector<uint8_t> next = Framed(second);
   both.insert(both.end(), next.begin(), next.end());
@@ -184,7 +184,7 @@ TEST_F(RoadFault, AFailedWriteIsReportedNeverCountedAndSentAgain) {
   const Outcome o = Print(u"Failing", label);
   host::net::InjectSendFailures(0, 0);
   EXPECT_TRUE(o.sent) << "error " << o.error;
-  ASSERT_TRUE(printer.WaitForJobBytes(Framed(label).size(), 5000));
+  ASSERT_TRUE(printer.WaitForJobBytes(Framed(label).size(), 20000));
   EXPECT_EQ(printer.JobBytes(), Framed(label));
   EXPECT_TRUE(KeptJobs().empty());
 }
@@ -195,16 +195,20 @@ TEST_F(RoadFault, APrinterThatNeverAnswersFailsTheJobInTimeAndLeavesThePortUsabl
   Network(u"Silent", u"Q7Silent", u"127.0.89.21");
   // Warm up: the monitors are loaded and their threads started.
   ASSERT_TRUE(Print(u"Silent", JobData("warm", 10)).sent);
-  ASSERT_TRUE(printer.WaitForMessages(5, 5000));
+  ASSERT_TRUE(printer.WaitForMessages(5, 20000));
   const size_t threads = ThreadCount();
 
   host::testing::AnswerScript silent;
   silent.withhold = true;
   printer.SetAnswerScript(silent);
+  printer.ClearRecords();
   Outcome o;
   uint64_t took;
   {
-    host::ScopedClockScale fast(2000);
+    // The job's own work takes real time, which the fast clock multiplies:
+    // at this scale a loaded machine has 1.8 s of it before the job looks
+    // as long as two status reads.
+    host::ScopedClockScale fast(50);
     const uint64_t began = host::HostMilliseconds();
     o = Print(u"Silent", JobData("lost?", 100));
     took = host::HostMilliseconds() - began;
@@ -213,17 +217,20 @@ TEST_F(RoadFault, APrinterThatNeverAnswersFailsTheJobInTimeAndLeavesThePortUsabl
   EXPECT_NE(o.error, 0u);
   // One status read: a select of 90 s, then the marker window has run out.
   EXPECT_GE(took, 90000u);
-  EXPECT_LT(took, 200000u);
+  EXPECT_LT(took, 180000u);
+  size_t requests = 0;
+  for (const auto& m : printer.Messages()) requests += m.kind == MessageKind::StatusRequest;
+  EXPECT_EQ(requests, 1u);
   EXPECT_EQ(KeptJobs().size(), 1u) << "the job is kept";
 
   printer.SetAnswerScript({});
   printer.ClearRecords();
   const std::vector<BYTE> next = JobData("next", 5000);
   ASSERT_TRUE(Print(u"Silent", next).sent);
-  ASSERT_TRUE(printer.WaitForJobBytes(Framed(next).size(), 5000));
+  ASSERT_TRUE(printer.WaitForJobBytes(Framed(next).size(), 20000));
   EXPECT_EQ(printer.JobBytes(), Framed(next));
   // Nothing is left waiting for the silent printer.
-  for (int i = 0; i < 100 && ThreadCount() > threads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && ThreadCount() > threads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_LE(ThreadCount(), threads);
 }
 

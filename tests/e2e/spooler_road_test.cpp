@@ -94,7 +94,7 @@ TEST_F(SpoolerRoad, RawJobReachesThePrinterAndIsMarkedSent) {
   auto controls = host::spooler::JobControls(u"Road Printer", id);
   EXPECT_NE(std::find(controls.begin(), controls.end(), JOB_CONTROL_SENT_TO_PRINTER), controls.end());
 
-  ASSERT_TRUE(printer.WaitForJobBytes(data.size() + 4, 2000));
+  ASSERT_TRUE(printer.WaitForJobBytes(data.size() + 4, 10000));
   std::vector<uint8_t> job = printer.JobBytes();
   ASSERT_EQ(job.size(), data.size() + 4);
   EXPECT_TRUE(std::equal(data.begin(), data.end(), job.begin() + 2));
@@ -113,13 +113,16 @@ TEST_F(SpoolerRoad, RestartEndsTheConnectionsAndFindsThePortsAgain) {
   AddNetworkPrinter(u"Restart Printer", u"Q7Again", u"127.0.52.3");
   ASSERT_NE(PrintRaw(u"Restart Printer", {'o', 'n', 'e'}), 0u);
   host::spooler::UnloadMonitors();
-  ASSERT_TRUE(printer.WaitForClosedConnections(1, 2000));
+  ASSERT_TRUE(printer.WaitForClosedConnections(1, 10000));
   EXPECT_TRUE(printer.Connections()[0].endMessage);
 
   // The monitor is loaded again and reads its ports from the registry.
   EXPECT_NE(host::spooler::MonitorForPort(u"Q7Again"), nullptr);
   ASSERT_NE(PrintRaw(u"Restart Printer", {'t', 'w', 'o'}), 0u);
-  ASSERT_TRUE(printer.WaitForConnections(2, 2000));
+  ASSERT_TRUE(printer.WaitForConnections(2, 10000));
+  // The new connection can be counted before its messages are in: wait for
+  // both jobs, each framed by two bytes at either end.
+  ASSERT_TRUE(printer.WaitForJobBytes(2 * (3 + 4), 10000));
   auto job = printer.JobBytes();
   std::string text(job.begin(), job.end());
   EXPECT_NE(text.find("one"), std::string::npos);

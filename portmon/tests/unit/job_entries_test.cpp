@@ -95,12 +95,12 @@ TEST_F(JobTest, OneJobGoesOutAndIsMarkedSentToThePrinter) {
   EXPECT_EQ(written, 5u);
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
   EXPECT_EQ(host::spooler::JobControls(kPrinter, 41), std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER});
-  ASSERT_TRUE(printer_->WaitForMessages(1, 2000));
+  ASSERT_TRUE(printer_->WaitForMessages(1, 10000));
   EXPECT_EQ(Received(), "LABEL");
   // The connection outlives the job; ClosePort ends it with the end-of-connection message.
   EXPECT_TRUE(printer_->Connections()[0].open);
   ASSERT_TRUE(Calls().pfnClosePort(h));
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 10000));
   EXPECT_TRUE(printer_->Connections()[0].endMessage);
 }
 
@@ -121,17 +121,19 @@ TEST_F(JobTest, PortsOpenByNameAndShareOneConnectionRecord) {
 
 TEST_F(JobTest, IdleConnectionClosesTenSecondsAfterTheJobAndIsReusedBefore) {
   HANDLE h = Begin("127.0.32.3");
-  host::ScopedClockScale fast(1000);
+  // Ten seconds of host time are 200 ms of real time, so that a loaded
+  // machine still starts the second job within them.
+  host::ScopedClockScale fast(50);
   ASSERT_TRUE(StartJob(h, 1));
   ASSERT_TRUE(Write(h, "one"));
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
   // A job within ten seconds takes the same connection and cancels the close.
   ASSERT_TRUE(StartJob(h, 2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // 30 s of host time
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // 30 s of host time
   ASSERT_TRUE(Write(h, "two"));
   DWORD ended = GetTickCount();
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 3000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 10000));
   EXPECT_GE(GetTickCount() - ended, 10000u);
   auto connections = printer_->Connections();
   ASSERT_EQ(connections.size(), 1u);
@@ -254,20 +256,12 @@ TEST_F(JobTest, WritePortConnectsAgainAfterThePrinterDroppedTheConnection) {
   printer_->DropAfterMessage(1);
   ASSERT_TRUE(StartJob(h, 6));
   ASSERT_TRUE(Write(h, "first"));
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 10000));
   // Closed between two messages: the close reaches this side before the next.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   // Sent into the dead connection the bytes would be taken by the kernel and
   // lost: the write finds the printer's close and goes out on a new connection.
   ASSERT_TRUE(Write(h, "again"));
-  // The printer reads each connection on its own: let it take "again" before
-  // its connection is dropped, so the order below is the order of the writes.
-  const auto dataCount = [&] {
-    size_t n = 0;
-    for (const auto& m : printer_->Messages()) n += m.kind == host::testing::MessageKind::Data;
-    return n;
-  };
-  for (int tries = 0; tries < 200 && dataCount() < 2; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   // A send that fails (a reset) is reported, and the next write connects again.
   host::net::InjectSendFailures(1, 10054);
   EXPECT_FALSE(Write(h, "reset"));
@@ -277,21 +271,23 @@ TEST_F(JobTest, WritePortConnectsAgainAfterThePrinterDroppedTheConnection) {
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
   // The printer may also have recorded other messages (the end-of-connection
   // of the connection that failed): wait for the three data messages.
-  std::vector<host::testing::ReceivedMessage> messages;
-  for (int tries = 0; tries < 200 && messages.size() < 3; ++tries) {
-    messages.clear();
-    for (const auto& m : printer_->Messages())
-      if (m.kind == host::testing::MessageKind::Data) messages.push_back(m);
-    if (messages.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<std::vector<std::string>> perConnection;
+  size_t data = 0;
+  for (int tries = 0; tries < 1000 && data < 3; ++tries) {
+    perConnection.clear();
+    data = 0;
+    for (const auto& m : printer_->Messages()) {
+      if (m.kind != host::testing::MessageKind::Data) continue;
+      if (perConnection.size() <= m.connection) perConnection.resize(m.connection + 1);
+      perConnection[m.connection].emplace_back(m.data.begin(), m.data.end());
+      ++data;
+    }
+    if (data < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_EQ(messages.size(), 3u);
-  const auto text = [&](size_t i) { return std::string(messages[i].data.begin(), messages[i].data.end()); };
-  EXPECT_EQ(text(0), "first");
-  EXPECT_EQ(messages[0].connection, 0u);
-  EXPECT_EQ(text(1), "again");
-  EXPECT_EQ(messages[1].connection, 1u);
-  EXPECT_EQ(text(2), "after");
-  EXPECT_EQ(messages[2].connection, 2u);
+  // Each connection is served on a thread of its own, so the printer may
+  // record a later connection's message before an earlier one's: what holds
+  // is which connection carried which write, in accept order.
+  EXPECT_EQ(perConnection, (std::vector<std::vector<std::string>>{{"first"}, {"again"}, {"after"}}));
 }
 
 TEST_F(JobTest, QuickRefusalIsTriedTwiceTwoSecondsApart) {
@@ -299,8 +295,8 @@ TEST_F(JobTest, QuickRefusalIsTriedTwiceTwoSecondsApart) {
   HANDLE h = Begin("127.0.32.9", false);
   std::string log = CreateLog();
   // Fast enough for the pause, slow enough that a refused connect stays
-  // well inside its second however loaded the machine is.
-  host::ScopedClockScale fast(50);
+  // well inside its second (100 ms of real time) however loaded the machine is.
+  host::ScopedClockScale fast(10);
   EXPECT_FALSE(StartJob(h, 8));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   DWORD began = GetTickCount();
@@ -319,7 +315,9 @@ TEST_F(JobTest, SlowConnectFailureIsNotRepeated) {
   ASSERT_TRUE(off.ready());
   HANDLE h = Begin("127.0.32.10", false);
   std::string log = CreateLog();
-  host::ScopedClockScale fast(1000);
+  // The attempt's 21 s are 420 ms of real time: the real time around it,
+  // counted 50 times, stays well below a second attempt on a loaded machine.
+  host::ScopedClockScale fast(50);
   DWORD began = GetTickCount();
   EXPECT_FALSE(Write(h, "data"));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
@@ -348,7 +346,7 @@ TEST_F(JobTest, SecondJobWaitsForTheFirstJobsEnd) {
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
   second.join();
   EXPECT_EQ(started.load(), 1);
-  ASSERT_TRUE(printer_->WaitForMessages(3, 2000));
+  ASSERT_TRUE(printer_->WaitForMessages(3, 10000));
   EXPECT_EQ(Received(), "AAAAaaaaBBBB");
   EXPECT_EQ(host::spooler::JobControls(kPrinter, 10), std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER});
   EXPECT_EQ(host::spooler::JobControls(kPrinter, 11), std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER});
@@ -361,10 +359,11 @@ TEST_F(JobTest, FailedFirstJobDoesNotHoldUpTheNext) {
   ASSERT_TRUE(printer_->Start());
   auto began = std::chrono::steady_clock::now();
   ASSERT_TRUE(StartJob(h, 13));
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  // Not after the first job's 90 s wait for its turn.
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
   ASSERT_TRUE(Write(h, "next"));
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
-  ASSERT_TRUE(printer_->WaitForMessages(1, 2000));
+  ASSERT_TRUE(printer_->WaitForMessages(1, 10000));
   EXPECT_EQ(Received(), "next");
 }
 
@@ -399,7 +398,7 @@ TEST_F(JobTest, PortDeletedWhileOpenLivesUntilItsClosePort) {
   ASSERT_TRUE(Write(h, "last"));
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
   EXPECT_TRUE(Calls().pfnClosePort(h));
-  ASSERT_TRUE(printer_->WaitForMessages(2, 2000));
+  ASSERT_TRUE(printer_->WaitForMessages(2, 10000));
   EXPECT_EQ(Received(), "last");
 }
 
@@ -411,12 +410,12 @@ TEST_F(JobTest, ConfiguredAddressTakesTheNextJobAndEndsTheIdleConnection) {
   ASSERT_TRUE(Write(h, "old"));
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
   ASSERT_TRUE(host::spooler::ConfigurePortAddress(port_, u"127.0.32.16"));
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 10000));
   EXPECT_TRUE(printer_->Connections()[0].endMessage);
   ASSERT_TRUE(StartJob(h, 18));
   ASSERT_TRUE(Write(h, "new"));
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
-  ASSERT_TRUE(other.WaitForMessages(1, 2000));
+  ASSERT_TRUE(other.WaitForMessages(1, 10000));
   auto bytes = other.JobBytes();
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
   EXPECT_EQ(Received(), "old");
@@ -438,10 +437,10 @@ TEST_F(JobTest, AddressConfiguredDuringAJobTakesTheNextJobOnly) {
   ASSERT_TRUE(StartJob(h, 20));
   ASSERT_TRUE(Write(h, "next"));
   ASSERT_TRUE(Calls().pfnEndDocPort(h));
-  ASSERT_TRUE(other.WaitForMessages(1, 2000));
+  ASSERT_TRUE(other.WaitForMessages(1, 10000));
   auto bytes = other.JobBytes();
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "next");
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 10000));
   EXPECT_TRUE(printer_->Connections()[0].endMessage);
   EXPECT_EQ(Received(), "beforeafter");
   other.Stop();

@@ -32,15 +32,18 @@ StatusBytes SampleStatus() {
 // record of the monitor's.
 class TransportTest : public ::testing::Test {
  protected:
+  // The record is made first: a printer that cannot start (its address
+  // taken) fails the test, and the test's steps after this still find a
+  // record to work on instead of a null one.
   void Begin(const char* address) {
     host::net::SetLoopbackOnly(true);
     startups_ = host::net::StartupCount();
-    printer_ = std::make_unique<LoopbackPrinter>(address);
-    std::string error;
-    ASSERT_TRUE(printer_->Start(&error)) << error;
     address_ = std::u16string(address, address + std::strlen(address));
     c_ = Create_Port();
     ASSERT_NE(c_, nullptr);
+    printer_ = std::make_unique<LoopbackPrinter>(address);
+    std::string error;
+    ASSERT_TRUE(printer_->Start(&error)) << error;
   }
   void TearDown() override {
     Delete_Port(c_);
@@ -185,9 +188,12 @@ TEST_F(TransportTest, ZeroByteAfterConnectAcceptsAndIsNotReadLater) {
   Begin("127.0.30.6");
   printer_->SetConnectScript({uint8_t{0}, 0});
   printer_->SetStatus(SampleStatus());
-  // The byte must arrive within the 1 ms probe: slow the clock down for it.
-  host::ScopedClockScale slow(0.02);
-  ASSERT_TRUE(Connect());
+  {
+    // The byte must arrive within the 1 ms probe: slow the clock down for it,
+    // to a second of real time, which a loaded machine needs.
+    host::ScopedClockScale slow(0.001);
+    ASSERT_TRUE(Connect());
+  }
   EXPECT_EQ(c_->Connected, 1u);
   EXPECT_EQ(c_->Opening, 0u);
   BYTE out[64] = {};
@@ -199,7 +205,7 @@ TEST_F(TransportTest, ZeroByteAfterConnectAcceptsAndIsNotReadLater) {
 TEST_F(TransportTest, NonZeroByteAfterConnectRefusesTheConnection) {
   Begin("127.0.30.7");
   printer_->SetConnectScript({uint8_t{0x15}, 0});
-  host::ScopedClockScale slow(0.02);
+  host::ScopedClockScale slow(0.001);  // the 1 ms probe lasts a second
   EXPECT_FALSE(Connect());
   EXPECT_EQ(c_->ErrorCode, kP35Refused);
   EXPECT_EQ(c_->Connected, 0u);
@@ -217,7 +223,8 @@ TEST_F(TransportTest, ReadEndsAtOnceWhenThePrinterClosesTheConnection) {
   DWORD returned = 5;
   EXPECT_FALSE(GetDataFrom_Port(c_, 1, nullptr, nullptr, 0, reinterpret_cast<LPWSTR>(out), sizeof out, &returned));
   EXPECT_EQ(returned, 0u);
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+  // At once, not after the 90 s a silent printer is given.
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
 }
 
 TEST_F(TransportTest, SilentPrinterFailsTheReadAfterOneLongWait) {
@@ -231,14 +238,16 @@ TEST_F(TransportTest, SilentPrinterFailsTheReadAfterOneLongWait) {
     script.withhold = !c.afterMarker;
     script.withholdAfterMarker = c.afterMarker;
     printer_->SetAnswerScript(script);
-    host::ScopedClockScale fast(2000);
+    // Real time spent around the wait counts 200 times: a loaded machine has
+    // 450 ms of it before one wait looks like two.
+    host::ScopedClockScale fast(200);
     DWORD began = GetTickCount();
     BYTE out[64];
     DWORD returned = 0;
     EXPECT_FALSE(GetDataFrom_Port(c_, 1, nullptr, nullptr, 0, reinterpret_cast<LPWSTR>(out), sizeof out, &returned));
     DWORD took = GetTickCount() - began;
     EXPECT_GE(took, 90000u) << c.afterMarker;
-    EXPECT_LT(took, 200000u) << c.afterMarker;
+    EXPECT_LT(took, 180000u) << c.afterMarker;
   }
 }
 
@@ -264,7 +273,7 @@ TEST_F(TransportTest, CloseSendsTheEndOfConnectionMessageOnlyWhenOpen) {
   ASSERT_TRUE(Connect());
   Close_Port(c_);
   EXPECT_EQ(c_->ErrorCode, kP35Ok);
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 2000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 10000));
   auto messages = printer_->Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].header.words, (std::array<uint32_t, 3>{0, 0xFFFFFFFF, 0}));
@@ -296,7 +305,7 @@ TEST_F(TransportTest, AddressesThatDoNotParseNeverConnect) {
       EXPECT_EQ(c_->Opening, 1u);  // failed before a connection existed
     }
   }
-  ASSERT_TRUE(printer_->WaitForClosedConnections(3, 2000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(3, 10000));
   EXPECT_EQ(printer_->Connections().size(), 3u);
 }
 
@@ -317,7 +326,7 @@ TEST_F(TransportTest, IdleTimerClosesTheConnectionTenSecondsLater) {
   host::ScopedClockScale fast(1000);
   DWORD began = GetTickCount();
   ASSERT_NE(StartTimer(c_), 0u);
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 3000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 10000));
   EXPECT_GE(GetTickCount() - began, kIdleCloseMs);
   EXPECT_TRUE(printer_->Connections()[0].endMessage);
   EXPECT_FALSE(IsOpen(c_));
@@ -335,7 +344,7 @@ TEST_F(TransportTest, StoppedTimerLeavesTheConnectionOpen) {
   // A timer started again replaces the earlier one; the close comes once.
   StartTimer(c_);
   StartTimer(c_);
-  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 3000));
+  ASSERT_TRUE(printer_->WaitForClosedConnections(1, 10000));
   EXPECT_EQ(printer_->MessageCount(), 1u);
 }
 
@@ -354,9 +363,9 @@ TEST_F(TransportTest, IdleCloseGivesUpWhileTheConnectionIsBusy) {
       1, 1, [](UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) { reinterpret_cast<std::atomic<bool>*>(user)->store(true); },
       reinterpret_cast<DWORD_PTR>(&fired), TIME_ONESHOT);
   ASSERT_NE(other, 0u);
-  for (int i = 0; i < 200 && !fired; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 2000 && !fired; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(fired.load());
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
   LeaveCriticalSection(&c_->Lock);
   EXPECT_TRUE(IsOpen(c_));
 }
