@@ -9,9 +9,11 @@
 #include <string>
 
 #include "cli/drawing_script.h"
+#include "cli/printer_settings.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
 #include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/held_driver.h"
 #include "fuzz/support/leak_check.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
@@ -34,16 +36,12 @@ std::unique_ptr<host::cli::SettingsPlugin> SmallLabels(const std::u16string& mod
   std::string error;
   auto plugin = host::cli::SettingsPlugin::Load(model, &error);
   if (!plugin) std::abort();
-  const Q7SettingsPlugin& api = plugin->api();
-  char why[256];
-  void* session = api.open(printer.c_str(), why, sizeof why);
-  if (!session) std::abort();
-  const bool stored = api.set(session, "PaperSize", "256", why, sizeof why) &&
-                      api.set(session, "CustomWidth", "300", why, sizeof why) &&
-                      api.set(session, "CustomLength", "200", why, sizeof why) && api.store(session, why, sizeof why);
-  api.close(session);
+  auto settings = host::cli::PrinterSettings::Open(printer, plugin->api(), true, &error);
+  const bool stored = settings &&
+                      settings->Change({{"PaperSize", "256"}, {"CustomWidth", "300"}, {"CustomLength", "200"}}, &error) &&
+                      settings->Store(&error);
   if (!stored) {
-    std::fprintf(stderr, "fuzz: %s\n", why);
+    std::fprintf(stderr, "fuzz: %s\n", error.c_str());
     std::abort();
   }
   return plugin;
@@ -63,8 +61,8 @@ struct Printers {
       setup.name = u"Script " + std::u16string(m.model);
       setup.model = std::u16string(m.model);
       setup.port = host::Utf8ToUtf16(root + "/script.prn");
-      if (host::spooler::AddPrinter(setup) != ERROR_SUCCESS) std::abort();
-      if (host::spooler::LinkModelDrivers(setup.model) != ERROR_SUCCESS) std::abort();
+      q7fuzz::HoldInterfaceDriver(m);
+      if (host::spooler::InstallPrinter(setup) != ERROR_SUCCESS) std::abort();
       auto driver = host::engine::GraphicsDriver::Load(host::spooler::ModelDriverFile(setup.model, m.graphicsFile));
       if (!driver) std::abort();
       plugins.push_back(SmallLabels(setup.model, setup.name));

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "cli/image_drawing.h"
+#include "cli/printer_settings.h"
 #include "cli/settings_plugin_loader.h"
 #include "engine/graphics_engine.h"
 #include "engine/write_control.h"
 #include "fuzz/graphics/text_drawing.h"
 #include "fuzz/support/byte_reader.h"
 #include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/held_driver.h"
 #include "fuzz/support/leak_check.h"
 #include "kernel/text.h"
 #include "plat/errors.h"
@@ -53,8 +55,8 @@ struct Bench {
       setup.name = model.printer;
       setup.model = model.name;
       setup.port = host::Utf8ToUtf16(root + "/port.prn");
-      if (host::spooler::AddPrinter(setup) != ERROR_SUCCESS) std::abort();
-      if (host::spooler::LinkModelDrivers(model.name) != ERROR_SUCCESS) std::abort();
+      q7fuzz::HoldInterfaceDriver(m);
+      if (host::spooler::InstallPrinter(setup) != ERROR_SUCCESS) std::abort();
       PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
       if (!OpenPrinterW(model.printer.data(), &model.handle, &defaults)) std::abort();
       model.driver = GraphicsDriver::Load(host::spooler::ModelDriverFile(model.name, m.graphicsFile));
@@ -64,12 +66,12 @@ struct Bench {
         fprintf(stderr, "fuzz: %s\n", error.c_str());
         std::abort();
       }
-      char why[256];
-      void* session = model.settings->api().open(model.printer.c_str(), why, sizeof why);
-      if (!session) std::abort();
-      model.defaults.resize(model.settings->api().devmodeFormSize);
-      model.settings->api().devmode_form(session, model.defaults.data(), model.defaults.size());
-      model.settings->api().close(session);
+      auto stored = host::cli::PrinterSettings::Open(model.printer, model.settings->api(), false, &error);
+      if (!stored) {
+        fprintf(stderr, "fuzz: %s\n", error.c_str());
+        std::abort();
+      }
+      model.defaults = stored->Form();
       models.push_back(std::move(model));
     }
   }
@@ -139,7 +141,7 @@ std::unique_ptr<host::engine::DrawingCall> Text(q7fuzz::ByteReader& in) {
     g.image.id = HGLYPH(t.text[i]);
     g.image.size = SIZEL{cx, cy};
     g.image.origin = POINTL{0, -cy};
-    g.image.rows = in.Bytes(size_t((cx + 7) / 8 * cy));
+    g.image.rows = host::engine::GlyphRows(in.Bytes(size_t((cx + 7) / 8 * cy)));
     t.glyphs.push_back(std::move(g));
     x += cx + 1;
   }

@@ -133,8 +133,12 @@ using PFN_DevQueryPrint = BOOL (*)(HANDLE printer, DEVMODEW* devmode, DWORD* res
 using PFN_DevQueryPrintEx = BOOL (*)(PDEVQUERYPRINT_INFO info);
 using PFN_DrvUpgradePrinter = BOOL (*)(DWORD level, LPBYTE info);
 // Sheet record (the common UI's; NULL for the no-UI form) and the header.
-using PFN_DrvDocumentPropertySheets = LONG (*)(void* sheetInfo, LPARAM parameter);
-using PFN_DrvDevicePropertySheets = LONG (*)(void* sheetInfo, LPARAM parameter);
+// The sheet functions are called through the exact type they are defined
+// with (the common UI's sheet record), as a caller checked for function
+// types sees them.
+struct PROPSHEETUI_INFO;
+using PFN_DrvDocumentPropertySheets = LONG (*)(PROPSHEETUI_INFO* sheetInfo, LPARAM parameter);
+using PFN_DrvDevicePropertySheets = LONG (*)(PROPSHEETUI_INFO* sheetInfo, LPARAM parameter);
 using PFN_DrvDocumentProperties = LONG (*)(HWND owner, HANDLE printer, PWSTR deviceName, DEVMODEW* out,
                                            DEVMODEW* in, DWORD mode);
 using PFN_DrvAdvancedDocumentProperties = LONG (*)(HWND owner, HANDLE printer, PWSTR deviceName, DEVMODEW* out,
