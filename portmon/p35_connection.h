@@ -46,10 +46,9 @@ static_assert(sizeof(P35Header) == 12);
 constexpr P35Header kStatusRequestHeader{1, 1, 0};
 constexpr P35Header kEndOfConnectionHeader{0, 0xFFFFFFFF, 0};
 
+// ---- p35_messages.cpp: the message layer (callers hold the connection's lock) ----
 // The value with its bytes in network (big-endian) order.
 DWORD t_long(DWORD value);
-
-// ---- message layer (callers hold the connection's lock) ----
 BOOL p35Open(P35Connection* connection);
 void p35Close(P35Connection* connection);
 BOOL p35Write(const BYTE* data, DWORD count, P35Connection* connection);
@@ -61,7 +60,7 @@ BOOL p35GetPrinterData(BYTE* buffer, DWORD size, P35Connection* connection, DWOR
 // sent now would be taken by the kernel and lost.
 BOOL p35PeerClosed(P35Connection* connection);
 
-// ---- port level, used by the job entry points ----
+// ---- port_transport.cpp: the port level, used by the job entry points ----
 P35Connection* Create_Port();
 // Stops the timer, ends the connection and releases the record.
 void Delete_Port(P35Connection* connection);
@@ -82,7 +81,7 @@ DWORD GetSockError(P35Connection* connection);
 // Closes an idle connection now (an address change): FALSE when it is busy.
 BOOL CloseIfIdle(P35Connection* connection);
 
-// ---- idle close ----
+// ---- idle_timer.cpp: the idle close ----
 UINT StartTimer(P35Connection* connection);
 void StopTimer(P35Connection* connection);
 void MyTimer(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserved1, DWORD_PTR reserved2);
