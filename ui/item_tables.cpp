@@ -25,6 +25,14 @@ bool MayEnter(UiData* ui, DWORD& attempts, DWORD count, DWORD capacity, DWORD fu
   return true;
 }
 
+// Writes `value` into the next row of a table whose room MayEnter checked.
+template <class Row>
+Row* Append(Row* table, DWORD& count, const Row& value) {
+  Row* at = &table[count++];
+  *at = value;
+  return at;
+}
+
 size_t AlignUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
 
 }  // namespace
@@ -97,9 +105,7 @@ OPTITEM* AddOptItemData(UiData* ui, const OPTITEM& item) {
     SetUiDataError(ui, UiErrorOrder);
     return nullptr;
   }
-  OPTITEM* at = &t.ItemTable[t.ItemCount++];
-  *at = item;
-  return at;
+  return Append(t.ItemTable, t.ItemCount, item);
 }
 
 OPTTYPE* AddOptTypeData(UiData* ui, const OPTTYPE& type) {
@@ -109,8 +115,7 @@ OPTTYPE* AddOptTypeData(UiData* ui, const OPTTYPE& type) {
     SetUiDataError(ui, UiErrorOrder);
     return nullptr;
   }
-  OPTTYPE* at = &t.TypeTable[t.TypeCount++];
-  *at = type;
+  OPTTYPE* at = Append(t.TypeTable, t.TypeCount, type);
   t.PendingParams = type.Count;
   return at;
 }
@@ -122,8 +127,7 @@ OPTPARAM* AddOptParamData(UiData* ui, const OPTPARAM& param) {
     SetUiDataError(ui, UiErrorOrder);
     return nullptr;
   }
-  OPTPARAM* at = &t.ParamTable[t.ParamCount++];
-  *at = param;
+  OPTPARAM* at = Append(t.ParamTable, t.ParamCount, param);
   --t.PendingParams;
   return at;
 }
@@ -145,27 +149,21 @@ LPWSTR AddOptTextData(UiData* ui, LPCWSTR text) {
 DEVHTADJDATA* AddOptHTSetupData(UiData* ui, const DEVHTADJDATA& data) {
   UiTableState& t = ui->Tables;
   if (!MayEnter(ui, t.HTSetupAttempts, t.HTSetupCount, t.MaxHTSetups, UiErrorHTSetupTable)) return nullptr;
-  DEVHTADJDATA* at = &t.HTSetupTable[t.HTSetupCount++];
-  *at = data;
-  return at;
+  return Append(t.HTSetupTable, t.HTSetupCount, data);
 }
 
 EXTCHKBOX* AddOptExtCheckBoxData(UiData* ui, const EXTCHKBOX& box) {
   UiTableState& t = ui->Tables;
   if (!MayEnter(ui, t.ExtCheckBoxAttempts, t.ExtCheckBoxCount, t.MaxExtCheckBoxes, UiErrorExtCheckBoxTable))
     return nullptr;
-  EXTCHKBOX* at = &t.ExtCheckBoxTable[t.ExtCheckBoxCount++];
-  *at = box;
-  return at;
+  return Append(t.ExtCheckBoxTable, t.ExtCheckBoxCount, box);
 }
 
 EXTPUSH* AddOptExtPushButtonData(UiData* ui, const EXTPUSH& push) {
   UiTableState& t = ui->Tables;
   if (!MayEnter(ui, t.ExtPushButtonAttempts, t.ExtPushButtonCount, t.MaxExtPushButtons, UiErrorExtPushButtonTable))
     return nullptr;
-  EXTPUSH* at = &t.ExtPushButtonTable[t.ExtPushButtonCount++];
-  *at = push;
-  return at;
+  return Append(t.ExtPushButtonTable, t.ExtPushButtonCount, push);
 }
 
 OPTITEM MakeOptItemData(UiData* ui, DWORD itemId, const OptItemSpec& spec, DWORD mode, LPWSTR textBuffer) {
